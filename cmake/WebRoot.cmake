@@ -1,0 +1,63 @@
+# Assembles the web root and packs it into one file that the host embeds.
+#   full: art (tools/artgen) + wasm core (Emscripten sub-build) + client bundle + web/
+#   off:  web/ as it stands (host development without Emscripten or npm)
+# Result: BELVANE_WEB_PACK (the packed file) and the target `webroot` that produces it.
+
+find_program(NODE node REQUIRED)
+set(BELVANE_WEB_PACK ${CMAKE_BINARY_DIR}/web.pack)
+file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
+
+if(BELVANE_FULL_WEB)
+  file(GLOB_RECURSE CORE_FILES CONFIGURE_DEPENDS
+    ${CMAKE_SOURCE_DIR}/game/*.cpp ${CMAKE_SOURCE_DIR}/game/*.hpp ${CMAKE_SOURCE_DIR}/game/*.txt)
+  file(GLOB_RECURSE CLIENT_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/client/*.ts
+    ${CMAKE_SOURCE_DIR}/client/*.tsx ${CMAKE_SOURCE_DIR}/client/*.css)
+  set(WASM_DIR ${CMAKE_BINARY_DIR}/wasm)
+  set(WASM_JS ${WASM_DIR}/game/wasm/belvane-core.mjs)
+  find_program(EMCMAKE emcmake REQUIRED)
+  add_custom_command(OUTPUT ${WASM_JS}
+    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
+            ${EMCMAKE} ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR} -B ${WASM_DIR}
+            -DCMAKE_BUILD_TYPE=Release > ${WASM_DIR}.configure.log
+    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
+            ${CMAKE_COMMAND} --build ${WASM_DIR} --target belvane_wasm
+    DEPENDS ${CORE_FILES}
+    COMMENT "Building the game core with Emscripten"
+    VERBATIM)
+
+  set(ART_DIR ${CMAKE_BINARY_DIR}/art)
+  set(ART_STAMP ${ART_DIR}/.stamp)
+  if(TARGET artgen)
+    add_custom_command(OUTPUT ${ART_STAMP}
+      COMMAND artgen ${ART_DIR}
+      COMMAND ${CMAKE_COMMAND} -E touch ${ART_STAMP}
+      DEPENDS artgen
+      COMMENT "Drawing the pictures and the kill sample"
+      VERBATIM)
+  else()
+    add_custom_command(OUTPUT ${ART_STAMP}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${ART_DIR}
+      COMMAND ${CMAKE_COMMAND} -E touch ${ART_STAMP}
+      VERBATIM)
+  endif()
+
+  set(WEB_DIR ${CMAKE_BINARY_DIR}/web)
+  add_custom_command(OUTPUT ${BELVANE_WEB_PACK}
+    COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/web/assemble.mjs
+            --art ${ART_DIR} --wasm ${WASM_DIR}/game/wasm --out ${WEB_DIR}
+    COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/web/pack.mjs ${WEB_DIR} ${BELVANE_WEB_PACK}
+    DEPENDS ${WASM_JS} ${ART_STAMP} ${WEB_SOURCES} ${CLIENT_FILES}
+            ${CMAKE_SOURCE_DIR}/tools/web/assemble.mjs ${CMAKE_SOURCE_DIR}/tools/web/pack.mjs
+            ${CMAKE_SOURCE_DIR}/package-lock.json
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    COMMENT "Assembling the web root"
+    VERBATIM)
+else()
+  add_custom_command(OUTPUT ${BELVANE_WEB_PACK}
+    COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/web/pack.mjs ${CMAKE_SOURCE_DIR}/web
+            ${BELVANE_WEB_PACK}
+    DEPENDS ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/tools/web/pack.mjs
+    VERBATIM)
+endif()
+
+add_custom_target(webroot DEPENDS ${BELVANE_WEB_PACK})
