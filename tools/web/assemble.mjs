@@ -1,0 +1,110 @@
+// Assembles the web root: generated art, the wasm core and the client bundle under
+// content-hashed names in assets/, the local font files, and the page with its head filled in.
+//   node tools/web/assemble.mjs --art DIR --wasm DIR --out DIR
+import { createHash } from 'node:crypto';
+import { cpSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { basename, join, resolve } from 'node:path';
+import { parseArgs } from 'node:util';
+
+import * as esbuild from 'esbuild';
+
+const { values } = parseArgs({
+  options: { art: { type: 'string' }, wasm: { type: 'string' }, out: { type: 'string' } },
+});
+if (!values.art || !values.wasm || !values.out) {
+  console.error('usage: assemble.mjs --art DIR --wasm DIR --out DIR');
+  process.exit(2);
+}
+const root = resolve(import.meta.dirname, '../..');
+const out = resolve(values.out);
+const assets = join(out, 'assets');
+
+rmSync(out, { recursive: true, force: true });
+mkdirSync(assets, { recursive: true });
+
+// Generated pictures and sounds; dot files (the contact sheet) stay behind.
+cpSync(values.art, out, {
+  recursive: true,
+  filter: (src) => !basename(src).startsWith('.') || resolve(src) === resolve(values.art),
+});
+
+const hashOf = (bytes) => createHash('sha256').update(bytes).digest('hex').slice(0, 10);
+
+// The core's .wasm, named by its content so browsers may cache it forever.
+const wasmBytes = readFileSync(join(values.wasm, 'belvane-core.wasm'));
+const wasmName = `belvane-core-${hashOf(wasmBytes)}.wasm`;
+writeFileSync(join(assets, wasmName), wasmBytes);
+
+// Fonts served from the web root so the game looks right on a LAN without internet.
+const fontFaces = [
+  ['Outfit', 'outfit', [400, 500, 600, 700]],
+  ['Syne', 'syne', [600, 700, 800]],
+];
+mkdirSync(join(out, 'fonts'), { recursive: true });
+let fontCss = '';
+for (const [family, pkg, weights] of fontFaces) {
+  for (const weight of weights) {
+    const file = `${pkg}-latin-${weight}-normal.woff2`;
+    cpSync(join(root, 'node_modules/@fontsource', pkg, 'files', file), join(out, 'fonts', file));
+    fontCss +=
+      `@font-face{font-family:'${family}';font-style:normal;font-display:swap;` +
+      `font-weight:${weight};src:url(/fonts/${file}) format('woff2')}\n`;
+  }
+}
+
+const coreModule = join(resolve(values.wasm), 'belvane-core.mjs');
+const coreAlias = {
+  name: 'belvane-core',
+  setup(build) {
+    build.onResolve({ filter: /^belvane-core$/ }, () => ({ path: coreModule }));
+  },
+};
+
+const scripts = await esbuild.build({
+  entryPoints: { main: join(root, 'client/main.ts'), game: join(root, 'client/game.ts') },
+  bundle: true,
+  splitting: true,
+  format: 'esm',
+  target: 'es2022',
+  minify: true,
+  sourcemap: false,
+  outdir: assets,
+  entryNames: '[name]-[hash]',
+  chunkNames: 'chunk-[hash]',
+  define: { BELVANE_WASM_URL: JSON.stringify(`/assets/${wasmName}`) },
+  jsx: 'automatic',
+  jsxImportSource: 'preact',
+  plugins: [coreAlias],
+  metafile: true,
+  logLevel: 'warning',
+});
+
+const styleSource = fontCss + readFileSync(join(root, 'web/styles.css'), 'utf8');
+const style = await esbuild.transform(styleSource, { loader: 'css', minify: true });
+const styleName = `index-${hashOf(style.code)}.css`;
+writeFileSync(join(assets, styleName), style.code);
+
+const outputs = Object.entries(scripts.metafile.outputs);
+const entryFile = (name) => {
+  const hit = outputs.find(([, meta]) => meta.entryPoint?.endsWith(`client/${name}.ts`));
+  if (!hit) throw new Error(`no bundle for ${name}`);
+  return `/${hit[0].slice(hit[0].indexOf('assets/'))}`;
+};
+const main = entryFile('main');
+const game = entryFile('game');
+
+// The rest of the hand-written web root, then the page with its head completed.
+for (const name of readdirSync(join(root, 'web'))) {
+  if (name !== 'index.html' && name !== 'styles.css') {
+    cpSync(join(root, 'web', name), join(out, name), { recursive: true });
+  }
+}
+const head = [
+  `<link rel="stylesheet" href="/assets/${styleName}">`,
+  `<link rel="modulepreload" href="${main}">`,
+  `<link rel="modulepreload" href="${game}">`,
+  `<script type="module" async src="${main}"></script>`,
+].join('\n');
+const page = readFileSync(join(root, 'web/index.html'), 'utf8');
+if (!page.includes('<!--belvane:head-->')) throw new Error('page template lost its head marker');
+writeFileSync(join(out, 'index.html'), page.replace('<!--belvane:head-->', head));
