@@ -1,0 +1,99 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { cssColor, execute, Op, type DrawContext } from './canvas-executor';
+
+/** A context that records every call and property write as text. */
+function recorder(): { ctx: DrawContext; log: string[] } {
+  const log: string[] = [];
+  const gradient = { addColorStop: (o: number, c: string) => log.push(`stop ${o} ${c}`) };
+  const target: Record<string, unknown> = {
+    createLinearGradient: (...a: number[]) => (log.push(`linear ${a.join(' ')}`), gradient),
+    createRadialGradient: (...a: number[]) => (log.push(`radial ${a.join(' ')}`), gradient),
+  };
+  const ctx = new Proxy(target, {
+    get: (t, key: string) =>
+      key in t ? t[key] : (...args: unknown[]) => log.push(`${key}(${args.map(String).join(',')})`),
+    set: (_t, key: string, value: unknown) => {
+      log.push(`${key}=${typeof value === 'object' ? 'gradient' : String(value)}`);
+      return true;
+    },
+  });
+  return { ctx: ctx as unknown as DrawContext, log };
+}
+
+const sheet = { width: 256, height: 256 } as unknown as CanvasImageSource;
+
+test('colours are formatted once per distinct value and clamped', () => {
+  assert.equal(cssColor(142, 207, 224, 0.35), 'rgba(142,207,224,0.35)');
+  assert.equal(cssColor(255, 80, 60, 1.7), 'rgba(255,80,60,1)');
+  assert.equal(cssColor(8, 9, 12, -0.2), 'rgba(8,9,12,0)');
+});
+
+test('sprites draw their frame, wrap negative frames and mirror about the box centre', () => {
+  const cases: Array<{ frame: number; mirrored: number; expect: string[] }> = [
+    { frame: 3, mirrored: 0, expect: ['drawImage([object Object],128,128,128,128,10,20,52,62)'] },
+    { frame: -1, mirrored: 0, expect: ['drawImage([object Object],128,128,128,128,10,20,52,62)'] },
+    { frame: 4, mirrored: 0, expect: ['drawImage([object Object],0,0,128,128,10,20,52,62)'] },
+    {
+      frame: 1,
+      mirrored: 1,
+      expect: ['translate(36,0)', 'scale(-1,1)', 'translate(-36,0)', 'drawImage([object Object],128,0,128,128,10,20,52,62)'],
+    },
+  ];
+  for (const { frame, mirrored, expect } of cases) {
+    const { ctx, log } = recorder();
+    execute(ctx, new Float32Array([Op.Sprite, 0, frame, 10, 20, 52, 62, mirrored, -1, -1]), [], [sheet]);
+    assert.deepEqual(log, ['save()', ...expect, 'restore()'], `frame ${frame}`);
+  }
+});
+
+test('a missing sheet is a teal box with the sprite options applied', () => {
+  const { ctx, log } = recorder();
+  const list = new Float32Array([Op.Sprite, 2, 0, 1, 2, 3, 4, 0, 0.5, 0]);
+  execute(ctx, list, ['brightness(2.2)'], [sheet, sheet, null]);
+  assert.deepEqual(log, [
+    'save()',
+    'globalAlpha=0.5',
+    'filter=brightness(2.2)',
+    'fillStyle=#7ec8c4',
+    'fillRect(1,2,3,4)',
+    'restore()',
+  ]);
+});
+
+test('a missing picture falls back to the fill colour it carries', () => {
+  const { ctx, log } = recorder();
+  execute(ctx, new Float32Array([Op.Image, 5, 0, 0, 960, 540, 12, 16, 22, 1]), [], []);
+  assert.deepEqual(log, ['fillStyle=rgba(12,16,22,1)', 'fillRect(0,0,960,540)']);
+});
+
+test('paths, gradients, dashes and text replay in order', () => {
+  const { ctx, log } = recorder();
+  const list = new Float32Array([
+    Op.LinearGradient, 0, 0, 0, 540, 2, 0, 8, 9, 12, 0.18, 1, 8, 9, 12, 0.35,
+    Op.BeginPath, Op.Rect, 0, 0, 960, 540, Op.Arc, 100, 100, 148, 0, 6.25, 0, Op.FillEvenOdd,
+    Op.LineDash, 2, 6, 6, Op.LineCap, 1, Op.Font, 0, Op.TextAlign, 1, Op.FillText, 1, 480, 20,
+  ]);
+  execute(ctx, list, ['700 11px Outfit, sans-serif', 'KING 2/4'], []);
+  assert.deepEqual(log, [
+    'linear 0 0 0 540',
+    'stop 0 rgba(8,9,12,0.18)',
+    'stop 1 rgba(8,9,12,0.35)',
+    'fillStyle=gradient',
+    'beginPath()',
+    'rect(0,0,960,540)',
+    'arc(100,100,148,0,6.25,false)',
+    'fill(evenodd)',
+    'setLineDash(6,6)',
+    'lineCap=round',
+    'font=700 11px Outfit, sans-serif',
+    'textAlign=center',
+    'fillText(KING 2/4,480,20)',
+  ]);
+});
+
+test('an unknown opcode is reported, not skipped silently', () => {
+  const { ctx } = recorder();
+  assert.throws(() => execute(ctx, new Float32Array([250]), [], []), /unknown opcode 250/);
+});
