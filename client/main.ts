@@ -12,7 +12,7 @@ function setProgress(done: number, total: number): void {
 async function start(): Promise<void> {
   try {
     const game = await import('./game');
-    await game.startGame({ onProgress: setProgress });
+    await game.startGame({ onProgress: setProgress, onHud: () => undefined });
   } catch (error) {
     console.error('[belvane] start failed', error);
   } finally {
