@@ -1,0 +1,37 @@
+// The HTTP server of the host: Boost.Beast over one Asio I/O context run on a few threads. Each
+// accepted connection is a Session on its own strand that reads a request, asks the Router for
+// the reply and writes it, keeping the connection alive while the client wants. No thread is
+// made per request or per connection.
+#pragma once
+
+#include "host/router.hpp"
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace belvane {
+
+class HttpServer {
+public:
+  static constexpr std::size_t kHeaderLimit = 32 * 1024; // bytes of request line and headers
+  static constexpr std::size_t kBodyLimit = 64 * 1024;   // bytes of a request body
+
+  HttpServer(const Router& router, unsigned threads);
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Binds and listens; throws std::runtime_error with the system's text on failure.
+  void listen(const std::string& address, unsigned short port);
+
+  // Serves until the listener fails and returns the failure's text.
+  std::string serve();
+
+private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+} // namespace belvane
