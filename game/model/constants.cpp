@@ -1,0 +1,37 @@
+#include "game/model/constants.hpp"
+
+#include <algorithm>
+
+namespace belvane {
+
+const ArrowSpec* findArrowSpec(std::string_view kind) {
+  for (const ArrowSpec& spec : ArrowTable) {
+    if (spec.kind == kind) return &spec;
+  }
+  return nullptr;
+}
+
+std::span<const std::string_view> unlocksForFloor(int floor) {
+  if (floor < 1 || floor > static_cast<int>(UnlocksByFloor.size())) return {};
+  return UnlocksByFloor[static_cast<std::size_t>(floor - 1)].list();
+}
+
+const FloorThemeColors& floorTheme(int index) {
+  const int n = static_cast<int>(FloorThemes.size());
+  return FloorThemes[static_cast<std::size_t>(((index % n) + n) % n)];
+}
+
+bool isKillGoal(double value) {
+  return std::find(KillGoals.begin(), KillGoals.end(), value) != KillGoals.end();
+}
+
+bool isAiCount(double value) {
+  return std::find(AiCounts.begin(), AiCounts.end(), value) != AiCounts.end();
+}
+
+const PlayerColor& playerColor(int slot) {
+  if (slot < 0 || slot >= static_cast<int>(PlayerColors.size())) return PlayerColors[0];
+  return PlayerColors[static_cast<std::size_t>(slot)];
+}
+
+} // namespace belvane

@@ -1,0 +1,30 @@
+#pragma once
+// The JSON flavour of the game core: nlohmann's ordered object (stored records keep the key
+// order they were written in), parsed without exceptions so one code path serves the native
+// and the WebAssembly builds.
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace belvane {
+
+using Json = nlohmann::ordered_json;
+
+// Parses text; a discarded value (is_discarded()) when it is not JSON. Never throws.
+Json parseJson(std::string_view text);
+
+// Compact text, or indented by `indent` spaces per level; invalid UTF-8 is replaced, never thrown.
+std::string dumpJson(const Json& value, int indent = -1);
+
+// A number as JSON: an integer when the value is whole (so 460 is written "460", not "460.0").
+Json jsonNumber(double value);
+
+// The value as a number when it is a JSON number; nullopt otherwise.
+std::optional<double> jsonDouble(const Json& value);
+
+// A member of an object, or nullptr when the value is not an object or lacks the key.
+const Json* jsonMember(const Json& object, std::string_view key);
+
+} // namespace belvane
