@@ -1,7 +1,76 @@
 // The Emscripten-built game core, resolved by the bundler to the module of the wasm build.
 declare module 'belvane-core' {
+  /** The page's store as the core sees it. */
+  export interface CoreStore {
+    get(key: string): string | null;
+    set(key: string, text: string): boolean;
+  }
+
+  /** The core's GameShell; see game/wasm/bindings.cpp. */
+  export interface CoreShell {
+    init(nowMs: number): void;
+    destroy(): void;
+    resize(cssWidth: number, cssHeight: number, deviceRatio: number): void;
+    backingSize(): [number, number];
+    onHidden(): void;
+    /** [steps, hudDue, resumed] */
+    frame(stampMs: number, reducedMotion: boolean, pageSeconds: number): [number, boolean, boolean];
+    /** A view into wasm memory: read it before the next call into the module. */
+    displayList(): Float32Array;
+    displayStrings(): string;
+    commandCount(): number;
+    drainSounds(): string;
+    hudJson(): string;
+    play(mode: string, resume: boolean, mapId: string): void;
+    retry(): void;
+    respawnHere(): void;
+    pause(): void;
+    resume(): void;
+    toMenu(): void;
+    setScreen(screen: string): void;
+    setKillGoal(n: number): void;
+    setAiCount(n: number): void;
+    setDifficulty(n: number): void;
+    setSetting(key: string, value: boolean): void;
+    setRule(id: string, on: boolean): void;
+    setRulesAll(on: boolean): void;
+    infoJson(): string;
+    mapChoicesJson(mode: string): string;
+    keyDown(code: string): void;
+    keyUp(code: string): void;
+    releaseAll(): void;
+    pointerMove(x: number, y: number): void;
+    pointerDown(x: number, y: number, button: number): void;
+    pointerUp(button: number, buttons: number): void;
+    setGamepads(flat: Float64Array, count: number): void;
+    setPads(count: number): void;
+    setTouch(
+      moveX: number,
+      jump: boolean,
+      shoot: boolean,
+      dodge: boolean,
+      drop: boolean,
+      aimX: number,
+      aimY: number,
+    ): void;
+    getYaw(): number;
+    getSpeed(): number;
+    getX(): number;
+    getY(): number;
+    getHp(): number;
+    wound(): void;
+    die(): void;
+    frag(): void;
+    setPos(x: number, y: number): void;
+    setKeys(codes: string[]): void;
+    setSteer(n: number): void;
+    dump(): string;
+    delete(): void;
+  }
+
   export interface BelvaneCore {
     coreInfo(): string;
+    CoreShell: new (store: CoreStore, seedHi: number, seedLo: number) => CoreShell;
   }
   export interface CoreOptions {
     locateFile?: (path: string) => string;

@@ -25,13 +25,13 @@ class ThrowingStore implements KeyValueStore {
 test('storage round-trips text and reports absent keys as null', () => {
   const storage = new PageStorage(new MapStore());
   assert.equal(storage.get('belvane-save'), null);
-  storage.set('belvane-save', '{"musicOn":true}');
+  assert.equal(storage.set('belvane-save', '{"musicOn":true}'), true);
   assert.equal(storage.get('belvane-save'), '{"musicOn":true}');
 });
 
 test('storage absorbs every failure of the browser store', () => {
   for (const storage of [new PageStorage(new ThrowingStore()), new PageStorage(null)]) {
-    assert.doesNotThrow(() => storage.set('belvane-save', 'x'));
+    assert.equal(storage.set('belvane-save', 'x'), false);
     assert.equal(storage.get('belvane-save'), null);
   }
 });

@@ -26,12 +26,14 @@ export class PageStorage {
     }
   }
 
-  /** Writes never report errors; a failed write leaves the previous value in place. */
-  set(key: string, value: string): void {
+  /** Never throws; false when the write failed (the previous value then stays in place). */
+  set(key: string, value: string): boolean {
     try {
-      this.store?.setItem(key, value);
+      if (!this.store) return false;
+      this.store.setItem(key, value);
+      return true;
     } catch {
-      // quota exceeded or storage disabled: nothing to do
+      return false; // quota exceeded or storage disabled
     }
   }
 }

@@ -137,11 +137,13 @@ struct PlayerColor {
   std::string_view filter; // CSS filter tinting the archer sprite sheets
 };
 
+// The archer sheets are drawn in a steel blue (hue about 198 degrees); each filter turns that
+// cloth into the slot's own colour, so the sprite matches its aura and its name.
 inline constexpr std::array<PlayerColor, 4> PlayerColors{{
     {"Blue", "70,160,255", "#46a0ff", "hue-rotate(18deg) saturate(1.2)"},
-    {"Green", "64,210,96", "#40d260", "hue-rotate(95deg) saturate(1.28)"},
-    {"Red", "255,72,72", "#ff4848", "hue-rotate(-148deg) saturate(1.32)"},
-    {"Yellow", "255,208,48", "#ffd030", "hue-rotate(48deg) saturate(1.38)"},
+    {"Green", "64,210,96", "#40d260", "hue-rotate(-71deg) saturate(1.28)"},
+    {"Red", "255,72,72", "#ff4848", "hue-rotate(158deg) saturate(1.32)"},
+    {"Yellow", "255,208,48", "#ffd030", "hue-rotate(-144deg) saturate(1.38)"},
 }};
 
 // The slot's colours; a slot without an entry uses slot 0's.

@@ -2,6 +2,8 @@
 
 namespace belvane {
 
-std::string coreInfo() { return "belvane-core 1"; }
+std::string coreInfo() {
+  return "belvane-core 1";
+}
 
 } // namespace belvane

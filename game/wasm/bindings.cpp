@@ -1,7 +1,231 @@
 // Embind bindings: the page's only door into the game core. Keep calls coarse (a few per
-// frame); each crossing costs far more than a native call.
-#include <emscripten/bind.h>
-
+// frame); each crossing costs far more than a native call. The page owns the canvas, audio,
+// pictures and timers; `CoreShell` hands it the display list, sound events and HUD text.
 #include "game/model/core_info.hpp"
+#include "game/model/json.hpp"
+#include "game/model/map_ids.hpp"
+#include "game/model/rules.hpp"
+#include "game/shell/game_shell.hpp"
+#include "game/sim/seeded_random.hpp"
+#include "game/wasm/page_storage.hpp"
 
-EMSCRIPTEN_BINDINGS(belvane_core) { emscripten::function("coreInfo", &belvane::coreInfo); }
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace belvane {
+namespace {
+
+using emscripten::val;
+
+std::uint64_t seedOf(double hi, double lo) {
+  return (std::uint64_t(hi) << 32) ^ std::uint64_t(lo);
+}
+
+// The shell with its storage and random sources, shaped for JavaScript.
+class CoreShell {
+public:
+  CoreShell(val store, double seedHi, double seedLo)
+      : storage_(std::move(store)), shellRandom_(seedOf(seedHi, seedLo)),
+        simRandom_(seedOf(seedLo, seedHi) ^ 0x9e3779b97f4a7c15ull),
+        shell_(
+            storage_, [this] { return shellRandom_(); }, [this] { return simRandom_(); }) {}
+
+  void init(double nowMs) { shell_.init(nowMs); }
+  void destroy() { shell_.destroy(); }
+  void resize(double w, double h, double ratio) { shell_.resize(w, h, ratio); }
+  val backingSize() const {
+    val size = val::array();
+    size.call<void>("push", shell_.view().cw);
+    size.call<void>("push", shell_.view().ch);
+    return size;
+  }
+  void onHidden() { shell_.onHidden(); }
+
+  // One animation frame: returns [steps, hudDue, resumed].
+  val frame(double stampMs, bool reducedMotion, double pageSeconds) {
+    const FrameReport report = shell_.frame(stampMs, reducedMotion, pageSeconds);
+    val out = val::array();
+    out.call<void>("push", report.steps);
+    out.call<void>("push", report.hudDue);
+    out.call<void>("push", report.resumed);
+    return out;
+  }
+  // A view of the display list; valid until the next call into the module.
+  val displayList() const {
+    const std::vector<float>& ops = shell_.displayList().buffer();
+    return val(emscripten::typed_memory_view(ops.size(), ops.data()));
+  }
+  std::string displayStrings() const { return shell_.displayList().joinedStrings(); }
+  int commandCount() const { return shell_.displayList().commandCount(); }
+  // Pending sound events as "effect[:kind]" joined by spaces, drained.
+  std::string drainSounds() {
+    std::string out;
+    shell_.sim().audio.drain([&](const SoundEvent& e) {
+      if (!out.empty()) out += ' ';
+      out += soundEffectId(e.effect);
+      if (!e.kind.empty()) {
+        out += ':';
+        out += e.kind;
+      }
+    });
+    return out;
+  }
+  std::string hudJson() const { return shell_.hudJson(); }
+
+  // Operations of the screens.
+  void play(std::string mode, bool resume, std::string mapId) {
+    const std::optional<Mode> m = parseMode(mode);
+    if (!m) return;
+    shell_.play(*m, resume, mapId.empty() ? std::nullopt : std::optional<std::string>(mapId));
+  }
+  void retry() { shell_.retry(); }
+  void respawnHere() { shell_.respawnHere(); }
+  void pause() { shell_.pause(); }
+  void resume() { shell_.resume(); }
+  void toMenu() { shell_.toMenu(); }
+  void setScreen(std::string screen) {
+    if (const std::optional<Screen> s = parseScreen(screen)) shell_.setScreen(*s);
+  }
+  void setKillGoal(int n) { shell_.setKillGoal(n); }
+  void setAiCount(int n) { shell_.setAiCount(n); }
+  void setDifficulty(int n) { shell_.setDifficulty(n); }
+  void setSetting(std::string key, bool value) { shell_.setSetting(key, value); }
+  void setRule(std::string id, bool on) { shell_.setRule(id, on); }
+  void setRulesAll(bool on) { shell_.setRulesAll(on); }
+  std::string infoJson() const;
+  std::string mapChoicesJson(std::string mode);
+
+  // Raw devices.
+  void keyDown(std::string code) { shell_.input().keyDown(code); }
+  void keyUp(std::string code) { shell_.input().keyUp(code); }
+  void releaseAll() { shell_.input().releaseAll(); }
+  void pointerMove(double x, double y) { shell_.input().pointerMove(x, y); }
+  void pointerDown(double x, double y, int button) { shell_.input().pointerDown(x, y, button); }
+  void pointerUp(int button, int buttons) { shell_.input().pointerUp(button, buttons); }
+  void setGamepads(val flat, int count) {
+    scratch_ = emscripten::convertJSArrayToNumberVector<double>(flat);
+    shell_.input().setGamepads(scratch_, count);
+  }
+  void setPads(int count) { shell_.input().setPads(count); }
+  void setTouch(double moveX, bool jump, bool shoot, bool dodge, bool drop, double aimX,
+                double aimY) {
+    TouchState touch;
+    touch.moveX = moveX;
+    touch.jump = jump;
+    touch.shoot = shoot;
+    touch.dodge = dodge;
+    touch.drop = drop;
+    touch.aimX = aimX;
+    touch.aimY = aimY;
+    shell_.input().setTouch(touch);
+  }
+
+  // Automation.
+  double getYaw() { return shell_.getYaw(); }
+  double getSpeed() { return shell_.getSpeed(); }
+  double getX() { return shell_.getX(); }
+  double getY() { return shell_.getY(); }
+  int getHp() { return shell_.getHp(); }
+  void wound() { shell_.wound(); }
+  void die() { shell_.die(); }
+  void frag() { shell_.frag(); }
+  void setPos(double x, double y) { shell_.setPos(x, y); }
+  void setKeys(val codes) {
+    std::vector<std::string> list;
+    const unsigned n = codes["length"].as<unsigned>();
+    for (unsigned i = 0; i < n; ++i) list.push_back(codes[i].as<std::string>());
+    shell_.input().setKeys(list);
+  }
+  void setSteer(double n) { shell_.input().setSteer(n); }
+  std::string dump() { return shell_.dumpJson(); }
+
+private:
+  PageStorage storage_;
+  SeededRandom shellRandom_;
+  SeededRandom simRandom_;
+  GameShell shell_;
+  std::vector<double> scratch_;
+};
+
+std::string CoreShell::infoJson() const {
+  const SaveData& save = shell_.save();
+  const Json info = {
+      {"running", shell_.running()},
+      {"playMapId", shell_.playMapId()},
+      {"fromEditor", shell_.fromEditor()},
+      {"lastAiCount", save.lastAiCount},
+      {"lastKillGoal", save.lastKillGoal},
+      {"rules", rulesToJson(save.rules)},
+      {"settings", {{"music", save.music}, {"sfx", save.sfx}, {"shake", save.shake}}},
+      {"canContinue", save.ascentFloor > 1 || save.ascentScore > 0}};
+  return dumpJson(info);
+}
+
+std::string CoreShell::mapChoicesJson(std::string mode) {
+  Json rows = Json::array();
+  for (const MapChoice& c : mapChoices(storage_, modeKind(mode))) {
+    rows.push_back({{"id", c.id}, {"name", c.name}, {"group", c.group}, {"blurb", c.blurb}});
+  }
+  return dumpJson(rows);
+}
+
+} // namespace
+} // namespace belvane
+
+EMSCRIPTEN_BINDINGS(belvane_core) {
+  using namespace belvane;
+  using emscripten::class_;
+  emscripten::function("coreInfo", &coreInfo);
+  class_<CoreShell>("CoreShell")
+      .constructor<emscripten::val, double, double>()
+      .function("init", &CoreShell::init)
+      .function("destroy", &CoreShell::destroy)
+      .function("resize", &CoreShell::resize)
+      .function("backingSize", &CoreShell::backingSize)
+      .function("onHidden", &CoreShell::onHidden)
+      .function("frame", &CoreShell::frame)
+      .function("displayList", &CoreShell::displayList)
+      .function("displayStrings", &CoreShell::displayStrings)
+      .function("commandCount", &CoreShell::commandCount)
+      .function("drainSounds", &CoreShell::drainSounds)
+      .function("hudJson", &CoreShell::hudJson)
+      .function("play", &CoreShell::play)
+      .function("retry", &CoreShell::retry)
+      .function("respawnHere", &CoreShell::respawnHere)
+      .function("pause", &CoreShell::pause)
+      .function("resume", &CoreShell::resume)
+      .function("toMenu", &CoreShell::toMenu)
+      .function("setScreen", &CoreShell::setScreen)
+      .function("setKillGoal", &CoreShell::setKillGoal)
+      .function("setAiCount", &CoreShell::setAiCount)
+      .function("setDifficulty", &CoreShell::setDifficulty)
+      .function("setSetting", &CoreShell::setSetting)
+      .function("setRule", &CoreShell::setRule)
+      .function("setRulesAll", &CoreShell::setRulesAll)
+      .function("infoJson", &CoreShell::infoJson)
+      .function("mapChoicesJson", &CoreShell::mapChoicesJson)
+      .function("keyDown", &CoreShell::keyDown)
+      .function("keyUp", &CoreShell::keyUp)
+      .function("releaseAll", &CoreShell::releaseAll)
+      .function("pointerMove", &CoreShell::pointerMove)
+      .function("pointerDown", &CoreShell::pointerDown)
+      .function("pointerUp", &CoreShell::pointerUp)
+      .function("setGamepads", &CoreShell::setGamepads)
+      .function("setPads", &CoreShell::setPads)
+      .function("setTouch", &CoreShell::setTouch)
+      .function("getYaw", &CoreShell::getYaw)
+      .function("getSpeed", &CoreShell::getSpeed)
+      .function("getX", &CoreShell::getX)
+      .function("getY", &CoreShell::getY)
+      .function("getHp", &CoreShell::getHp)
+      .function("wound", &CoreShell::wound)
+      .function("die", &CoreShell::die)
+      .function("frag", &CoreShell::frag)
+      .function("setPos", &CoreShell::setPos)
+      .function("setKeys", &CoreShell::setKeys)
+      .function("setSteer", &CoreShell::setSteer)
+      .function("dump", &CoreShell::dump);
+}

@@ -10,7 +10,9 @@ namespace belvane::artgen {
 namespace {
 
 constexpr double Pi = 3.14159265358979323846;
-constexpr double Peak = 0.89; // of full scale
+// Peak of the stored sample, as a share of full scale. The page's kill-call chain (low shelf and
+// peaking boosts) raises the peak by about 1.4, so the sample leaves that headroom.
+constexpr double Peak = 0.6;
 
 // Two-pole resonator (constant peak gain band-pass) whose centre may move per sample.
 struct Resonator {

@@ -1,6 +1,7 @@
 // Bundles and runs the TypeScript tests of one suite with node's test runner, printing the
 // usual report and a last line "RESULT <passed> <failed>" for the ./test summary.
 //   unit: client/**/*.test.ts, run in parallel     e2e: e2e/**/*.test.ts, one file at a time
+// An optional second argument keeps only the test files whose path contains it.
 import { readdirSync, rmSync } from 'node:fs';
 import { join, relative, resolve } from 'node:path';
 import { run } from 'node:test';
@@ -8,7 +9,7 @@ import { spec } from 'node:test/reporters';
 
 import * as esbuild from 'esbuild';
 
-const suite = process.argv[2];
+const [suite, only] = process.argv.slice(2);
 const suites = { unit: 'client', e2e: 'e2e' };
 if (!(suite in suites)) {
   console.error('usage: node-tests.mjs unit|e2e');
@@ -16,7 +17,7 @@ if (!(suite in suites)) {
 }
 const root = resolve(import.meta.dirname, '../..');
 const source = join(root, suites[suite]);
-const outdir = join(root, 'build', `${suite}-tests`);
+const outdir = join(root, 'build', only ? `${suite}-tests-${only.replace(/\W/g, '_')}` : `${suite}-tests`);
 
 const findTests = (dir) =>
   readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
@@ -25,7 +26,7 @@ const findTests = (dir) =>
     return entry.name.endsWith('.test.ts') ? [full] : [];
   });
 
-const entries = findTests(source);
+const entries = findTests(source).filter((file) => !only || file.includes(only));
 rmSync(outdir, { recursive: true, force: true });
 if (entries.length) {
   await esbuild.build({

@@ -1,4 +1,4 @@
-#include "game/sim/random_source.hpp"
+#include "game/sim/seeded_random.hpp"
 
 namespace belvane {
 
@@ -11,18 +11,18 @@ std::uint64_t splitMix(std::uint64_t& x) {
   return z ^ (z >> 31);
 }
 
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+std::uint64_t rotl(std::uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
 
 } // namespace
-
-SeededRandom::SeededRandom(std::uint64_t seed) { reseed(seed); }
 
 void SeededRandom::reseed(std::uint64_t seed) {
   std::uint64_t x = seed;
   for (auto& word : s_) word = splitMix(x);
 }
 
-double SeededRandom::uniform() {
+double SeededRandom::operator()() {
   const std::uint64_t result = rotl(s_[1] * 5, 7) * 9;
   const std::uint64_t t = s_[1] << 17;
   s_[2] ^= s_[0];
@@ -31,7 +31,7 @@ double SeededRandom::uniform() {
   s_[0] ^= s_[3];
   s_[2] ^= t;
   s_[3] = rotl(s_[3], 45);
-  // The top 53 bits make a double in [0, 1) with every step equally likely.
+  // The top 53 bits make a double in [0, 1) with every value equally likely.
   return static_cast<double>(result >> 11) * 0x1.0p-53;
 }
 

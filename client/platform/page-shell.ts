@@ -1,0 +1,269 @@
+// The page half of the game shell. The core's shell decides everything; this side owns what
+// needs a browser: the canvas and its size, the animation-frame loop, the pictures, the sound
+// synthesiser, the device capture, the page's store and the automation object. Once per
+// animation frame it advances the core, replays its display list, plays its sound events and
+// hands the HUD record to the screens when one is due.
+import type { BelvaneCore, CoreShell } from 'belvane-core';
+
+import { SoundSynth } from '../audio/sound-synth';
+import type { HudState, MapChoice, Mode, SettingKey, ShellApi, ShellInfo, TouchRecord } from '../shell-api';
+import { execute } from './canvas-executor';
+import { DeviceCapture, pageTargets } from './devices';
+import { SpriteBank } from './sprite-bank';
+import { PageStorage } from './storage';
+
+const STEP = 1 / 60;
+
+function entropySeed(): [number, number] {
+  const words = new Uint32Array(2);
+  crypto.getRandomValues(words);
+  return [words[0] ?? 1, words[1] ?? 2];
+}
+
+export class PageShell implements ShellApi {
+  readonly core: CoreShell;
+  readonly audio = new SoundSynth();
+  readonly sprites = new SpriteBank();
+  private readonly ctx: CanvasRenderingContext2D;
+  private readonly devices: DeviceCapture;
+  private readonly reducedMotion = matchMedia('(prefers-reduced-motion: reduce)');
+  private raf = 0;
+  private running = false;
+  private strings: string[] = [];
+  private joined = '';
+  /** Milliseconds spent per frame in the core's frame call and in the executor (for figures). */
+  readonly timings = { core: [] as number[], draw: [] as number[], commands: 0 };
+
+  constructor(
+    module: BelvaneCore,
+    private readonly canvas: HTMLCanvasElement,
+    private readonly onHud: (state: HudState) => void,
+  ) {
+    const ctx = canvas.getContext('2d');
+    if (!ctx) throw new Error('No 2D context');
+    this.ctx = ctx;
+    const storage = PageStorage.fromWindow();
+    const store = {
+      get: (key: string) => storage.get(key),
+      set: (key: string, text: string) => storage.set(key, text),
+    };
+    const [hi, lo] = entropySeed();
+    this.core = new module.CoreShell(store, hi, lo);
+    this.devices = new DeviceCapture(this.core, pageTargets(canvas));
+    this.devices.attach();
+    this.resize();
+    window.addEventListener('resize', this.resize);
+    document.addEventListener('visibilitychange', this.onVisibility);
+  }
+
+  /** Loads the pictures and the kill sample, then starts the loop. */
+  async init(progress: (done: number, total: number) => void): Promise<void> {
+    const sample = this.audio.prefetch();
+    await this.sprites.load(progress);
+    await sample;
+    installAutomation(this);
+    this.core.init(performance.now());
+    this.running = true;
+    this.raf = requestAnimationFrame(this.loop);
+    this.pushHud();
+  }
+
+  destroy(): void {
+    cancelAnimationFrame(this.raf);
+    this.devices.detach();
+    window.removeEventListener('resize', this.resize);
+    document.removeEventListener('visibilitychange', this.onVisibility);
+    this.core.destroy();
+  }
+
+  pushHud(): void {
+    this.onHud(JSON.parse(this.core.hudJson()) as HudState);
+  }
+
+  private readonly resize = (): void => {
+    const parent = this.canvas.parentElement;
+    const width = parent?.clientWidth || window.innerWidth;
+    const height = parent?.clientHeight || window.innerHeight;
+    this.core.resize(width, height, window.devicePixelRatio || 1);
+    const [backingWidth, backingHeight] = this.core.backingSize();
+    this.canvas.width = backingWidth;
+    this.canvas.height = backingHeight;
+    this.canvas.style.width = `${width}px`;
+    this.canvas.style.height = `${height}px`;
+  };
+
+  private readonly onVisibility = (): void => {
+    if (document.visibilityState === 'hidden') {
+      this.core.onHidden();
+      this.pushHud();
+    } else {
+      this.audio.resume();
+    }
+  };
+
+  private readonly loop = (stamp: number): void => {
+    this.raf = requestAnimationFrame(this.loop);
+    this.devices.pollGamepads();
+    const started = performance.now();
+    const [steps, hudDue] = this.core.frame(stamp, this.reducedMotion.matches, stamp / 1000);
+    const sounds = this.core.drainSounds();
+    if (sounds) {
+      this.audio.playEvents(
+        sounds.split(' ').map((event) => {
+          const [effect = '', kind] = event.split(':');
+          return { effect, kind };
+        }),
+      );
+    }
+    for (let i = 0; i < steps; i++) this.audio.tick(STEP);
+    const joined = this.core.displayStrings();
+    if (joined !== this.joined) {
+      this.joined = joined;
+      this.strings = joined ? joined.split('\x1f') : [];
+    }
+    const list = this.core.displayList();
+    const drawing = performance.now();
+    execute(this.ctx, list, this.strings, this.sprites.pictures);
+    const done = performance.now();
+    this.recordTiming(drawing - started, done - drawing);
+    if (hudDue) this.pushHud();
+  };
+
+  private recordTiming(core: number, draw: number): void {
+    const t = this.timings;
+    t.core.push(core);
+    t.draw.push(draw);
+    if (t.core.length > 600) {
+      t.core.shift();
+      t.draw.shift();
+    }
+    t.commands = this.core.commandCount();
+  }
+
+  // ---- ShellApi: every operation takes effect between two frames, then shows --------------------
+
+  private command(run: () => void): void {
+    if (!this.running) return;
+    run();
+    this.pushHud();
+  }
+
+  info(): ShellInfo {
+    const info = JSON.parse(this.core.infoJson()) as ShellInfo;
+    info.running = this.running;
+    return info;
+  }
+
+  unlock(): void {
+    const { settings } = this.info();
+    this.audio.unlock({ music: settings.music, sfx: settings.sfx });
+  }
+
+  play(mode: Mode, resume = false, mapId?: string): void {
+    this.unlock();
+    this.command(() => this.core.play(mode, resume, mapId ?? ''));
+  }
+  retry(): void {
+    this.unlock();
+    this.command(() => this.core.retry());
+  }
+  respawnHere(): void {
+    this.command(() => this.core.respawnHere());
+  }
+  pause(): void {
+    this.command(() => this.core.pause());
+  }
+  resume(): void {
+    this.command(() => this.core.resume());
+  }
+  toMenu(): void {
+    this.command(() => this.core.toMenu());
+  }
+  setScreen(screen: 'menu' | 'how' | 'options' | 'lobby'): void {
+    this.command(() => this.core.setScreen(screen));
+  }
+  openEditor(): void {
+    // The designer arrives with its own issue; until then the menu stays.
+  }
+  leaveEditor(): void {
+    this.command(() => this.core.setScreen('menu'));
+  }
+  playCustom(mode: Mode): void {
+    this.play(mode);
+  }
+  setDifficulty(n: number): void {
+    this.command(() => this.core.setDifficulty(n));
+  }
+  setSetting(key: SettingKey, value: boolean): void {
+    this.command(() => this.core.setSetting(key, value));
+    if (key === 'music') this.audio.setMusic(value);
+    if (key === 'sfx') this.audio.setSfx(value);
+  }
+  setRule(id: string, on: boolean): void {
+    this.command(() => this.core.setRule(id, on));
+  }
+  setRulesAll(on: boolean): void {
+    this.command(() => this.core.setRulesAll(on));
+  }
+  setKillGoal(n: number): void {
+    this.command(() => this.core.setKillGoal(n));
+  }
+  setAiCount(n: number): void {
+    this.command(() => this.core.setAiCount(n));
+  }
+  mapChoices(mode: Mode): MapChoice[] {
+    return JSON.parse(this.core.mapChoicesJson(mode)) as MapChoice[];
+  }
+  defaultMapId(mode: Mode): string {
+    return mode === 'ascent' ? 'tour' : 'duel';
+  }
+  hostOnline(): void {
+    // Online play arrives with its own issue.
+  }
+  joinOnline(): void {
+    // Online play arrives with its own issue.
+  }
+  startOnline(): void {
+    // Online play arrives with its own issue.
+  }
+  setPolledPads(count: number): void {
+    this.core.setPads(count);
+  }
+  setTouch(t: TouchRecord): void {
+    this.core.setTouch(t.moveX, t.jump, t.shoot, t.dodge, t.drop, t.aimX, t.aimY);
+  }
+}
+
+/** `window.belvane`: drives and inspects the game from a script (tests, tooling). */
+function installAutomation(shell: PageShell): void {
+  const core = shell.core;
+  const pushing =
+    (run: () => void): (() => void) =>
+    () => {
+      run();
+      shell.pushHud();
+    };
+  const automation = {
+    getYaw: () => core.getYaw(),
+    getSpeed: () => core.getSpeed(),
+    getX: () => core.getX(),
+    getY: () => core.getY(),
+    getHp: () => core.getHp(),
+    wound: pushing(() => core.wound()),
+    die: pushing(() => core.die()),
+    frag: pushing(() => core.frag()),
+    setPos: (x: number, y: number) => core.setPos(x, y),
+    setKeys: (codes: string[]) => core.setKeys([...codes]),
+    setSteer: (n: number) => core.setSteer(n),
+    dump: () => JSON.parse(core.dump()) as unknown,
+    // Beyond the list above, for tests: start a match directly and read the page's state.
+    test: {
+      play: (mode: Mode, mapId?: string) => shell.play(mode, false, mapId),
+      hud: () => JSON.parse(core.hudJson()) as HudState,
+      timings: () => shell.timings,
+      sprites: () => shell.sprites.pictures.map((p) => p !== null),
+      audio: () => shell.audio,
+    },
+  };
+  (window as unknown as { belvane: typeof automation }).belvane = automation;
+}

@@ -1,0 +1,77 @@
+// Loads the sprite sheets and backgrounds once at start. The display list names pictures by
+// index: the sixteen sheets first, then the seven backgrounds, in exactly this order (the
+// core's picture list keeps the same order).
+
+export const SheetList = [
+  'p1-idle',
+  'p1-run',
+  'p1-jump',
+  'p1-shoot',
+  'slime',
+  'bat',
+  'skeleton',
+  'imp',
+  'golem',
+  'arrow-bolt',
+  'arrow-bomb',
+  'arrow-frost',
+  'arrow-pierce',
+  'arrow-seeker',
+  'impact',
+  'explode',
+] as const;
+
+export const BackgroundList = ['crypt', 'ember', 'moss', 'crystal', 'storm', 'night', 'title'] as const;
+
+export const PictureUrls: readonly string[] = [
+  ...SheetList.map((name) => `/sprites/${name}.png`),
+  ...BackgroundList.map((name) => `/maps/${name}.jpg`),
+];
+
+/** Starts one image load and settles with the image, or null when it failed. */
+export type ImageLoader = (url: string) => Promise<CanvasImageSource | null>;
+
+export function loadImage(url: string): Promise<HTMLImageElement | null> {
+  return new Promise((settle) => {
+    const image = new Image();
+    image.crossOrigin = 'anonymous';
+    image.onload = () => settle(image);
+    image.onerror = () => settle(null);
+    image.src = url;
+  });
+}
+
+export class SpriteBank {
+  /** Loaded pictures by display-list index; null where a load failed or has not settled. */
+  readonly pictures: Array<CanvasImageSource | null> = PictureUrls.map(() => null);
+  ready = false;
+
+  constructor(private readonly loader: ImageLoader = loadImage) {}
+
+  /** Loads every picture at once; reports (0, 23), then (k, 23) as each load settles. */
+  async load(progress?: (done: number, total: number) => void): Promise<void> {
+    const total = PictureUrls.length;
+    let done = 0;
+    progress?.(0, total);
+    await Promise.all(
+      PictureUrls.map(async (url, index) => {
+        try {
+          this.pictures[index] = await this.loader(url);
+        } catch {
+          this.pictures[index] = null;
+        }
+        done += 1;
+        progress?.(done, total);
+      }),
+    );
+    this.ready = true;
+  }
+
+  sheet(name: (typeof SheetList)[number]): CanvasImageSource | null {
+    return this.pictures[SheetList.indexOf(name)] ?? null;
+  }
+
+  bg(name: (typeof BackgroundList)[number]): CanvasImageSource | null {
+    return this.pictures[SheetList.length + BackgroundList.indexOf(name)] ?? null;
+  }
+}

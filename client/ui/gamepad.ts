@@ -1,0 +1,73 @@
+// Polls the first standard-layout gamepad once per animation frame for menu navigation, and
+// counts the connected pads for the menu's chip and the input devices.
+import { PadNav, samplePad, type PadAction } from './pad-nav';
+import type { Screens } from './screens';
+
+function connectedPads(): Gamepad[] {
+  try {
+    const list = navigator.getGamepads?.() ?? [];
+    return Array.from(list).filter((pad): pad is Gamepad => pad !== null && pad.connected);
+  } catch {
+    return [];
+  }
+}
+
+function dispatch(screens: Screens, action: PadAction): void {
+  const context = screens.context();
+  if (context === 'editor') {
+    if (action === 'back') screens.back();
+    else if (action === 'start') screens.start();
+    return;
+  }
+  switch (action) {
+    case 'up':
+      screens.move(-1);
+      break;
+    case 'down':
+      screens.move(1);
+      break;
+    case 'left':
+      screens.horizontal(-1, true);
+      break;
+    case 'right':
+      screens.horizontal(1, true);
+      break;
+    case 'confirm':
+      screens.confirm();
+      break;
+    case 'start':
+      screens.start();
+      break;
+    case 'back':
+      screens.back();
+      break;
+    case 'lb':
+      screens.bumper(-1);
+      break;
+    case 'rb':
+      screens.bumper(1);
+      break;
+  }
+}
+
+export function gamepadPolling(screens: Screens): () => void {
+  const nav = new PadNav();
+  const stopReset = screens.onScreenChange(() => nav.reset());
+  let last = -1;
+  let raf = 0;
+  const frame = (now: number): void => {
+    raf = requestAnimationFrame(frame);
+    const dt = last < 0 ? 0 : (now - last) / 1000;
+    last = now;
+    const pads = connectedPads();
+    screens.setPadCount(pads.length);
+    const pad = pads.find((p) => p.mapping === 'standard') ?? null;
+    const reading = screens.context() !== 'none';
+    for (const action of nav.step(dt, samplePad(pad), reading)) dispatch(screens, action);
+  };
+  raf = requestAnimationFrame(frame);
+  return () => {
+    cancelAnimationFrame(raf);
+    stopReset();
+  };
+}

@@ -1,0 +1,113 @@
+// The match HUD: floor, score with combo and streak, the crown's clock, hearts per fighter, the
+// pause button, and kill counts or arrow chips along the bottom; plus the banner.
+import type { JSX } from 'preact';
+
+import type { Fighter, HudState } from '../shell-api';
+import { clockLine } from './format';
+import { PauseIcon } from './icons';
+import type { Screens } from './screens';
+import { ArrowLabels, heartColor, playerColor } from './tables';
+
+/** The fighters shown, or player 1 alone from the p1 fields when the list is empty. */
+export function shownFighters(hud: HudState): Fighter[] {
+  if (hud.fighters.length > 0) return hud.fighters;
+  return [
+    { slot: 0, hp: hud.p1hp, max: hud.p1max, stocks: hud.p1stocks, kills: 0, arrow: hud.p1arrow, you: true },
+  ];
+}
+
+function Hearts(props: { fighter: Fighter }): JSX.Element {
+  const { fighter } = props;
+  const max = Math.max(0, Math.floor(fighter.max));
+  const hp = Math.max(0, Math.min(max, Math.floor(fighter.hp)));
+  return (
+    <div
+      class={`hearts${max > 6 ? ' small' : ''}`}
+      style={{ '--heart': heartColor(fighter.slot) }}
+      data-slot={fighter.slot}
+      aria-label={`${playerColor(fighter.slot).name}: ${hp} of ${max}`}
+    >
+      {Array.from({ length: max }, (_, i) => (
+        <span key={i} class={`pip${i < hp ? ' full' : ''}`} />
+      ))}
+    </div>
+  );
+}
+
+function BottomItem(props: { fighter: Fighter; killGoal: number }): JSX.Element {
+  const { fighter } = props;
+  const color = playerColor(fighter.slot);
+  if (props.killGoal > 0) {
+    return (
+      <span class="kill-count display" style={{ color: color.hex }} data-slot={fighter.slot}>
+        <span class="pop" key={fighter.kills}>
+          {fighter.kills}
+        </span>
+      </span>
+    );
+  }
+  const arrow = ArrowLabels[fighter.arrow] ?? { label: fighter.arrow, color: 'var(--fg)' };
+  return (
+    <div class="arrow-chip" style={{ '--c': color.hex, '--rgb': color.rgb }} data-slot={fighter.slot}>
+      <span class="arrow-chip-name">
+        {color.name}
+        {fighter.you ? ' · you' : ''}
+      </span>
+      <span class="arrow-chip-kind" style={{ color: arrow.color }}>
+        {arrow.label}
+      </span>
+    </div>
+  );
+}
+
+export function Hud(props: { screens: Screens }): JSX.Element {
+  const s = props.screens;
+  const hud = s.hud;
+  const fighters = shownFighters(hud);
+  return (
+    <div class="hud">
+      <div class="hud-box hud-score">
+        <p class="hud-floor">{hud.floorName || 'Arena'}</p>
+        <p class="hud-line display">
+          <span class="score">{hud.score}</span>
+          {hud.combo > 1 ? (
+            <span class="combo pop" key={`c${hud.combo}`}>
+              x{hud.combo}
+            </span>
+          ) : null}
+          {hud.streak > 1 ? (
+            <span class="streak pop" key={`s${hud.streak}`}>
+              s{hud.streak}
+            </span>
+          ) : null}
+        </p>
+        {hud.showClock ? <p class="hud-clock">{clockLine(hud.clock, hud.sudden)}</p> : null}
+      </div>
+      <div class="hud-right">
+        <div class="hearts-list">
+          {fighters.map((fighter) => (
+            <Hearts key={fighter.slot} fighter={fighter} />
+          ))}
+        </div>
+        <button type="button" class="icon-button pause-button" aria-label="Pause" onClick={() => s.pause()}>
+          <PauseIcon />
+        </button>
+      </div>
+      <div class="hud-bottom">
+        {fighters.map((fighter) => (
+          <BottomItem key={fighter.slot} fighter={fighter} killGoal={hud.killGoal} />
+        ))}
+      </div>
+    </div>
+  );
+}
+
+export function Banner(props: { text: string }): JSX.Element {
+  return (
+    <div class="banner-layer">
+      <p class="banner display" key={props.text}>
+        {props.text}
+      </p>
+    </div>
+  );
+}

@@ -1,0 +1,72 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { defaultHud, type Screen } from '../shell-api';
+import { handleKey } from './keyboard';
+import { Screens, type NavContext } from './screens';
+
+interface FakeKey {
+  code: string;
+  ctrlKey?: boolean;
+  metaKey?: boolean;
+  repeat?: boolean;
+  defaultPrevented?: boolean;
+  prevented: boolean;
+  preventDefault(): void;
+}
+
+const key = (code: string, extra: Partial<FakeKey> = {}): FakeKey => ({
+  code,
+  prevented: false,
+  preventDefault() {
+    this.prevented = true;
+  },
+  ...extra,
+});
+
+/** A screens object that records what the keys asked of it. */
+function recorder(context: NavContext) {
+  const asked: string[] = [];
+  const screens = new Screens();
+  screens.setHud({ ...defaultHud(), screen: (context === 'join' ? 'menu' : context === 'none' ? 'playing' : context) as Screen });
+  if (context === 'join') screens.dialog = 'join';
+  screens.move = (d) => void asked.push(`move ${d}`);
+  screens.horizontal = (d, pad) => void asked.push(`horizontal ${d} ${pad}`);
+  screens.confirm = () => void asked.push('confirm');
+  screens.back = () => void asked.push('back');
+  return { screens, asked };
+}
+
+test('keys by physical code act only on menu screens and dialogs, and are then suppressed', () => {
+  const cases: Array<[NavContext, FakeKey, string[], boolean]> = [
+    ['menu', key('KeyS'), ['move 1'], true],
+    ['menu', key('ArrowUp'), ['move -1'], true],
+    ['menu', key('KeyA'), ['horizontal -1 false'], true],
+    ['options', key('ArrowRight'), ['horizontal 1 false'], true],
+    ['paused', key('Space'), ['confirm'], true],
+    ['results', key('Escape'), ['back'], true],
+    ['lobby', key('Enter'), ['confirm'], true],
+    ['menu', key('KeyQ'), [], false],
+    ['none', key('Space'), [], false],
+    ['none', key('Escape'), [], false],
+    ['join', key('Enter'), [], false], // the join field's own
+    ['join', key('KeyW'), ['move -1'], true],
+    ['menu', key('Enter', { repeat: true }), [], true],
+    ['menu', key('ArrowDown', { repeat: true }), ['move 1'], true],
+    ['menu', key('KeyS', { ctrlKey: true }), [], false],
+    ['menu', key('Enter', { defaultPrevented: true }), [], false],
+    ['editor', key('Escape'), ['back'], true],
+    ['editor', key('KeyS', { ctrlKey: true }), [], true],
+    ['editor', key('KeyS', { metaKey: true }), [], true],
+    ['editor', key('KeyS'), [], false],
+    ['editor', key('Enter'), [], false],
+  ];
+  for (const [context, event, expected, prevented] of cases) {
+    const { screens, asked } = recorder(context);
+    assert.equal(screens.context(), context);
+    handleKey(screens, event as unknown as KeyboardEvent);
+    const label = `${context} ${event.code}${event.repeat ? ' repeat' : ''}${event.ctrlKey || event.metaKey ? ' mod' : ''}`;
+    assert.deepEqual(asked, expected, label);
+    assert.equal(event.prevented, prevented, label);
+  }
+});

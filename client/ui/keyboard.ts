@@ -1,0 +1,68 @@
+// Keyboard navigation of the screens, by physical key code. Keys act only while a menu screen
+// or dialog is up, and then the browser's own action for them is suppressed.
+import type { Screens } from './screens';
+
+type KeyAction = 'up' | 'down' | 'left' | 'right' | 'confirm' | 'back';
+
+const KeyActions: Readonly<Record<string, KeyAction>> = {
+  ArrowDown: 'down',
+  KeyS: 'down',
+  ArrowUp: 'up',
+  KeyW: 'up',
+  ArrowLeft: 'left',
+  KeyA: 'left',
+  ArrowRight: 'right',
+  KeyD: 'right',
+  Enter: 'confirm',
+  Space: 'confirm',
+  Escape: 'back',
+};
+
+export function handleKey(screens: Screens, event: KeyboardEvent): void {
+  if (event.defaultPrevented) return;
+  const context = screens.context();
+  if (context === 'none') return;
+  if (context === 'editor') {
+    // The designer's own keys are its panel's; only leaving and the save shortcut are ours.
+    if (event.code === 'Escape') {
+      event.preventDefault();
+      screens.back();
+    } else if (event.code === 'KeyS' && (event.ctrlKey || event.metaKey)) {
+      event.preventDefault();
+    }
+    return;
+  }
+  if (event.ctrlKey || event.metaKey || event.altKey) return;
+  const action = KeyActions[event.code];
+  if (!action) return;
+  // Enter belongs to the join dialog's field, which joins on it.
+  if (context === 'join' && event.code === 'Enter') return;
+  event.preventDefault();
+  if (event.repeat && (action === 'confirm' || action === 'back')) return;
+  switch (action) {
+    case 'up':
+      screens.move(-1);
+      break;
+    case 'down':
+      screens.move(1);
+      break;
+    case 'left':
+      screens.horizontal(-1, false);
+      break;
+    case 'right':
+      screens.horizontal(1, false);
+      break;
+    case 'confirm':
+      screens.confirm();
+      break;
+    case 'back':
+      screens.back();
+      break;
+  }
+}
+
+export function listenKeys(screens: Screens): () => void {
+  const onKey = (event: KeyboardEvent): void => handleKey(screens, event);
+  window.addEventListener('keydown', onKey);
+  return () => window.removeEventListener('keydown', onKey);
+}

@@ -1,0 +1,89 @@
+// The online lobby, drawn from the session fields of the HUD: role and status, the room code,
+// the four seats, the message and round-trip line, and the buttons.
+import type { JSX } from 'preact';
+
+import { lobbyMessage, lobbyTitle, rttText } from './format';
+import { CheckIcon, CopyIcon, SpinnerIcon, WifiIcon } from './icons';
+import type { Screens } from './screens';
+import { PlayerColors } from './tables';
+
+export function Lobby(props: { screens: Screens }): JSX.Element {
+  const s = props.screens;
+  const hud = s.hud;
+  const failed = hud.netStatus === 'failed';
+  const connecting = hud.netStatus === 'connecting';
+  const rtt = rttText(hud.netRtt);
+  return (
+    <>
+      <p class="kicker accent lobby-role">
+        {failed ? (
+          <WifiIcon off class="coral" size={16} />
+        ) : connecting ? (
+          <SpinnerIcon size={16} />
+        ) : (
+          <WifiIcon size={16} />
+        )}
+        <span>{hud.netRole === 'host' ? 'Hosting' : 'Joining'}</span>
+      </p>
+      <h2 class="dialog-title">{lobbyTitle(hud)}</h2>
+      {connecting ? <p class="shine">Looking for a peer…</p> : null}
+      {hud.netCode ? (
+        <div class="lobby-code-row">
+          <span class="lobby-code display">{hud.netCode}</span>
+          <button type="button" class="icon-button" aria-label="Copy join code" onClick={() => s.copyCode()}>
+            {s.codeCopied ? <CheckIcon /> : <CopyIcon />}
+          </button>
+        </div>
+      ) : connecting ? (
+        <div class="lobby-code-row">
+          <span class="lobby-code-placeholder" aria-hidden="true" />
+        </div>
+      ) : null}
+      <div class="seats">
+        {PlayerColors.map((color, slot) => {
+          const seat = hud.lobbySeats.find((entry) => entry.slot === slot);
+          const filled = seat?.filled === true;
+          const state = seat?.you ? 'You' : filled ? 'In' : 'Open';
+          const pulse = !filled && !seat?.you && !failed;
+          return (
+            <div
+              key={slot}
+              class={`seat${filled ? ' filled' : ''}${pulse ? ' pulse' : ''}`}
+              style={{ '--c': color.hex, '--rgb': color.rgb }}
+              data-slot={slot}
+            >
+              <span class="seat-name">
+                <span class="dot" />
+                {color.name}
+              </span>
+              <span class="seat-state">{state}</span>
+            </div>
+          );
+        })}
+      </div>
+      <p class="dialog-text lobby-message">{lobbyMessage(hud)}</p>
+      {hud.netDirect ? (
+        <p class="lobby-line">
+          <span class="accent">Direct peer-to-peer</span>
+          {rtt ? ` · ${rtt}` : ''}
+        </p>
+      ) : rtt ? (
+        <p class="lobby-line">{rtt}</p>
+      ) : null}
+      <div class="dialog-actions">
+        {failed ? (
+          <button type="button" class="button primary" onClick={() => s.tryAgain()}>
+            Try again
+          </button>
+        ) : hud.canStart ? (
+          <button type="button" class="button primary" onClick={() => s.startMatch()}>
+            Start match
+          </button>
+        ) : null}
+        <button type="button" class="button" onClick={() => s.leaveLobby()}>
+          Cancel
+        </button>
+      </div>
+    </>
+  );
+}

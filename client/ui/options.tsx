@@ -1,0 +1,79 @@
+// Options: the twenty mutators with "Enable all" and "None".
+import type { JSX } from 'preact';
+import { useEffect, useRef } from 'preact/hooks';
+
+import { GearIcon } from './icons';
+import { MutatorCatalog, type MutatorInfo } from './mutators';
+import { Hint } from './rows';
+import type { Screens } from './screens';
+
+function MutatorRow(props: { mutator: MutatorInfo; on: boolean; focused: boolean; onClick: () => void }): JSX.Element {
+  const ref = useRef<HTMLButtonElement>(null);
+  useEffect(() => {
+    if (props.focused) ref.current?.scrollIntoView?.({ block: 'nearest' });
+  }, [props.focused]);
+  return (
+    <button
+      ref={ref}
+      type="button"
+      class={`mutator${props.focused ? ' focused' : ''}${props.on ? ' on' : ''}`}
+      data-id={props.mutator.id}
+      aria-pressed={props.on ? 'true' : 'false'}
+      onClick={props.onClick}
+    >
+      <span class="badge">{props.on ? 'On' : 'Off'}</span>
+      <span class="row-text">
+        <span class="mutator-name">{props.mutator.name}</span>
+        <span class="row-blurb">{props.mutator.description}</span>
+      </span>
+    </button>
+  );
+}
+
+export function Options(props: { screens: Screens }): JSX.Element {
+  const s = props.screens;
+  const all = MutatorCatalog.length;
+  return (
+    <>
+      <p class="kicker accent with-icon">
+        <GearIcon size={16} />
+        <span>Mutators</span>
+      </p>
+      <h2 class="dialog-title">Options</h2>
+      <p class="dialog-text">Turn these on before a match. They stack.</p>
+      <div class="list scroll options-list">
+        {MutatorCatalog.map((mutator, i) => (
+          <MutatorRow
+            key={mutator.id}
+            mutator={mutator}
+            on={s.rules[mutator.id] === true}
+            focused={s.listFocus === i}
+            onClick={() => s.optionsEntry(i)}
+          />
+        ))}
+      </div>
+      <div class="dialog-actions two">
+        <button
+          type="button"
+          class={`button${s.listFocus === all ? ' focused' : ''}`}
+          onClick={() => s.optionsEntry(all)}
+        >
+          Enable all
+        </button>
+        <button
+          type="button"
+          class={`button${s.listFocus === all + 1 ? ' focused' : ''}`}
+          onClick={() => s.optionsEntry(all + 1)}
+        >
+          None
+        </button>
+      </div>
+      <div class="dialog-foot">
+        <button type="button" class="button" onClick={() => s.back()}>
+          Back
+        </button>
+        <Hint>A toggle · B back</Hint>
+      </div>
+    </>
+  );
+}

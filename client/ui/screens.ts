@@ -1,0 +1,548 @@
+// The screens' state and every decision they make: which screen and dialog show, where the
+// focus is, and which shell operation a click, key or pad button leads to. Components render
+// from it; keyboard and gamepad input call its confirm/back/move operations.
+import type { HudState, Mode, ShellApi, ShellInfo, TouchRecord } from '../shell-api';
+import { filterJoinCode } from './format';
+import { initialHud } from './initial-hud';
+import { MutatorCatalog } from './mutators';
+import {
+  pauseActions,
+  pickerFocus,
+  pickerRows,
+  resultActions,
+  visibleMenuItems,
+  wrapIndex,
+  type MatchAction,
+  type PickerRow,
+} from './nav';
+import { AiCountRows, KillGoals, type MenuItem, type MenuItemId } from './tables';
+
+export type DialogKind = 'join' | 'map' | 'ai' | 'goal';
+
+/** What keys and pad buttons act on right now. */
+export type NavContext =
+  | DialogKind
+  | 'menu'
+  | 'how'
+  | 'options'
+  | 'lobby'
+  | 'paused'
+  | 'results'
+  | 'editor'
+  | 'none';
+
+/** Mutator rows, then "Enable all" and "None". */
+export const OptionsEntries = MutatorCatalog.length + 2;
+
+export const CodeCopiedFor = 1600; // ms the copy button shows its check mark
+
+export interface ScreensDeps {
+  copyText(text: string): Promise<void>;
+  later(ms: number, fn: () => void): void;
+}
+
+const browserDeps: ScreensDeps = {
+  // Async so that a page without clipboard access rejects instead of throwing.
+  copyText: async (text) => navigator.clipboard.writeText(text),
+  later: (ms, fn) => void setTimeout(fn, ms),
+};
+
+export class Screens {
+  hud: HudState = initialHud();
+  ready = false;
+  progress = { done: 0, total: 0 };
+  menuFocus = 0;
+  listFocus = 0;
+  dialog: DialogKind | null = null;
+  pickerMode: Mode | null = null;
+  chosenMap = '';
+  mapRows: PickerRow[] = [];
+  joinCode = '';
+  codeCopied = false;
+  padCount = 0;
+  difficulty = 4;
+  music = true;
+  shake = true;
+  rules: Record<string, boolean> = {};
+
+  private shell: ShellApi | null = null;
+  private readonly listeners = new Set<() => void>();
+  private readonly screenListeners = new Set<() => void>();
+  private copyToken = 0;
+
+  constructor(private readonly deps: ScreensDeps = browserDeps) {}
+
+  subscribe(listener: () => void): () => void {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  }
+
+  /** Called when the shell's screen changes (the gamepad clears its held state). */
+  onScreenChange(listener: () => void): () => void {
+    this.screenListeners.add(listener);
+    return () => this.screenListeners.delete(listener);
+  }
+
+  private changed(): void {
+    for (const listener of this.listeners) listener();
+  }
+
+  // ---- from the shell ----
+
+  setProgress(done: number, total: number): void {
+    this.progress = { done, total };
+    this.changed();
+  }
+
+  /** The shell runs: take the stored settings it reports. */
+  attach(shell: ShellApi): void {
+    this.shell = shell;
+    const info = shell.info();
+    this.music = info.settings.music;
+    this.shake = info.settings.shake;
+    this.rules = { ...info.rules };
+    this.changed();
+  }
+
+  /** Started, or failed to start: the loading screen leaves either way. */
+  markReady(): void {
+    this.ready = true;
+    this.changed();
+  }
+
+  setHud(state: HudState): void {
+    const before = this.hud;
+    this.hud = state;
+    if (state.difficulty !== before.difficulty) this.difficulty = state.difficulty;
+    if (state.screen !== before.screen) {
+      this.listFocus = 0;
+      // The menu's own dialogs belong to the menu screen.
+      if (state.screen !== 'menu') this.dialog = null;
+      for (const listener of this.screenListeners) listener();
+    }
+    this.changed();
+  }
+
+  setPadCount(count: number): void {
+    if (count === this.padCount) return;
+    this.padCount = count;
+    this.shell?.setPolledPads(count);
+    this.changed();
+  }
+
+  // ---- reading ----
+
+  /** The shell when it runs; no action is taken before. */
+  private get live(): ShellApi | null {
+    return this.shell && this.shell.info().running ? this.shell : null;
+  }
+
+  info(): ShellInfo | null {
+    return this.shell?.info() ?? null;
+  }
+
+  menuItems(): MenuItem[] {
+    return visibleMenuItems(this.info()?.canContinue ?? false);
+  }
+
+  /** The menu focus, kept inside the visible items. */
+  menuIndex(): number {
+    return Math.min(this.menuFocus, this.menuItems().length - 1);
+  }
+
+  pauseActions(): MatchAction[] {
+    return pauseActions(this.info()?.fromEditor ?? false);
+  }
+
+  resultActions(): MatchAction[] {
+    return resultActions(this.hud);
+  }
+
+  context(): NavContext {
+    switch (this.hud.screen) {
+      case 'menu':
+        return this.dialog ?? 'menu';
+      case 'how':
+      case 'options':
+      case 'lobby':
+      case 'paused':
+      case 'results':
+      case 'editor':
+        return this.hud.screen;
+      default:
+        return 'none';
+    }
+  }
+
+  private listLength(context: NavContext): number {
+    switch (context) {
+      case 'menu':
+        return this.menuItems().length;
+      case 'map':
+        return this.mapRows.length;
+      case 'ai':
+        return AiCountRows.length;
+      case 'goal':
+        return KillGoals.length;
+      case 'options':
+        return OptionsEntries;
+      case 'paused':
+        return this.pauseActions().length;
+      case 'results':
+        return this.resultActions().length;
+      default:
+        return 0;
+    }
+  }
+
+  // ---- focus ----
+
+  focusMenu(index: number): void {
+    if (this.menuFocus === index) return;
+    this.menuFocus = index;
+    this.changed();
+  }
+
+  focusList(index: number): void {
+    if (this.listFocus === index) return;
+    this.listFocus = index;
+    this.changed();
+  }
+
+  /** Up (−1) or down (+1), wrapping over the current list. */
+  move(delta: number): void {
+    const context = this.context();
+    const n = this.listLength(context);
+    if (n === 0) return;
+    if (context === 'menu') this.menuFocus = wrapIndex(this.menuIndex(), delta, n);
+    else this.listFocus = wrapIndex(Math.min(this.listFocus, n - 1), delta, n);
+    this.changed();
+  }
+
+  /** Left (−1) or right (+1): difficulty on the menu; on the options screen only the pad flips. */
+  horizontal(delta: number, fromPad: boolean): void {
+    const context = this.context();
+    if (context === 'menu') this.setDifficulty(this.difficulty + delta);
+    else if (context === 'options' && fromPad) this.confirm();
+  }
+
+  // ---- confirm and back ----
+
+  confirm(): void {
+    switch (this.context()) {
+      case 'join':
+        this.join();
+        break;
+      case 'map': {
+        const row = this.mapRows[this.listFocus];
+        if (row) this.takeMap(row.id);
+        break;
+      }
+      case 'ai':
+        this.takeAiCount(AiCountRows[this.listFocus]?.count ?? 1);
+        break;
+      case 'goal':
+        this.takeKillGoal(KillGoals[this.listFocus] ?? 10);
+        break;
+      case 'menu': {
+        const item = this.menuItems()[this.menuIndex()];
+        if (item) this.perform(item.id);
+        break;
+      }
+      case 'how':
+        this.toMenuScreen();
+        break;
+      case 'options':
+        this.optionsEntry(this.listFocus);
+        break;
+      case 'paused':
+        this.matchAction(this.pauseActions()[this.listFocus]);
+        break;
+      case 'results':
+        this.matchAction(this.resultActions()[this.listFocus]);
+        break;
+      case 'lobby':
+        if (this.hud.netRole === 'host') this.live?.startOnline();
+        break;
+      default:
+        break;
+    }
+  }
+
+  /** The pad's Start: resumes on the pause screen, else confirms. */
+  start(): void {
+    if (this.context() === 'paused') this.live?.resume();
+    else if (this.context() === 'editor') this.live?.playCustom('duel-local');
+    else this.confirm();
+  }
+
+  back(): void {
+    switch (this.context()) {
+      case 'join':
+      case 'map':
+        this.closeDialog();
+        break;
+      case 'ai':
+        this.openMapPicker(this.chosenMap);
+        break;
+      case 'goal':
+        if (this.pickerMode === 'duel-ai') this.openAiPicker();
+        else this.openMapPicker(this.chosenMap);
+        break;
+      case 'how':
+      case 'options':
+        this.toMenuScreen();
+        break;
+      case 'lobby':
+        this.live?.toMenu();
+        break;
+      case 'editor':
+        this.live?.leaveEditor();
+        break;
+      case 'paused':
+        this.live?.resume();
+        break;
+      case 'results':
+        this.live?.toMenu();
+        break;
+      default:
+        break;
+    }
+  }
+
+  /** LB (−1) and RB (+1) on the menu. */
+  bumper(delta: number): void {
+    if (this.context() === 'menu') this.setDifficulty(this.difficulty + delta);
+  }
+
+  // ---- menu ----
+
+  perform(id: MenuItemId): void {
+    const shell = this.live;
+    if (!shell) return;
+    shell.unlock();
+    switch (id) {
+      case 'ascent':
+      case 'duel-local':
+      case 'duel-ai':
+      case 'duel-online':
+        this.pickerMode = id;
+        this.openMapPicker(null);
+        break;
+      case 'continue':
+        this.dialog = null;
+        shell.play('ascent', true);
+        break;
+      case 'join':
+        this.joinCode = '';
+        this.dialog = 'join';
+        break;
+      case 'options':
+        this.listFocus = 0;
+        shell.setScreen('options');
+        break;
+      case 'how':
+        shell.setScreen('how');
+        break;
+      case 'editor':
+        shell.openEditor();
+        break;
+    }
+    this.changed();
+  }
+
+  setDifficulty(n: number): void {
+    const value = Math.min(10, Math.max(1, Math.round(n)));
+    const shell = this.live;
+    if (!shell || value === this.difficulty) return;
+    this.difficulty = value;
+    shell.setDifficulty(value);
+    this.changed();
+  }
+
+  toggleMusic(): void {
+    const shell = this.live;
+    if (!shell) return;
+    shell.unlock();
+    this.music = !this.music;
+    shell.setSetting('music', this.music);
+    this.changed();
+  }
+
+  toggleShake(): void {
+    const shell = this.live;
+    if (!shell) return;
+    this.shake = !this.shake;
+    shell.setSetting('shake', this.shake);
+    this.changed();
+  }
+
+  private toMenuScreen(): void {
+    this.live?.setScreen('menu');
+  }
+
+  // ---- pickers ----
+
+  closeDialog(): void {
+    this.dialog = null;
+    this.changed();
+  }
+
+  /** Opens the map picker of the current picker mode, focused on `focusId` when given. */
+  private openMapPicker(focusId: string | null): void {
+    const shell = this.live;
+    const mode = this.pickerMode;
+    if (!shell || !mode) return;
+    this.mapRows = pickerRows(shell.mapChoices(mode));
+    const current = focusId ?? shell.info().playMapId;
+    this.listFocus = pickerFocus(this.mapRows, current, shell.defaultMapId(mode));
+    this.dialog = 'map';
+    this.changed();
+  }
+
+  private openAiPicker(): void {
+    const info = this.info();
+    this.listFocus = info?.lastAiCount === 2 ? 1 : 0;
+    this.dialog = 'ai';
+    this.changed();
+  }
+
+  private openGoalPicker(): void {
+    const info = this.info();
+    this.listFocus = Math.max(0, KillGoals.indexOf(info?.lastKillGoal ?? 10));
+    this.dialog = 'goal';
+    this.changed();
+  }
+
+  takeMap(id: string): void {
+    const shell = this.live;
+    if (!shell || !this.pickerMode) return;
+    this.dialog = null;
+    if (this.pickerMode === 'ascent') {
+      shell.play('ascent', false, id);
+      this.changed();
+      return;
+    }
+    this.chosenMap = id;
+    if (this.pickerMode === 'duel-ai') this.openAiPicker();
+    else this.openGoalPicker();
+  }
+
+  takeAiCount(count: number): void {
+    const shell = this.live;
+    if (!shell) return;
+    shell.setAiCount(count);
+    this.openGoalPicker();
+  }
+
+  takeKillGoal(goal: number): void {
+    const shell = this.live;
+    const mode = this.pickerMode;
+    if (!shell || !mode) return;
+    shell.setKillGoal(goal);
+    this.dialog = null;
+    if (mode === 'duel-online') shell.hostOnline(this.chosenMap, goal);
+    else shell.play(mode, false, this.chosenMap);
+    this.changed();
+  }
+
+  /** "Open level designer" from the picker's empty "Yours" group. */
+  openDesigner(): void {
+    const shell = this.live;
+    if (!shell) return;
+    this.dialog = null;
+    shell.unlock();
+    shell.openEditor();
+    this.changed();
+  }
+
+  // ---- join ----
+
+  setJoinCode(text: string): void {
+    this.joinCode = filterJoinCode(text);
+    this.changed();
+  }
+
+  join(): void {
+    const shell = this.live;
+    if (!shell || this.joinCode.length !== 5) return;
+    shell.joinOnline(this.joinCode);
+    this.dialog = null;
+    this.changed();
+  }
+
+  // ---- options ----
+
+  /** Flips mutator i (0–19), or "Enable all" (20) and "None" (21); focuses the entry. */
+  optionsEntry(index: number): void {
+    const shell = this.live;
+    if (!shell) return;
+    this.listFocus = index;
+    const mutator = MutatorCatalog[index];
+    if (mutator) {
+      const on = !this.rules[mutator.id];
+      this.rules = { ...this.rules, [mutator.id]: on };
+      shell.setRule(mutator.id, on);
+    } else if (index === MutatorCatalog.length || index === MutatorCatalog.length + 1) {
+      const on = index === MutatorCatalog.length;
+      this.rules = Object.fromEntries(MutatorCatalog.map((m) => [m.id, on]));
+      shell.setRulesAll(on);
+    }
+    this.changed();
+  }
+
+  // ---- lobby ----
+
+  tryAgain(): void {
+    const shell = this.live;
+    if (!shell) return;
+    if (this.hud.netRole === 'host') {
+      // Hosting again with the shell's current online map and saved goal, which is what a
+      // host session started from.
+      const info = shell.info();
+      shell.hostOnline(info.playMapId, info.lastKillGoal);
+    } else {
+      shell.joinOnline(this.hud.netCode || this.joinCode);
+    }
+  }
+
+  startMatch(): void {
+    this.live?.startOnline();
+  }
+
+  leaveLobby(): void {
+    this.live?.toMenu();
+  }
+
+  copyCode(): void {
+    const code = this.hud.netCode;
+    if (!code) return;
+    // The check mark shows even when the browser refuses the write.
+    this.deps.copyText(code).catch(() => undefined);
+    const token = ++this.copyToken;
+    this.codeCopied = true;
+    this.changed();
+    this.deps.later(CodeCopiedFor, () => {
+      if (token !== this.copyToken) return;
+      this.codeCopied = false;
+      this.changed();
+    });
+  }
+
+  // ---- match ----
+
+  matchAction(action: MatchAction | undefined): void {
+    const shell = this.live;
+    if (!shell || !action) return;
+    shell[action.op]();
+  }
+
+  pause(): void {
+    this.live?.pause();
+  }
+
+  /** The on-screen controls' record, for the input devices. */
+  setTouch(touch: TouchRecord): void {
+    this.shell?.setTouch(touch);
+  }
+}

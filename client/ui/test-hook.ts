@@ -1,0 +1,123 @@
+// The test hook `window.belvaneUi`, published only on pages opened with "?ui-test": it shows
+// given HUD states, can stand a recording fake in for the shell, and lists the shell calls the
+// screens made. Separate from the shell's own automation object.
+import type { HudState, MapChoice, Mode, ShellApi, ShellInfo } from '../shell-api';
+import { firstPaintMarkup } from './mount';
+import type { Screens } from './screens';
+
+export type ShellCall = [string, ...unknown[]];
+
+export interface FakeShellSetup {
+  info?: Partial<ShellInfo>;
+  /** Map picker rows per mode kind. */
+  maps?: { ascent?: MapChoice[]; duel?: MapChoice[] };
+}
+
+export interface UiTestHook {
+  /** Shows this HUD; from now on the shell's own pushes are ignored. */
+  feed(state: HudState): void;
+  /** The HUD shown now. */
+  hud(): HudState;
+  /** The shell operations called so far, with their arguments (queries left out). */
+  calls(): ShellCall[];
+  clearCalls(): void;
+  /** Replaces the shell with a fake that only records; may be called again to change it. */
+  fake(setup?: FakeShellSetup): void;
+  /** The markup the client draws as its first paint. */
+  firstPaint(): string;
+}
+
+declare global {
+  interface Window {
+    belvaneUi?: UiTestHook;
+  }
+}
+
+const queries = new Set(['info', 'mapChoices', 'defaultMapId']);
+
+export function wantsTestHook(): boolean {
+  return new URLSearchParams(window.location.search).has('ui-test');
+}
+
+function fakeShell(setup: FakeShellSetup): ShellApi {
+  const info: ShellInfo = {
+    running: true,
+    playMapId: 'duel',
+    fromEditor: false,
+    lastAiCount: 1,
+    lastKillGoal: 10,
+    rules: {},
+    settings: { music: true, sfx: true, shake: true },
+    canContinue: false,
+    ...setup.info,
+  };
+  const nothing = (): void => undefined;
+  const kind = (mode: Mode): 'ascent' | 'duel' => (mode === 'ascent' ? 'ascent' : 'duel');
+  return {
+    info: () => info,
+    unlock: nothing,
+    play: nothing,
+    retry: nothing,
+    respawnHere: nothing,
+    pause: nothing,
+    resume: nothing,
+    toMenu: nothing,
+    setScreen: nothing,
+    openEditor: nothing,
+    leaveEditor: nothing,
+    playCustom: nothing,
+    setDifficulty: nothing,
+    setSetting: nothing,
+    setRule: nothing,
+    setRulesAll: nothing,
+    setKillGoal: nothing,
+    setAiCount: nothing,
+    mapChoices: (mode) => setup.maps?.[kind(mode)] ?? [],
+    defaultMapId: (mode) => (kind(mode) === 'ascent' ? 'tour' : 'duel'),
+    hostOnline: nothing,
+    joinOnline: nothing,
+    startOnline: nothing,
+    setPolledPads: nothing,
+    setTouch: nothing,
+  };
+}
+
+export class TestHook {
+  /** Set once a test feeds states: the shell's pushes no longer reach the screens. */
+  pinned = false;
+  private readonly log: ShellCall[] = [];
+
+  constructor(private readonly screens: Screens) {}
+
+  /** Wraps a shell so that every operation the screens call is logged. */
+  wrap(shell: ShellApi): ShellApi {
+    const log = this.log;
+    return new Proxy(shell, {
+      get(target, key, receiver) {
+        const value: unknown = Reflect.get(target, key, receiver);
+        if (typeof value !== 'function' || typeof key !== 'string' || queries.has(key)) return value;
+        return (...args: unknown[]) => {
+          log.push([key, ...structuredClone(args)]);
+          return (value as (...a: unknown[]) => unknown).apply(target, args);
+        };
+      },
+    });
+  }
+
+  publish(): void {
+    window.belvaneUi = {
+      feed: (state) => {
+        this.pinned = true;
+        this.screens.setHud(structuredClone(state));
+      },
+      hud: () => structuredClone(this.screens.hud),
+      calls: () => structuredClone(this.log),
+      clearCalls: () => void this.log.splice(0),
+      fake: (setup = {}) => {
+        this.pinned = true;
+        this.screens.attach(this.wrap(fakeShell(setup)));
+      },
+      firstPaint: firstPaintMarkup,
+    };
+  }
+}

@@ -1,0 +1,115 @@
+// On-screen controls for narrow touch screens: a stick whose horizontal position is the move
+// value, and Dodge, Jump and Shoot buttons. Everything is written into the touch record.
+import type { JSX } from 'preact';
+import { useEffect, useRef, useState } from 'preact/hooks';
+
+import type { TouchRecord } from '../shell-api';
+
+export const StickTravel = 28; // px the knob moves from the centre at full deflection
+export const TouchMaxWidth = 640; // px: the controls show on narrower pages only
+
+const neutral = (): TouchRecord => ({ moveX: 0, jump: false, shoot: false, dodge: false, drop: false, aimX: 0, aimY: 0 });
+
+/** A pointer's position across a box: −1 at one edge, +1 at the other, clamped. */
+export function acrossBox(position: number, start: number, size: number): number {
+  if (size <= 0) return 0;
+  return Math.max(-1, Math.min(1, ((position - start) / size) * 2 - 1));
+}
+
+export function useNarrow(): boolean {
+  const [narrow, setNarrow] = useState(() => window.innerWidth < TouchMaxWidth);
+  useEffect(() => {
+    const onResize = (): void => setNarrow(window.innerWidth < TouchMaxWidth);
+    window.addEventListener('resize', onResize);
+    return () => window.removeEventListener('resize', onResize);
+  }, []);
+  return narrow;
+}
+
+type ButtonKey = 'dodge' | 'jump' | 'shoot';
+
+export function TouchControls(props: { write: (touch: TouchRecord) => void }): JSX.Element {
+  const record = useRef<TouchRecord>(neutral());
+  const stickPointer = useRef<number | null>(null);
+  const [knob, setKnob] = useState<{ x: number; y: number } | null>(null);
+
+  const write = (change: Partial<TouchRecord>): void => {
+    record.current = { ...record.current, ...change };
+    props.write({ ...record.current });
+  };
+
+  // Controls that leave the screen while held must not leave the archer running or shooting.
+  useEffect(
+    () => () => {
+      const r = record.current;
+      if (r.moveX !== 0 || r.jump || r.shoot || r.dodge) props.write(neutral());
+    },
+    [],
+  );
+
+  const moveStick = (event: PointerEvent): void => {
+    const box = (event.currentTarget as HTMLElement).getBoundingClientRect();
+    const x = acrossBox(event.clientX, box.left, box.width);
+    const y = acrossBox(event.clientY, box.top, box.height);
+    setKnob({ x: x * StickTravel, y: y * StickTravel });
+    write({ moveX: x });
+  };
+  const releaseStick = (event: PointerEvent): void => {
+    if (stickPointer.current !== event.pointerId) return;
+    stickPointer.current = null;
+    setKnob(null);
+    write({ moveX: 0 });
+  };
+
+  const button = (key: ButtonKey, label: string): JSX.Element => {
+    const release = (): void => {
+      if (record.current[key]) write({ [key]: false });
+    };
+    return (
+      <button
+        type="button"
+        class={`touch-button${key === 'shoot' ? ' primary' : ''}`}
+        data-touch={key}
+        onPointerDown={(event) => {
+          event.preventDefault();
+          event.currentTarget.setPointerCapture?.(event.pointerId);
+          write({ [key]: true });
+        }}
+        onPointerUp={release}
+        onPointerCancel={release}
+        onLostPointerCapture={release}
+        onContextMenu={(event) => event.preventDefault()}
+      >
+        {label}
+      </button>
+    );
+  };
+
+  return (
+    <div class="touch">
+      <div
+        class={`stick${knob ? ' held' : ''}`}
+        data-touch="stick"
+        onPointerDown={(event) => {
+          event.preventDefault();
+          stickPointer.current = event.pointerId;
+          event.currentTarget.setPointerCapture?.(event.pointerId);
+          moveStick(event);
+        }}
+        onPointerMove={(event) => {
+          if (stickPointer.current === event.pointerId) moveStick(event);
+        }}
+        onPointerUp={releaseStick}
+        onPointerCancel={releaseStick}
+        onLostPointerCapture={releaseStick}
+      >
+        <span class="knob" style={{ transform: `translate(${knob?.x ?? 0}px, ${knob?.y ?? 0}px)` }} />
+      </div>
+      <div class="touch-buttons">
+        {button('dodge', 'Dodge')}
+        {button('jump', 'Jump')}
+        {button('shoot', 'Shoot')}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,78 @@
+// The served page and its takeover: the menu is in the page before any script runs, and the
+// client draws over the same elements.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import type { Browser } from 'playwright-core';
+
+import { launchBrowser, origin, startHost, type Host } from '../harness';
+import { openUi } from './ui-page';
+
+let host: Host;
+let browser: Browser;
+
+before(async () => {
+  host = await startHost();
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await host?.stop();
+});
+
+const screensMarkup = (page: string): string => {
+  const start = page.indexOf('<div id="screens">') + '<div id="screens">'.length;
+  const end = page.lastIndexOf('</div>', page.indexOf('</body>'));
+  return page.slice(start, end).replace(/>\s+</g, '><').trim();
+};
+
+test('without scripts the page shows the loading screen over the default menu', async () => {
+  const context = await browser.newContext({ javaScriptEnabled: false, viewport: { width: 1280, height: 720 } });
+  const page = await context.newPage();
+  await page.goto(`${origin}/`);
+  assert.equal(await page.locator('#loading .loading-text').textContent(), 'Loading arenas and arrows…');
+  assert.equal(await page.locator('#loading-count').textContent(), 'Starting');
+  assert.equal(await page.locator('#loading-bar').getAttribute('style'), 'width: 12%;');
+  assert.equal(await page.locator('.menu-item').count(), 8, 'no "Continue" by default');
+  assert.equal(await page.locator('.menu .chip').textContent(), '0 pads');
+  assert.equal(await page.locator('.difficulty-value').textContent(), '4');
+  assert.equal(await page.locator('.slider').inputValue(), '4');
+  assert.match((await page.locator('.footer').textContent()) ?? '', /^Best 0 · Xbox/);
+  assert.equal(await page.getAttribute('[aria-label="Mute music"]', 'aria-label'), 'Mute music');
+  // The menu waits invisible under the loading screen.
+  const opacity = await page.locator('.menu-item').first().evaluate((el) => getComputedStyle(el).opacity);
+  assert.equal(opacity, '0');
+  await context.close();
+});
+
+test('the served first paint is exactly what the client draws, and the client keeps its elements', async () => {
+  const served = screensMarkup(await (await fetch(`${origin}/`)).text());
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  // Mark the served menu before the client runs; the mark survives only if the element does.
+  await page.addInitScript(() => {
+    document.addEventListener('DOMContentLoaded', () => {
+      const menu = document.querySelector('.menu') as (HTMLElement & { served?: boolean }) | null;
+      if (menu) menu.served = true;
+    });
+  });
+  await page.goto(`${origin}/?ui-test`);
+  await page.waitForSelector('#loading.done');
+  const drawn = await page.evaluate(() => window.belvaneUi?.firstPaint() ?? '');
+  assert.equal(served, drawn);
+  assert.equal(await page.evaluate(() => (document.querySelector('.menu') as { served?: boolean } | null)?.served), true);
+  assert.equal(await page.locator('.menu.ready').count(), 1);
+  await context.close();
+});
+
+test('once ready the loading screen fades out and the menu is usable', async () => {
+  const ui = await openUi(browser);
+  const { page } = ui;
+  await page.waitForFunction(() => getComputedStyle(document.getElementById('loading') as Element).opacity === '0');
+  assert.equal(await page.locator('#loading').evaluate((el) => getComputedStyle(el).pointerEvents), 'none');
+  await page.locator('[data-id="how"]').click();
+  await page.waitForSelector('[role="dialog"][aria-label="How to play"]');
+  assert.deepEqual(ui.errors, []);
+  await ui.close();
+});

@@ -1,0 +1,134 @@
+#pragma once
+// The InputHub turns the page's devices into one InputFrame per player slot per simulation tick.
+// The page forwards raw device state as it happens (held keys by physical code, the pointer,
+// the on-screen touch record) and one gamepad snapshot per animation frame; the simulation
+// samples each human slot once per step through InputSource, and the shell runs the mouse-aim
+// step before each step and after each drawn frame of play.
+//
+// Slot 0 merges the first pad, the keyboard, the mouse and the touch controls; slot 1 is the
+// second pad or, in a two-keyboard duel, the right-hand keys; slots 2 and 3 are pads only.
+// Every sample consumes press edges: each edge-detected action remembers its held state at the
+// previous sample, separately for the keyboard (with mouse and touch) and for the pads.
+#include "game/input/device_state.hpp"
+#include "game/input/gamepad_state.hpp"
+#include "game/input/view_transform.hpp"
+#include "game/model/aim.hpp"
+#include "game/model/input_frame.hpp"
+#include "game/sim/input_source.hpp"
+
+#include <array>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace belvane {
+
+inline constexpr int InputSlots = 4;
+
+// Pad thresholds of the standard mapping.
+inline constexpr double LeftStickDeadzone = 0.16;  // radial, on axes 0, 1
+inline constexpr double RightStickDeadzone = 0.32; // radial, on axes 2, 3
+inline constexpr double RightStickAimMin = 0.38;   // deadzoned length needed to aim
+inline constexpr double RightStickFlatY = 0.28;    // smaller |y| aims straight sideways
+inline constexpr double TriggerShoot = 0.4;        // right trigger value above which it shoots
+inline constexpr double StickDrop = 0.55;          // deadzoned left stick y above which it drops
+
+// Mouse aim.
+inline constexpr double MouseAimMinMove = 5;   // CSS pixels between two calls to steer the aim
+inline constexpr double MouseAimFlatY = 12;    // units: smaller |dy| aims straight sideways ...
+inline constexpr double MouseAimFlatMinX = 40; // ... when |dx| exceeds this many units
+inline constexpr double AimOriginDown = 0.4;   // aim origin: this fraction of the body height
+
+using KeySet = std::set<std::string, std::less<>>;
+
+class InputHub final : public InputSource {
+public:
+  // ---- keyboard, by physical key code -----------------------------------------------------
+  void keyDown(std::string_view code);
+  void keyUp(std::string_view code);
+  // Focus lost or page hidden: no key stays held. The pointer is left as it is.
+  void releaseAll();
+
+  // ---- pointer, in CSS pixels from the canvas's top-left corner ---------------------------
+  void pointerMove(double x, double y);
+  // `button` 0 primary (also a touch or pen contact), 2 secondary.
+  void pointerDown(double x, double y, int button);
+  // Pointer up or cancel anywhere in the window; `buttons` is the bit mask still held.
+  void pointerUp(int button, int buttons);
+
+  // ---- touch controls, gamepads, view -----------------------------------------------------
+  void setTouch(const TouchState& touch);
+  // The browser's gamepad list of this animation frame in the flat layout of gamepad_state.hpp;
+  // `count` entries, empty and disconnected ones included. Updates `pads`.
+  void setGamepads(std::span<const double> flat, int count);
+  // The pad count polled by the screens; the next snapshot or sample sets it again.
+  void setPads(int count);
+  void setView(const ViewTransform& view) { view_ = view; }
+
+  // ---- automation ---------------------------------------------------------------------------
+  // A non-empty list replaces the physical keyboard for every gameplay lookup; empty clears it.
+  void setKeys(std::span<const std::string> codes);
+  // Above 0 holds "KeyA" and "KeyW", below 0 "KeyD" and "KeyW", 0 releases them all.
+  void setSteer(double n);
+
+  // ---- sampling -----------------------------------------------------------------------------
+  // Whether a key is held, consulting the automation keys when present.
+  bool has(std::string_view code) const;
+  // Buttons still held when play begins (the click or press that started it) give no edge.
+  void swallowButtons();
+  // A fresh frame for slot 0-3; consumes that slot's edges. Any other slot gets a neutral frame.
+  InputFrame sample(int slot, bool twoKeyboard) override;
+  // Sets or clears the mouse aim override. `origin` is the local archer's aim origin in
+  // arena units (see aimOrigin below), none without a local archer.
+  void applyMouseAim(bool playing, std::optional<Vec2> origin);
+
+  // The point a body aims from: its horizontal centre, 40 % of its height down from its top.
+  static Vec2 aimOrigin(double x, double y, double w, double h) {
+    return {x + w / 2, y + h * AimOriginDown};
+  }
+
+  // ---- state --------------------------------------------------------------------------------
+  const KeySet& keys() const { return keys_; } // physical keys held (the designer reads these)
+  const std::optional<KeySet>& qaKeys() const { return qaKeys_; }
+  int pads() const { return pads_; }
+  const std::vector<GamepadState>& gamepads() const { return gamepads_; } // compacted
+  const MouseState& mouse() const { return mouse_; }
+  const TouchState& touch() const { return touch_; }
+  const std::optional<Vec2>& aimOverride() const { return aimOverride_; }
+  const ViewTransform& view() const { return view_; }
+  Vec2 mouseAim() const { return mouseAim_; } // pointer position at the last mouse-aim step
+
+private:
+  // Held state of each edge-detected action at the previous sample, one entry per slot.
+  struct PrevFlags {
+    std::array<bool, InputSlots> jump{}, shoot{}, dodge{}, pause{}, cycleL{}, cycleR{};
+  };
+
+  bool any(std::initializer_list<std::string_view> codes) const;
+  void samplePad(const GamepadState& pad, std::size_t slot, InputFrame& f);
+  void sampleKeyboardMain(bool twoKeyboard, bool hasPad, InputFrame& f);
+  void sampleKeyboardRight(InputFrame& f);
+
+  KeySet keys_;
+  std::optional<KeySet> qaKeys_;
+  int pads_ = 0;
+  std::vector<GamepadState> gamepads_;
+  MouseState mouse_;
+  TouchState touch_;
+  std::optional<Vec2> aimOverride_;
+  ViewTransform view_;
+  Vec2 mouseAim_;
+
+  PrevFlags prevKey_; // keyboard (slot 0 with mouse and touch, slot 1's right-hand keys)
+  PrevFlags prevPad_; // the pad serving each slot
+  bool prevConfirm_ = false;
+  bool prevBack_ = false;
+  bool prevMouse_ = false;
+};
+
+} // namespace belvane

@@ -1,0 +1,62 @@
+#include "game/render/world_renderer.hpp"
+
+#include "game/render/archer_renderer.hpp"
+#include "game/render/draw_util.hpp"
+#include "game/render/effect_renderer.hpp"
+#include "game/render/enemy_renderer.hpp"
+#include "game/render/overlay_renderer.hpp"
+#include "game/render/terrain_renderer.hpp"
+#include "game/render/wrap_offsets.hpp"
+
+#include <cmath>
+
+namespace belvane {
+namespace {
+
+constexpr float GhostAlpha = 0.55f;
+
+void drawArchers(DisplayList& list, const Simulation& s) {
+  for (const Actor& p : s.players) {
+    if (p.dead && (p.spawnT <= 0 || !respawnBlinkShown(p.spawnT))) continue;
+    for (const WrapOffset& o : wrapOffsets(p.x, p.y, p.w, p.h, ArcherWrapMargin)) {
+      drawArcher(list, s, p, o.x, o.y);
+    }
+  }
+}
+
+// The echo is dimmed as a whole; its sprite and wound mark set their own opacity.
+void drawGhost(DisplayList& list, const Simulation& s) {
+  if (!s.ghost || s.ghost->dead) return;
+  list.save();
+  list.globalAlpha(GhostAlpha);
+  drawArcher(list, s, *s.ghost, 0, 0);
+  list.restore();
+}
+
+} // namespace
+
+bool respawnBlinkShown(double spawnT) {
+  return std::fmod(10 * spawnT, 2.0) >= 1;
+}
+
+void drawWorld(DisplayList& list, const Simulation& s, double shakeX, double shakeY) {
+  list.save();
+  list.translate(f32(shakeX), f32(shakeY));
+  drawBackground(list, s);
+  drawPits(list, s);
+  drawPlatforms(list, s);
+  drawPickups(list, s);
+  drawEnemies(list, s);
+  drawArchers(list, s);
+  drawGhost(list, s);
+  drawTrails(list, s);
+  drawCrown(list, s);
+  drawArrows(list, s);
+  drawParticles(list, s);
+  drawVignette(list);
+  drawSuddenDeath(list, s);
+  drawDarkness(list, s);
+  list.restore();
+}
+
+} // namespace belvane

@@ -1,0 +1,372 @@
+#include "game/shell/game_shell.hpp"
+
+#include "game/model/json.hpp"
+#include "game/model/map_ids.hpp"
+#include "game/render/frame_composer.hpp"
+#include "game/shell/hud_json.hpp"
+#include "game/shell/letterbox.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace belvane {
+
+namespace {
+
+bool isFloorId(std::string_view id) {
+  constexpr std::string_view prefix = "floor-";
+  if (id.size() <= prefix.size() || id.substr(0, prefix.size()) != prefix) return false;
+  return std::all_of(id.begin() + prefix.size(), id.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+GameShell::GameShell(Storage& storage, RandomSource random, RandomSource simRandom)
+    : storage_(storage), random_(std::move(random)), save_(loadSave(storage)),
+      sim_(std::move(simRandom)) {
+  sim_.difficulty = save_.difficulty;
+  sim_.best = save_.bestScore;
+  sim_.unlocked.clear();
+  for (const std::string& kind : save_.unlocked) sim_.unlocked.push_back(internArrowKind(kind));
+  if (sim_.unlocked.empty()) sim_.unlocked.push_back(internArrowKind("bolt"));
+  playMapId_ = save_.lastMapId.empty() ? std::string(DuelKind) : save_.lastMapId;
+  view_ = letterbox(ArenaW, ArenaH, 1);
+  input_.setView(view_);
+}
+
+void GameShell::init(double nowMs) {
+  last_ = nowMs;
+  firstFrame_ = true;
+  running_ = true;
+}
+
+void GameShell::resize(double cssWidth, double cssHeight, double deviceRatio) {
+  view_ = letterbox(cssWidth, cssHeight, deviceRatio);
+  input_.setView(view_);
+}
+
+void GameShell::onHidden() {
+  persist();
+  if (sim_.screen == Screen::Playing && sim_.netMode == NetMode::None) sim_.screen = Screen::Paused;
+}
+
+// ---- match and screen operations
+// -----------------------------------------------------------------
+
+void GameShell::play(Mode mode, bool resume, std::optional<std::string> mapId) {
+  recordedResult_ = false;
+  qaDist_ = 0;
+  sim_.pads = input_.pads();
+  if (!fromEditorPlay_) {
+    if (resume) {
+      sim_.customDef.reset();
+    } else {
+      applyMap(mode, mapId ? mapId : std::optional<std::string>(playMapId_));
+    }
+  }
+  sim_.rules = save_.rules;
+  sim_.killGoal = mode == Mode::Ascent ? 0 : (save_.lastKillGoal > 0 ? save_.lastKillGoal : 10);
+  sim_.aiCount = save_.lastAiCount == 2 ? 2 : 1;
+  sim_.netMode = NetMode::None;
+  sim_.localSlot = 0;
+  sim_.start(mode, save_.difficulty, resume, save_, startFloor_);
+  save_.lastMode = std::string(modeId(mode));
+  input_.swallowButtons();
+  persist();
+}
+
+void GameShell::retry() {
+  if (sim_.mode == Mode::Ascent) {
+    save_.ascentFloor = std::max(1, sim_.floor);
+    save_.ascentScore = sim_.score;
+    persist();
+    play(Mode::Ascent, true);
+  } else {
+    play(sim_.mode);
+  }
+}
+
+void GameShell::respawnHere() {
+  if (sim_.mode != Mode::Ascent) return;
+  recordedResult_ = false;
+  sim_.reviveLocal();
+  input_.swallowButtons();
+}
+
+void GameShell::pause() {
+  if (sim_.screen == Screen::Playing) sim_.screen = Screen::Paused;
+  persist();
+}
+
+void GameShell::resume() {
+  if (sim_.screen == Screen::Paused) sim_.screen = Screen::Playing;
+  input_.swallowButtons();
+}
+
+void GameShell::toMenu() {
+  persist();
+  sim_.netMode = NetMode::None;
+  sim_.screen = fromEditor_ ? Screen::Editor : Screen::Menu;
+}
+
+void GameShell::setScreen(Screen screen) {
+  if (screen == Screen::Menu || screen == Screen::How || screen == Screen::Options ||
+      screen == Screen::Lobby) {
+    sim_.screen = screen;
+  }
+}
+
+void GameShell::applyMap(Mode mode, std::optional<std::string> mapId) {
+  const std::string_view kind = modeKind(modeId(mode));
+  std::string id = mapId && !mapId->empty() ? *mapId : defaultMapId(kind);
+  if (id == "random") id = randomMapId(storage_, kind, random_);
+  playMapId_ = id;
+  save_.lastMapId = id;
+  startFloor_ = 1;
+  if (mode == Mode::Ascent && (id == "tour" || isFloorId(id))) {
+    sim_.customDef.reset();
+    startFloor_ = id == "tour" ? 1 : floorOfMapId(id);
+  } else if (id == "duel" || id == "tour") {
+    sim_.customDef.reset();
+  } else {
+    sim_.customDef = resolveMap(storage_, id);
+  }
+}
+
+// ---- settings
+// -------------------------------------------------------------------------------------
+
+void GameShell::setKillGoal(int n) {
+  const bool known = std::find(KillGoals.begin(), KillGoals.end(), n) != KillGoals.end();
+  save_.lastKillGoal = known ? n : 10;
+  sim_.killGoal = save_.lastKillGoal;
+  persist();
+}
+
+void GameShell::setAiCount(int n) {
+  save_.lastAiCount = n == 2 ? 2 : 1;
+  sim_.aiCount = save_.lastAiCount;
+  persist();
+}
+
+void GameShell::setDifficulty(int n) {
+  save_.difficulty = std::clamp(n, 1, 10);
+  sim_.difficulty = save_.difficulty;
+  persist();
+}
+
+void GameShell::setSetting(std::string_view key, bool value) {
+  if (key == "music") save_.music = value;
+  if (key == "sfx") save_.sfx = value;
+  if (key == "shake") save_.shake = value;
+  persist();
+}
+
+void GameShell::setRule(std::string_view id, bool on) {
+  setRuleValue(save_.rules, id, on);
+  persist();
+}
+
+void GameShell::setRulesAll(bool on) {
+  setAllRules(save_.rules, on);
+  persist();
+}
+
+void GameShell::persist() {
+  const bool inPlay = sim_.screen == Screen::Playing || sim_.screen == Screen::Paused;
+  if (sim_.mode == Mode::Ascent && (inPlay || sim_.resultKey == "fell")) {
+    save_.ascentFloor = sim_.floor;
+    save_.ascentScore = sim_.score;
+  }
+  save_.unlocked.assign(sim_.unlocked.begin(), sim_.unlocked.end());
+  save_.bestScore = std::max({save_.bestScore, sim_.score, sim_.best});
+  save_.highestFloor = std::max(save_.highestFloor, sim_.floor);
+  if (sim_.screen == Screen::Results && !recordedResult_) {
+    recordedResult_ = true;
+    const bool aiWin = sim_.result == "AI wins";
+    if (sim_.resultKey == "p0") ++save_.p1Wins;
+    if (sim_.resultKey == "p1" && !aiWin) ++save_.p2Wins;
+    if (aiWin) ++save_.aiWins;
+    if (sim_.result == "Tower claimed") {
+      save_.ascentFloor = 1;
+      save_.ascentScore = 0;
+    }
+  }
+  storeSave(storage_, save_);
+}
+
+// ---- the loop
+// ---------------------------------------------------------------------------------------
+
+FrameReport GameShell::frame(double stampMs, bool reducedMotion, double pageSeconds) {
+  FrameReport report;
+  const double f = firstFrame_ ? 0 : std::clamp((stampMs - last_) / 1000, 0.0, MaxFrameSeconds);
+  firstFrame_ = false;
+  last_ = stampMs;
+  acc_ += f;
+  reducedMotion_ = reducedMotion;
+
+  if (sim_.screen == Screen::Paused && input_.sample(0, sim_.twoKeyboard).pausePressed) {
+    resume();
+    report.resumed = true;
+  }
+
+  if (sim_.screen == Screen::Editor) {
+    acc_ = 0;
+    draw(pageSeconds);
+    hudT_ += f;
+    if (hudT_ > EditorHudSeconds) {
+      hudT_ = 0;
+      report.hudDue = true;
+    }
+    return report;
+  }
+
+  while (acc_ >= StepSeconds) {
+    stepOnce(reducedMotion);
+    ++report.steps;
+    acc_ -= StepSeconds;
+  }
+  if (sim_.screen == Screen::Results) persist();
+  draw(pageSeconds);
+  hudT_ += f;
+  if (hudT_ > HudPushSeconds || sim_.deathSplashT > SplashPushUntil) {
+    hudT_ = 0;
+    report.hudDue = true;
+  }
+  return report;
+}
+
+void GameShell::stepOnce(bool reducedMotion) {
+  sim_.reducedMotion = reducedMotion;
+  mouseAim();
+  const Screen before = sim_.screen;
+  sim_.update(StepSeconds, &input_, input_.pads());
+  if (const Actor* me = localArcher()) qaDist_ += std::hypot(me->vx, me->vy) * StepSeconds;
+  if (before == Screen::Playing && sim_.screen == Screen::Paused) persist();
+  if (sim_.mode == Mode::Ascent && sim_.screen == Screen::Playing &&
+      sim_.floor != save_.ascentFloor) {
+    persist();
+  }
+}
+
+void GameShell::mouseAim() {
+  std::optional<Vec2> origin;
+  if (const Actor* me = localArcher()) origin = InputHub::aimOrigin(me->x, me->y, me->w, me->h);
+  input_.applyMouseAim(sim_.screen == Screen::Playing, origin);
+}
+
+void GameShell::draw(double pageSeconds) {
+  double shakeX = 0;
+  double shakeY = 0;
+  const bool isWorld = sim_.screen == Screen::Playing || sim_.screen == Screen::Paused ||
+                       sim_.screen == Screen::Results;
+  if (isWorld && save_.shake && !reducedMotion_) {
+    const double n = sim_.trauma * sim_.trauma;
+    shakeX = (random_() * 2 - 1) * 12 * n;
+    shakeY = (random_() * 2 - 1) * 10 * n;
+  }
+  FrameInput input;
+  input.view = view_;
+  input.seconds = pageSeconds;
+  input.shakeX = shakeX;
+  input.shakeY = shakeY;
+  composeFrame(list_, sim_, input);
+  if (localArcher() && sim_.screen == Screen::Playing) mouseAim();
+}
+
+Actor* GameShell::localArcher() {
+  if (sim_.players.empty()) return nullptr;
+  const int slot = sim_.localSlot;
+  if (slot >= 0 && slot < int(sim_.players.size())) return &sim_.players[std::size_t(slot)];
+  return &sim_.players[0];
+}
+
+HudState GameShell::hud() const {
+  HudState h = sim_.hud();
+  h.pads = input_.pads();
+  return h;
+}
+
+std::string GameShell::hudJson() const {
+  return hudToJson(hud());
+}
+
+// ---- automation
+// ---------------------------------------------------------------------------------------
+
+double GameShell::getYaw() {
+  const Actor* me = localArcher();
+  return me && me->facing < 0 ? 0.45 : 0;
+}
+
+double GameShell::getSpeed() {
+  const Actor* me = localArcher();
+  return std::max(qaDist_, me ? std::hypot(me->vx, me->vy) : 0.0);
+}
+
+double GameShell::getX() {
+  const Actor* me = localArcher();
+  return me ? me->x : 0;
+}
+
+double GameShell::getY() {
+  const Actor* me = localArcher();
+  return me ? me->y : 0;
+}
+
+int GameShell::getHp() {
+  const Actor* me = localArcher();
+  return me ? me->hp : 0;
+}
+
+void GameShell::wound() {
+  Actor* me = localArcher();
+  if (me && !me->dead) me->hp = 1;
+}
+
+void GameShell::die() {
+  sim_.killLocal();
+}
+
+void GameShell::frag() {
+  sim_.fragFoe();
+}
+
+void GameShell::setPos(double x, double y) {
+  if (Actor* me = localArcher()) {
+    me->x = x;
+    me->y = y;
+    me->grounded = false;
+  }
+}
+
+std::string GameShell::dumpJson() {
+  Json players = Json::array();
+  for (const Actor& p : sim_.players) {
+    players.push_back({{"slot", p.slot},
+                       {"x", std::round(p.x)},
+                       {"y", std::round(p.y)},
+                       {"hp", p.hp},
+                       {"dead", p.dead},
+                       {"isAi", p.isAi},
+                       {"aimDir", p.aimDir},
+                       {"cooldown", std::round(p.cooldown * 100) / 100}});
+  }
+  const Json out = {
+      {"screen", screenId(sim_.screen)},
+      {"mode", modeId(sim_.mode)},
+      {"netRole", sim_.netMode == NetMode::None ? Json(nullptr) : Json(netModeId(sim_.netMode))},
+      {"localSlot", sim_.localSlot},
+      {"twoKeyboard", sim_.twoKeyboard},
+      {"pads", input_.pads()},
+      {"arrows", sim_.arrows.size()},
+      {"players", players},
+      {"netStatus", sim_.netMode == NetMode::None ? "idle" : "connected"},
+      {"peers", Json::array()},
+      {"rtt", nullptr}};
+  return belvane::dumpJson(out);
+}
+
+} // namespace belvane

@@ -1,0 +1,129 @@
+#pragma once
+// The GameShell runs the game in the page: it owns the one Simulation, the InputHub, the live
+// SaveData and the display list, offers the operations the screens call for every decision,
+// and runs the fixed-step loop. The page's driver calls `frame` once per animation frame and
+// then replays the display list, plays the drained sound events, ticks the music once per step
+// and hands the HUD record to the screens when `frame` says one is due. Everything that needs
+// a browser (canvas, audio, image loading, timers) stays in the page.
+#include "game/input/input_hub.hpp"
+#include "game/model/random_source.hpp"
+#include "game/model/save_data.hpp"
+#include "game/model/storage.hpp"
+#include "game/render/display_list.hpp"
+#include "game/sim/match_modes.hpp"
+#include "game/sim/simulation.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace belvane {
+
+inline constexpr double StepSeconds = 1.0 / 60;  // one fixed step
+inline constexpr double MaxFrameSeconds = 0.1;   // a longer frame slows the game down instead
+inline constexpr double HudPushSeconds = 0.08;   // HUD push interval in play and menus
+inline constexpr double EditorHudSeconds = 0.12; // HUD push interval in the designer
+inline constexpr double SplashPushUntil = 0.88;  // push every frame while the splash timer is above
+
+// What one animation frame did, for the page's driver.
+struct FrameReport {
+  int steps = 0;        // fixed steps run (the music sequencer ticks once per step)
+  bool hudDue = false;  // push the HUD record now
+  bool resumed = false; // a pause press resumed the match
+};
+
+class GameShell {
+public:
+  // `random` drives the screen shake and the Shuffle map; the simulation gets its own source.
+  GameShell(Storage& storage, RandomSource random, RandomSource simRandom);
+
+  // ---- life -----------------------------------------------------------------------------------
+  // The loop starts at `nowMs` (the page's animation-frame clock); commands count from here on.
+  void init(double nowMs);
+  void destroy() { persist(); }
+  bool running() const { return running_; }
+  // The canvas's CSS size and device ratio changed; returns the backing size through view().
+  void resize(double cssWidth, double cssHeight, double deviceRatio);
+  // The page became hidden: save, and pause an offline match.
+  void onHidden();
+
+  // ---- match and screen operations -------------------------------------------------------------
+  void play(Mode mode, bool resume = false, std::optional<std::string> mapId = std::nullopt);
+  void retry();
+  void respawnHere();
+  void pause();
+  void resume();
+  void toMenu();
+  // The dialogs that need no shell work: "how", "options", "lobby" and "menu".
+  void setScreen(Screen screen);
+  void applyMap(Mode mode, std::optional<std::string> mapId);
+
+  // ---- settings ---------------------------------------------------------------------------------
+  void setKillGoal(int n);
+  void setAiCount(int n);
+  void setDifficulty(int n);
+  // "music", "sfx" or "shake"; other keys are ignored.
+  void setSetting(std::string_view key, bool value);
+  void setRule(std::string_view id, bool on);
+  void setRulesAll(bool on);
+  void persist();
+
+  // ---- the loop -------------------------------------------------------------------------------
+  // One animation frame at page time `stampMs`: the steps owed, then the draw.
+  FrameReport frame(double stampMs, bool reducedMotion, double pageSeconds);
+  const DisplayList& displayList() const { return list_; }
+  std::string hudJson() const;
+  HudState hud() const;
+
+  // ---- automation (driving and inspecting from a script)
+  // -----------------------------------------
+  double getYaw();
+  double getSpeed();
+  double getX();
+  double getY();
+  int getHp();
+  void wound();
+  void die();
+  void frag();
+  void setPos(double x, double y);
+  std::string dumpJson();
+
+  // ---- parts ----------------------------------------------------------------------------------
+  Simulation& sim() { return sim_; }
+  InputHub& input() { return input_; }
+  const SaveData& save() const { return save_; }
+  const ViewTransform& view() const { return view_; }
+  const std::string& playMapId() const { return playMapId_; }
+  int startFloor() const { return startFloor_; }
+  bool fromEditor() const { return fromEditor_; }
+  // Seconds of simulation time owed to the next frame (for tests of the loop arithmetic).
+  double owed() const { return acc_; }
+
+private:
+  Actor* localArcher();
+  void stepOnce(bool reducedMotion);
+  void draw(double pageSeconds);
+  void mouseAim();
+
+  Storage& storage_;
+  RandomSource random_;
+  SaveData save_;
+  Simulation sim_;
+  InputHub input_;
+  DisplayList list_;
+  ViewTransform view_;
+  double acc_ = 0;
+  double last_ = 0;
+  bool firstFrame_ = true;
+  bool running_ = false;
+  double hudT_ = 0;
+  bool recordedResult_ = false;
+  double qaDist_ = 0;
+  bool fromEditor_ = false;
+  bool fromEditorPlay_ = false;
+  std::string playMapId_;
+  int startFloor_ = 1;
+  bool reducedMotion_ = false;
+};
+
+} // namespace belvane

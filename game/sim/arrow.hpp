@@ -1,0 +1,35 @@
+#pragma once
+// What flies and what lies about: arrows (shots of archers, enemies, the king and the storm)
+// and the pickups that kills leave behind. Kind ids point into ArrowTable's static storage.
+#include <string_view>
+
+namespace belvane {
+
+struct Arrow {
+  int id = 0;            // from the simulation's id sequence
+  double x = 0, y = 0;   // units, top-left corner of the box
+  double w = 14, h = 6;  // units; a golden shot is 14 x 10
+  double vx = 0, vy = 0; // units/s
+  std::string_view kind; // "bolt", "bomb", "frost", "pierce" or "seeker"
+  int owner = -1;        // id of the actor that fired it; -1 for the arrow storm
+  double life = 0;       // s left before it vanishes
+  int pierce = 0;        // further bodies it may pass through
+  int frame = 0;         // sprite frame 0-3
+  double frameT = 0;     // s on the frame
+  bool dead = false;     // removed at the end of the step
+  bool pred = false;     // a guest's locally predicted shot
+  int bounce = 0;        // ricochets left
+  int lastHit = 0;       // id of the body struck last, 0 none: a piercing arrow does not strike
+                         // the body it is still passing through again
+};
+
+struct Pickup {
+  double x = 0, y = 0;   // units, top-left corner of the 18 x 18 collection box
+  std::string_view kind; // "heart", "gold" or an arrow kind
+  double bob = 0;        // s since it appeared (drives the hover)
+  double life = 0;       // s left: 8 for a kill drop, 24 for the golden arrow
+};
+
+inline constexpr double PickupSize = 18; // units, side of the collection box
+
+} // namespace belvane

@@ -1,0 +1,73 @@
+#pragma once
+// What the screens show of a match, as the simulation fills it (`Simulation::hud`). The shell
+// completes the fields it owns (pads, online session) before pushing it to the page.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace belvane {
+
+// Shown briefly when an archer kills another archer.
+struct DeathSplash {
+  int id = 0;                             // the count of splashes so far
+  int slot = 0;                           // the killer's slot
+  int kills = 0;                          // the killer's kills
+  std::vector<std::pair<int, int>> board; // (slot, kills) of every archer in players order
+};
+
+struct FighterInfo {
+  int slot = 0;
+  int hp = 0;
+  int max = 2;
+  int stocks = 0;
+  int kills = 0;
+  std::string arrow = "bolt";
+  bool you = false;
+};
+
+struct LobbySeat {
+  int slot = 0;
+  bool filled = false;
+  bool you = false;
+};
+
+struct HudState {
+  std::string screen = "menu";
+  std::string mode = "ascent";
+  int floor = 1;
+  int floors = 5;
+  long long score = 0;
+  long long best = 0;
+  int p1hp = 2, p1max = 2;
+  int p2hp = 0, p2max = 2;
+  std::string p1arrow = "bolt", p2arrow = "bolt";
+  int p1stocks = 3, p2stocks = 5;
+  int pads = 0;
+  std::string banner;
+  std::string result, resultKey;
+  int difficulty = 4;
+  std::string floorName;
+  int combo = 0;
+  std::vector<std::string> unlocked{"bolt"};
+  bool p2active = false;
+  std::vector<FighterInfo> fighters;
+  std::vector<LobbySeat> lobbySeats{
+      {0, false, true}, {1, false, false}, {2, false, false}, {3, false, false}};
+  bool canStart = false;
+  std::optional<std::string> netRole; // none, "host" or "guest"
+  std::string netCode;
+  std::string netStatus = "idle";
+  std::optional<double> netRtt;
+  std::string netError;
+  bool netDirect = false;
+  double clock = 0;
+  bool sudden = false;
+  int streak = 0;
+  bool showClock = false;
+  int killGoal = 0;
+  std::optional<DeathSplash> deathSplash;
+};
+
+} // namespace belvane

@@ -1,0 +1,258 @@
+#pragma once
+// The game world of one page: the arena in play, archers and enemies, arrows, pickups, effects,
+// score and the state of the current match, advanced by one fixed step of 1/60 s at a time.
+// The shell makes exactly one and reuses it for every match through `start`. One `update`
+// runs the whole step in a fixed order (timers, spawning, archers, stomps, mutators,
+// particles, two enemy passes, arrows, pickups, wave check); the methods of each mechanic live
+// in their own source file: movement, arrows, enemies, rival AI, mutators, effects.
+//
+// Nothing here reads a clock or owns a device: steps take dt, human input comes through an
+// InputSource, every chance is one draw of the injected RandomSource, and every sound moment
+// becomes a SoundEvent in `audio` for the page to drain.
+#include "game/model/arena.hpp"
+#include "game/model/body_grid.hpp"
+#include "game/model/constants.hpp"
+#include "game/model/input_frame.hpp"
+#include "game/model/random_source.hpp"
+#include "game/model/rules.hpp"
+#include "game/model/save_data.hpp"
+#include "game/model/tile_grid.hpp"
+#include "game/sim/actor.hpp"
+#include "game/sim/arrow.hpp"
+#include "game/sim/hud_state.hpp"
+#include "game/sim/input_source.hpp"
+#include "game/sim/match_modes.hpp"
+#include "game/sim/mutator_state.hpp"
+#include "game/sim/particle.hpp"
+#include "game/sim/sound_events.hpp"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace belvane {
+
+// A platform as the simulation holds it during a floor: a copy of the definition with the
+// arena's theme, the trap dealt at load and the trap's run-time timer (-1 idle, 0 spent).
+struct Platform : PlatformDef {
+  double trapT = -1; // s
+};
+
+struct TorchPoint {
+  double x = 0, y = 0; // units
+};
+
+class Simulation {
+public:
+  // The random source is the world's only source of chance; it must outlive nothing but is
+  // copied in (a std::function), so a caller that wants to replay keeps its own generator.
+  explicit Simulation(RandomSource random);
+
+  // ---- match flow -------------------------------------------------------------------------
+  // Begin a match. The shell sets rules, killGoal, aiCount, customDef, netMode, localSlot,
+  // fighterCount (online) and pads before; start leaves those, and time, trauma, hitstop,
+  // comboT and deathSeq, as they are.
+  void start(Mode mode, int difficulty, bool resume, const SaveData& save, int startFloor = 1);
+  // Load the arena in play for a floor and place the archers.
+  void loadFloor(int n);
+  // One step of dt seconds (the shell always passes 1/60). `hub` may be null: every human
+  // archer then plays a neutral frame.
+  void update(double dt, InputSource* hub, int padCount);
+
+  void onPlayerDown(Actor& archer, Actor* killer);
+  void triggerDeathSplash(const Actor& killer);
+  void respawn(Actor& archer);
+  void checkDuel();
+  void finish(std::string_view key);
+  std::string labelResult(std::string_view key) const;
+  // The live archer nearest to (x, y) by its top-left corner, outside its spawn delay.
+  Actor* nearestPlayer(double x, double y);
+
+  void reviveLocal();
+  void killLocal();
+  void fragFoe();
+
+  HudState hud() const;
+  const FloorThemeColors& theme() const;
+  // The arena every lookup of this match uses: customDef, else the climb's floor, else the
+  // Crystal Vault.
+  const ArenaDef& arena() const;
+
+  Actor makePlayer(int slot, double x, double y, bool isAi, std::string_view kind);
+  void dressPlayer(Actor& p) const;
+
+  // ---- archer movement --------------------------------------------------------------------
+  void stepPlayer(Actor& p, const InputFrame& f, double dt);
+  void collideMove(Actor& a, double dt, bool dropThrough = false);
+  void moveAxis(Actor& a, double dx, double dy, bool dropThrough = false, double feetBefore = 0);
+  int probeWall(const Actor& a) const;
+  void refreshWall(Actor& a, double dt);
+  void tryWrap(Actor& a);
+  void jump(Actor& p, bool fromGround);
+  void dodge(Actor& p);
+  bool isStomp(const Actor& s, const Actor& t) const;
+  bool stomp(Actor& s, Actor& t);
+  void resolveStomps();
+
+  // ---- arrows, damage, pickups ------------------------------------------------------------
+  void cycle(Actor& p, int step);
+  void shoot(Actor& p);
+  void fillBodies();
+  void stepArrows(double dt);
+  void flyPredictedArrows(double dt);
+  void explodeAt(double x, double y, double radius, int ownerId);
+  bool hurt(Actor& target, int damage, double fromX, double knock, std::string_view color,
+            Actor* killer = nullptr);
+  void stepPickups(double dt);
+
+  // ---- enemies, waves, scoring ------------------------------------------------------------
+  // An enemy of a known kind; nullopt for a kind outside the six.
+  std::optional<Actor> makeEnemy(std::string_view kind, double x, double y);
+  void queueWave(int index);
+  void stepEnemy(Actor& e, double dt);
+  void onKill(Actor* killer, int points);
+
+  // ---- rival AI ---------------------------------------------------------------------------
+  InputFrame aiPlayer(Actor& p, double dt);
+  // The AI's frame for steering towards a given top-left point (the target of aiPlayer's
+  // choice; the headless runner also points its climbing archer at enemies with it).
+  InputFrame aiSteer(Actor& p, double targetX, double targetY, double dt);
+
+  // ---- mutators (the places where the rule changes act) -----------------------------------
+  void stepMutators(double dt);
+  void armTraps(Actor& p);
+  void pitRoll(Actor& p, bool inPit);
+  void blinkSwap(Actor& shooter, Actor& target);
+  void bumpStreak(Actor& p);
+  void stepWind(double dt);
+  void stepTraps(double dt);
+  void stepStorm(double dt);
+  void stepGold(double dt);
+  void stepStreakTrails(double dt);
+  void stepCrown(double dt);
+  void stepGhost(double dt);
+  void stepShrink(double dt);
+  // Summons the King at the end of the climb; false when he does not come.
+  bool spawnKing();
+  void stepKing(Actor& king, Actor* target, double dt);
+  bool stompKing(Actor& s, Actor& king);
+
+  // ---- effects ----------------------------------------------------------------------------
+  void spark(double x, double y, std::string_view color, int count = 8);
+  void burst(double x, double y, std::string_view color, int count = 16);
+  void floatText(double x, double y, std::string text, std::string_view color);
+  void stepParticles(double dt);
+
+  // ---- helpers ----------------------------------------------------------------------------
+  int nextId() { return ++idSeq_; }
+  double random() { return random_(); }
+  // The archer whose id is given, or nullptr (arrow owners, crown holders).
+  Actor* playerById(int id);
+  Actor* localPlayer();
+  bool isGuest() const { return netMode == NetMode::Guest; }
+  double difficultyN() const { return (difficulty - 1) / 9.0; }
+
+  // ---- world fields -----------------------------------------------------------------------
+  Screen screen = Screen::Menu;
+  Mode mode = Mode::Ascent;
+  int floor = 1;
+  long long score = 0;
+  int combo = 0;
+  double comboT = 0; // s left in the combo window
+  long long best = 0;
+  int difficulty = 4; // 1 calm .. 10 brutal
+  std::string banner;
+  double bannerT = 0; // s
+  std::optional<DeathSplash> deathSplash;
+  double deathSplashT = 0; // s
+  int deathSeq = 0;
+  std::string result, resultKey;
+  std::vector<std::string_view> unlocked{"bolt"}; // arrow kinds, in unlock order
+  std::vector<Platform> platforms;
+  std::vector<PitDef> pits;
+  std::vector<Actor> players; // index i holds slot i
+  std::vector<Actor> enemies;
+  std::vector<Arrow> arrows;
+  std::vector<Particle> particles;
+  std::vector<Pickup> pickups;
+  int wave = 0;
+  std::vector<WaveSpawn> spawnQ;
+  double spawnT = 0;                  // s to the next spawn
+  double hitstop = 0;                 // s of world freeze left
+  double trauma = 0;                  // shake 0..1
+  double time = 0;                    // s of updates since construction; never reset
+  std::array<double, 4> dropIgnore{}; // s per slot during which one-way platforms are ignored
+  int fighterCount = 1;
+  int aiCount = 1;
+  bool p2active = false;
+  bool twoKeyboard = false;
+  int pads = 0;
+  std::string floorName;
+  std::string bgName = "crypt";
+  bool wrapY = false;
+  std::vector<TorchPoint> torches;
+  SoundQueue audio;
+  bool reducedMotion = false;
+  NetMode netMode = NetMode::None;
+  int localSlot = 0;
+  std::array<InputFrame, 4> netInputs{};
+  InputFrame lastLocal;
+  Rules rules;
+  int killGoal = 0; // kills that win a duel; 0 = on stocks
+
+  // mutator state
+  double clock = 0; // s of match time
+  bool sudden = false;
+  Crown crown;
+  double stormT = 9;
+  double stormWarn = 0;
+  double goldT = 4;
+  std::vector<GhostFrame> ghostBuf;
+  std::optional<Actor> ghost;
+  int ghostI = 0;
+  bool kingDone = false;
+  std::vector<Trail> trails;
+
+  std::optional<ArenaDef> customDef;
+  TileGrid tiles;
+  BodyGrid bodies;
+  std::vector<int> hitBuf;
+
+private:
+  void stepSpawnQueue(double dt);
+  void stepArchers(double dt, InputSource* hub);
+  void stepEnemyPasses(double dt);
+  void checkWaves();
+  void clearFloor();
+  void stepArrow(Arrow& a, double dt);
+  bool arrowHitsSolid(const Arrow& a, double px, double py, double travelX, double travelY) const;
+  void arrowHitsBodies(Arrow& a, Actor* owner);
+
+  RandomSource random_;
+  int idSeq_ = 0;
+};
+
+// Small shared helpers of the simulation.
+inline double clamp(double v, double lo, double hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+inline int signOf(double v) {
+  return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+// The strict box test of every contact: boxes that only touch do not overlap.
+inline bool overlaps(double ax, double ay, double aw, double ah, double bx, double by, double bw,
+                     double bh) {
+  return ax < bx + bw && ax + aw > bx && ay < by + bh && ay + ah > by;
+}
+template <class A, class B>
+bool overlaps(const A& a, const B& b) {
+  return overlaps(a.x, a.y, a.w, a.h, b.x, b.y, b.w, b.h);
+}
+// The ArrowTable row of a kind; bolt's row for an unknown kind.
+const ArrowSpec& arrowSpec(std::string_view kind);
+// The kind's id in ArrowTable's static storage ("bolt" for an unknown kind).
+std::string_view internArrowKind(std::string_view kind);
+
+} // namespace belvane

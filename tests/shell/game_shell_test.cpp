@@ -1,0 +1,188 @@
+#include "game/model/memory_storage.hpp"
+#include "game/model/save_data.hpp"
+#include "game/shell/game_shell.hpp"
+#include "game/sim/seeded_random.hpp"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace belvane {
+namespace {
+
+struct ShellFixture : ::testing::Test {
+  MemoryStorage storage;
+  SeededRandom shellRandom{7};
+  SeededRandom simRandom{11};
+  std::unique_ptr<GameShell> shell;
+
+  void make() {
+    shell = std::make_unique<GameShell>(
+        storage, [this] { return shellRandom(); }, [this] { return simRandom(); });
+    shell->init(0);
+  }
+  void SetUp() override { make(); }
+
+  // Runs animation frames of `ms` each and returns the steps they ran.
+  int frames(int count, double ms) {
+    int steps = 0;
+    for (int i = 0; i < count; ++i) {
+      now += ms;
+      steps += shell->frame(now, false, now / 1000).steps;
+    }
+    return steps;
+  }
+  SaveData stored() { return loadSave(storage); }
+  double now = 0;
+};
+
+TEST_F(ShellFixture, LoopStepsOwedTimeWithAFrameCap) {
+  shell->frame(0, false, 0); // the first frame only starts the clock
+  EXPECT_EQ(frames(1, 1000.0 / 60 * 3), 3);
+  // A 2-second stall advances the game by 0.1 s: six steps, not 120.
+  now += 2000;
+  EXPECT_EQ(shell->frame(now, false, now / 1000).steps, 6);
+  EXPECT_LT(shell->owed(), StepSeconds);
+  // Half-step frames alternate between no step and one.
+  EXPECT_EQ(frames(4, 1000.0 / 120), 2);
+  // A clock that runs backwards owes nothing.
+  now -= 500;
+  EXPECT_EQ(shell->frame(now, false, now / 1000).steps, 0);
+}
+
+TEST_F(ShellFixture, HudIsDueEveryEightiethOfASecondOrSo) {
+  shell->frame(0, false, 0);
+  int due = 0;
+  for (int i = 0; i < 60; ++i) {
+    now += 1000.0 / 60;
+    due += shell->frame(now, false, now / 1000).hudDue ? 1 : 0;
+  }
+  EXPECT_GE(due, 10);
+  EXPECT_LE(due, 13);
+}
+
+TEST_F(ShellFixture, SettersClampAndPersist) {
+  struct Case {
+    void (GameShell::*set)(int);
+    int value;
+    int SaveData::*field;
+    int expected;
+  };
+  const Case cases[] = {
+      {&GameShell::setKillGoal, 7, &SaveData::lastKillGoal, 10},
+      {&GameShell::setKillGoal, 25, &SaveData::lastKillGoal, 25},
+      {&GameShell::setAiCount, 3, &SaveData::lastAiCount, 1},
+      {&GameShell::setAiCount, 2, &SaveData::lastAiCount, 2},
+      {&GameShell::setDifficulty, 0, &SaveData::difficulty, 1},
+      {&GameShell::setDifficulty, 14, &SaveData::difficulty, 10},
+  };
+  for (const Case& c : cases) {
+    const int writes = storage.writeCount;
+    (shell.get()->*c.set)(c.value);
+    EXPECT_EQ(shell->save().*c.field, c.expected) << c.value;
+    EXPECT_EQ(stored().*c.field, c.expected) << "persisted " << c.value;
+    EXPECT_GT(storage.writeCount, writes);
+  }
+  shell->setSetting("shake", false);
+  shell->setRule("dark", true);
+  EXPECT_FALSE(stored().shake);
+  EXPECT_TRUE(stored().rules.dark);
+  shell->setRulesAll(true);
+  EXPECT_TRUE(stored().rules.phoenix);
+}
+
+TEST_F(ShellFixture, PlayStartsAMatchAndPauseResumeFollowTheScreen) {
+  shell->play(Mode::DuelAi);
+  EXPECT_EQ(shell->sim().screen, Screen::Playing);
+  EXPECT_EQ(stored().lastMode, "duel-ai");
+  shell->pause();
+  EXPECT_EQ(shell->sim().screen, Screen::Paused);
+  shell->frame(0, false, 0);
+  const int steps = frames(10, 1000.0 / 60);
+  EXPECT_GE(steps, 9); // steps keep running while paused: timers and music advance
+  shell->resume();
+  EXPECT_EQ(shell->sim().screen, Screen::Playing);
+  shell->toMenu();
+  EXPECT_EQ(shell->sim().screen, Screen::Menu);
+}
+
+TEST_F(ShellFixture, HidingThePagePausesAnOfflineMatch) {
+  shell->play(Mode::DuelLocal);
+  shell->onHidden();
+  EXPECT_EQ(shell->sim().screen, Screen::Paused);
+}
+
+TEST_F(ShellFixture, MapIdsChooseTheArenaAndStartFloor) {
+  struct Case {
+    Mode mode;
+    const char* id;
+    bool custom;
+    int startFloor;
+  };
+  const Case cases[] = {
+      {Mode::Ascent, "tour", false, 1},      {Mode::Ascent, "floor-3", false, 3},
+      {Mode::Ascent, "crystal", true, 1},    {Mode::DuelLocal, "duel", false, 1},
+      {Mode::DuelLocal, "floor-2", true, 1}, {Mode::DuelAi, "no-such-map", false, 1},
+  };
+  for (const Case& c : cases) {
+    shell->applyMap(c.mode, std::string(c.id));
+    EXPECT_EQ(shell->sim().customDef.has_value(), c.custom) << c.id;
+    EXPECT_EQ(shell->startFloor(), c.startFloor) << c.id;
+    EXPECT_EQ(shell->playMapId(), c.id);
+    EXPECT_EQ(shell->save().lastMapId, c.id);
+  }
+  shell->applyMap(Mode::DuelAi, std::nullopt);
+  EXPECT_EQ(shell->playMapId(), "duel");
+  shell->applyMap(Mode::Ascent, std::string("random"));
+  EXPECT_NE(shell->playMapId(), "random");
+}
+
+TEST_F(ShellFixture, ANewFloorOfTheClimbIsSavedAtOnce) {
+  shell->play(Mode::Ascent);
+  shell->sim().floor = 3; // as if the second floor had just been cleared
+  shell->frame(0, false, 0);
+  frames(2, 1000.0 / 60);
+  EXPECT_EQ(stored().ascentFloor, shell->sim().floor);
+  // A fresh shell on the same storage offers "Continue" from that floor.
+  make();
+  EXPECT_EQ(shell->save().ascentFloor, 3);
+}
+
+TEST_F(ShellFixture, AResultIsCountedOnce) {
+  shell->play(Mode::DuelLocal);
+  shell->sim().finish("p0");
+  shell->frame(0, false, 0);
+  frames(5, 1000.0 / 60);
+  EXPECT_EQ(shell->sim().screen, Screen::Results);
+  EXPECT_EQ(stored().p1Wins, 1);
+  shell->retry();
+  shell->sim().finish("p0");
+  frames(3, 1000.0 / 60);
+  EXPECT_EQ(stored().p1Wins, 2);
+}
+
+TEST_F(ShellFixture, DrawsTitleInMenusAndTheWorldInPlay) {
+  shell->frame(0, false, 0);
+  const int menuCommands = shell->displayList().commandCount();
+  EXPECT_GT(menuCommands, 3);
+  shell->play(Mode::DuelAi);
+  frames(2, 1000.0 / 60);
+  EXPECT_GT(shell->displayList().commandCount(), menuCommands);
+}
+
+TEST_F(ShellFixture, AutomationReadsAndMovesTheLocalArcher) {
+  shell->play(Mode::DuelLocal);
+  shell->setPos(300, 100);
+  EXPECT_DOUBLE_EQ(shell->getX(), 300);
+  EXPECT_DOUBLE_EQ(shell->getY(), 100);
+  shell->wound();
+  EXPECT_EQ(shell->getHp(), 1);
+  const Json dump = parseJson(shell->dumpJson());
+  ASSERT_FALSE(dump.is_discarded());
+  EXPECT_EQ(dump["screen"], "playing");
+  EXPECT_EQ(dump["mode"], "duel-local");
+  EXPECT_EQ(dump["players"].size(), 2u);
+  EXPECT_EQ(dump["players"][0]["x"], 300);
+}
+
+} // namespace
+} // namespace belvane

@@ -1,0 +1,155 @@
+// belvane-sim: plays whole matches headlessly with AI archers in every slot and prints a JSON
+// summary (results, ticks, ticks per second). Wires the options to the match runner only.
+#include "game/model/rules.hpp"
+#include "tools/sim/match_runner.hpp"
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using belvane::RunOptions;
+
+constexpr std::string_view Usage =
+    "usage: belvane-sim [options]\n"
+    "  --mode ascent|duel-local|duel-ai|duel-online   (default duel-ai)\n"
+    "  --map ID          arena by map id (floor-1..floor-5, crystal, crypt, blank)\n"
+    "  --floor N         start floor of the climb (default 1)\n"
+    "  --fighters N      archers in a local or online duel, 2-4 (default 2)\n"
+    "  --ai N            rivals in a versus-AI duel, 1 or 2 (default 1)\n"
+    "  --difficulty N    1-10 (default 4)\n"
+    "  --goal N          kill goal; 0 plays on stocks (default 10)\n"
+    "  --seed N          seed of the first match (default 1)\n"
+    "  --matches N       number of matches (default 1)\n"
+    "  --ticks N         tick limit per match (default 54000, 15 minutes)\n"
+    "  --rule ID         switch a mutator on (repeatable)\n"
+    "  --revive          the climb: revive a fallen archer in place and climb on\n"
+    "  --quiet           print the totals only\n";
+
+bool parseInt(std::string_view text, long long& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const std::string s(text);
+  const long long v = std::strtoll(s.c_str(), &end, 10);
+  if (end == s.c_str() || *end != '\0') return false;
+  out = v;
+  return true;
+}
+
+int fail(const std::string& message) {
+  std::cerr << "belvane-sim: " << message << "\n" << Usage;
+  return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  RunOptions options;
+  bool quiet = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::cout << Usage;
+      return 0;
+    }
+    if (arg == "--quiet") {
+      quiet = true;
+      continue;
+    }
+    if (arg == "--revive") {
+      options.revive = true;
+      continue;
+    }
+    if (i + 1 >= argc) return fail("missing value for " + std::string(arg));
+    const std::string_view value = argv[++i];
+    long long n = 0;
+    if (arg == "--mode") {
+      const auto mode = belvane::parseMode(value);
+      if (!mode) return fail("unknown mode " + std::string(value));
+      options.mode = *mode;
+    } else if (arg == "--map") {
+      options.map = std::string(value);
+    } else if (arg == "--rule") {
+      if (!belvane::setRuleValue(options.rules, value, true)) {
+        return fail("unknown mutator " + std::string(value));
+      }
+    } else if (!parseInt(value, n)) {
+      return fail("not a number for " + std::string(arg) + ": " + std::string(value));
+    } else if (arg == "--floor" && n >= 1 && n <= 5) {
+      options.floor = static_cast<int>(n);
+    } else if (arg == "--fighters" && n >= 2 && n <= 4) {
+      options.fighters = static_cast<int>(n);
+    } else if (arg == "--ai" && (n == 1 || n == 2)) {
+      options.aiCount = static_cast<int>(n);
+    } else if (arg == "--difficulty" && n >= 1 && n <= 10) {
+      options.difficulty = static_cast<int>(n);
+    } else if (arg == "--goal" && n >= 0 && n <= 1000) {
+      options.killGoal = static_cast<int>(n);
+    } else if (arg == "--seed" && n >= 0) {
+      options.seed = static_cast<std::uint64_t>(n);
+    } else if (arg == "--matches" && n >= 1) {
+      options.matches = static_cast<int>(n);
+    } else if (arg == "--ticks" && n >= 1) {
+      options.maxTicks = static_cast<long>(n);
+    } else {
+      return fail("bad option or value: " + std::string(arg) + " " + std::string(value));
+    }
+  }
+
+  nlohmann::ordered_json out;
+  out["mode"] = std::string(belvane::modeId(options.mode));
+  out["map"] = options.map;
+  out["difficulty"] = options.difficulty;
+  out["killGoal"] = options.killGoal;
+  out["seed"] = options.seed;
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  std::map<std::string, int> results;
+  long long totalTicks = 0;
+  int unfinished = 0;
+
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int m = 0; m < options.matches; ++m) {
+    const belvane::MatchSummary s = belvane::runMatch(options, belvane::matchSeed(options, m));
+    totalTicks += s.ticks;
+    results[s.finished ? s.resultKey : std::string("unfinished")] += 1;
+    if (!s.finished) ++unfinished;
+    if (quiet) continue;
+    nlohmann::ordered_json j;
+    j["seed"] = s.seed;
+    j["finished"] = s.finished;
+    j["resultKey"] = s.resultKey;
+    j["result"] = s.result;
+    j["ticks"] = s.ticks;
+    j["score"] = s.score;
+    j["floor"] = s.floor;
+    j["wave"] = s.wave;
+    j["revives"] = s.revives;
+    nlohmann::ordered_json fighters = nlohmann::ordered_json::array();
+    for (const auto& f : s.fighters) {
+      fighters.push_back({{"slot", f.slot},
+                          {"ai", f.ai},
+                          {"kills", f.kills},
+                          {"stocks", f.stocks},
+                          {"score", f.score}});
+    }
+    j["fighters"] = fighters;
+    list.push_back(j);
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+
+  if (!quiet) out["matches"] = list;
+  out["totals"] = {{"matches", options.matches},
+                   {"unfinished", unfinished},
+                   {"results", results},
+                   {"ticks", totalTicks},
+                   {"seconds", seconds},
+                   {"ticksPerSecond", seconds > 0 ? static_cast<double>(totalTicks) / seconds : 0}};
+  std::cout << out.dump(2) << "\n";
+  return 0;
+}

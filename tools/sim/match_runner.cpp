@@ -1,0 +1,117 @@
+#include "tools/sim/match_runner.hpp"
+
+#include "game/model/map_ids.hpp"
+#include "game/model/memory_storage.hpp"
+#include "game/model/save_data.hpp"
+#include "game/sim/seeded_random.hpp"
+
+#include <algorithm>
+
+namespace belvane {
+
+namespace {
+
+// Stands in for the input devices: every human slot is flown by the rival AI. In the climb it
+// steers towards the nearest live enemy instead, since the AI proper only hunts archers.
+class AiPilots final : public InputSource {
+public:
+  explicit AiPilots(Simulation& sim) : sim_(sim) {}
+
+  InputFrame sample(int slot, bool) override {
+    if (slot < 0 || slot >= static_cast<int>(sim_.players.size())) return {};
+    Actor& p = sim_.players[static_cast<std::size_t>(slot)];
+    if (sim_.mode == Mode::Ascent) {
+      if (const Actor* e = nearestEnemy(p)) {
+        // Aim at the enemy's middle, and drop through ledges to reach one below.
+        InputFrame f = sim_.aiSteer(p, e->cx() - p.w / 2, e->cy() - p.h / 2, Tick);
+        f.drop = e->y > p.y + 60;
+        return f;
+      }
+    }
+    return sim_.aiPlayer(p, Tick);
+  }
+
+private:
+  const Actor* nearestEnemy(const Actor& p) const {
+    const Actor* best = nullptr;
+    double bestD = 0;
+    for (const Actor& e : sim_.enemies) {
+      if (e.dead) continue;
+      const double d = (e.x - p.x) * (e.x - p.x) + (e.y - p.y) * (e.y - p.y);
+      if (!best || d < bestD) {
+        best = &e;
+        bestD = d;
+      }
+    }
+    return best;
+  }
+
+  Simulation& sim_;
+};
+
+} // namespace
+
+std::uint64_t matchSeed(const RunOptions& options, int index) {
+  return options.seed + static_cast<std::uint64_t>(index);
+}
+
+MatchSummary runMatch(const RunOptions& options, std::uint64_t seed, const TickObserver& observer) {
+  SeededRandom generator(seed);
+  Simulation sim([&generator] { return generator(); });
+  AiPilots pilots(sim);
+
+  sim.rules = options.rules;
+  sim.killGoal = options.killGoal;
+  sim.aiCount = options.aiCount == 2 ? 2 : 1;
+  sim.fighterCount = options.fighters;
+  if (!options.map.empty()) {
+    MemoryStorage storage;
+    if (std::optional<ArenaDef> def = resolveMap(storage, options.map)) sim.customDef = *def;
+  }
+  // Local duels size themselves by the pads connected; online duels by fighterCount.
+  int pads = 0;
+  if (options.mode == Mode::DuelLocal) pads = std::clamp(options.fighters, 2, 4);
+  if (options.mode == Mode::DuelOnline) {
+    sim.netMode = NetMode::Host;
+    sim.localSlot = 0;
+  }
+  sim.pads = pads;
+
+  SaveData save = defaultSave();
+  sim.start(options.mode, std::clamp(options.difficulty, 1, 10), false, save, options.floor);
+
+  MatchSummary out;
+  out.seed = seed;
+  long tick = 0;
+  while (tick < options.maxTicks && sim.screen == Screen::Playing) {
+    if (sim.netMode == NetMode::Host) {
+      for (std::size_t s = 0; s < sim.players.size() && s < sim.netInputs.size(); ++s) {
+        if (static_cast<int>(s) == sim.localSlot) continue;
+        sim.netInputs[s] = pilots.sample(static_cast<int>(s), false);
+      }
+    }
+    sim.update(Tick, &pilots, pads);
+    sim.audio.clear();
+    ++tick;
+    if (observer) observer(sim, tick);
+    if (options.revive && sim.screen == Screen::Results && sim.resultKey == "fell") {
+      sim.reviveLocal();
+      ++out.revives;
+    }
+  }
+
+  out.finished = sim.screen == Screen::Results;
+  out.resultKey = sim.resultKey;
+  out.result = sim.result;
+  out.ticks = tick;
+  out.score = sim.score;
+  out.floor = sim.floor;
+  out.wave = sim.wave;
+  for (const Actor& p : sim.players) {
+    if (sim.mode == Mode::Ascent && p.slot != 0) continue;
+    out.fighters.push_back({p.slot, p.isAi, p.kills, p.stocks, p.score});
+  }
+  return out;
+}
+
+} // namespace belvane

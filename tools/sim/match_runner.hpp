@@ -1,0 +1,64 @@
+#pragma once
+// Plays whole matches headlessly: AI pilots drive every archer (also the climb's slot 0, which
+// they point at the nearest enemy), the simulation steps at the fixed tick until the match ends
+// or a tick limit is reached, and each match leaves a summary. The base of belvane-sim, its
+// benchmarks, balance checks and the simulation's soak tests.
+#include "game/model/rules.hpp"
+#include "game/sim/match_modes.hpp"
+#include "game/sim/simulation.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace belvane {
+
+struct RunOptions {
+  Mode mode = Mode::DuelAi;
+  std::string map;    // map id ("floor-3", "crystal", ...); empty = the mode's built-in rule
+  int floor = 1;      // start floor of the climb
+  int fighters = 2;   // archers of a local or online duel (2-4)
+  int aiCount = 1;    // rivals of a versus-AI duel (1 or 2)
+  int difficulty = 4; // 1-10
+  int killGoal = 10;  // kills that win a duel; 0 = on stocks
+  std::uint64_t seed = 1;
+  int matches = 1;
+  long maxTicks = 60L * 60 * 15; // per match: 15 minutes of game time
+  Rules rules;
+  bool revive = false; // the climb: revive the fallen archer in place and climb on
+};
+
+struct FighterSummary {
+  int slot = 0;
+  bool ai = false;
+  int kills = 0;
+  int stocks = 0;
+  long long score = 0;
+};
+
+struct MatchSummary {
+  std::uint64_t seed = 0;
+  bool finished = false; // ended with a result before the tick limit
+  std::string resultKey;
+  std::string result;
+  long ticks = 0;
+  int revives = 0; // times the climbing archer was revived
+  long long score = 0;
+  int floor = 1;
+  int wave = 0;
+  std::vector<FighterSummary> fighters;
+};
+
+// Called after every tick with the world as it stands (soak checks, statistics).
+using TickObserver = std::function<void(const Simulation&, long tick)>;
+
+// One match from a fresh simulation seeded with `seed`.
+MatchSummary runMatch(const RunOptions& options, std::uint64_t seed,
+                      const TickObserver& observer = {});
+
+// Seeds of the matches of a run: the first is options.seed, then one per match after it.
+std::uint64_t matchSeed(const RunOptions& options, int index);
+
+} // namespace belvane
