@@ -5,8 +5,8 @@
 #include "game/sim/seeded_random.hpp"
 #include "game/sim/simulation.hpp"
 
+#include <cstdio>
 #include <memory>
-#include <string>
 
 namespace belvane::test {
 
@@ -104,7 +104,9 @@ inline void fillBusyDuel(Scene& scene) {
     p.kind = i % 20 == 0 ? ParticleKind::Ring : ParticleKind::Spark;
     if (i % 50 == 0) {
       p.kind = ParticleKind::Text;
-      p.text = "+" + std::to_string(80 * (i / 50 + 1));
+      char label[16];
+      std::snprintf(label, sizeof label, "+%d", 80 * (i / 50 + 1));
+      p.text = label;
     }
     s.particles.push_back(p);
   }
