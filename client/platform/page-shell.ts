@@ -263,6 +263,7 @@ function installAutomation(shell: PageShell): void {
       timings: () => shell.timings,
       sprites: () => shell.sprites.pictures.map((p) => p !== null),
       audio: () => shell.audio,
+      shell: () => shell as ShellApi,
     },
   };
   (window as unknown as { belvane: typeof automation }).belvane = automation;

@@ -329,6 +329,48 @@ TEST_F(ArrowTest, AWrappingArrowOnlyMeetsSolidsOnTheStretchItFlew) {
   EXPECT_TRUE(sim.arrows.empty());
 }
 
+TEST_F(ArrowTest, AGoldenShotIsAFastHeavyPierce) {
+  startDuel(flatArena(), 2);
+  Actor& a = p(0);
+  a.arrow = "frost";
+  a.hasGold = true;
+  a.aimX = 1;
+  a.aimY = 0;
+  sim.shoot(a);
+  ASSERT_EQ(sim.arrows.size(), 1u);
+  const Arrow& g = sim.arrows[0];
+  EXPECT_EQ(g.kind, "pierce");
+  EXPECT_DOUBLE_EQ(g.h, 10);
+  EXPECT_EQ(g.pierce, 16);
+  EXPECT_DOUBLE_EQ(g.life, 3.4);
+  EXPECT_NEAR(std::hypot(g.vx, g.vy), 520 * 1.55, 1e-9); // the selected kind's speed
+  EXPECT_FALSE(a.hasGold);
+  EXPECT_EQ(sim.banner, "GOLDEN SHOT");
+
+  // Its first hits on enemies deal three more.
+  Actor& golem = addEnemy("golem", 300, 448);
+  Arrow& shot = sim.arrows[0];
+  shot.x = 280;
+  shot.y = 470;
+  fly();
+  EXPECT_EQ(golem.hp, 8 - 4);
+}
+
+TEST_F(ArrowTest, APhoenixChargeTurnsOneKillIntoARevival) {
+  sim.rules.phoenix = true;
+  startDuel(flatArena(), 2, 5);
+  Actor& t = p(1);
+  ASSERT_TRUE(t.phoenix);
+  EXPECT_FALSE(sim.hurt(t, 9999, 0, 0, "#fff", &p(0)));
+  EXPECT_FALSE(t.dead);
+  EXPECT_EQ(t.hp, 1);
+  EXPECT_DOUBLE_EQ(t.invuln, 1.15);
+  EXPECT_EQ(p(0).kills, 0);
+  t.invuln = 0;
+  EXPECT_TRUE(sim.hurt(t, 9999, 0, 0, "#fff", &p(0)));
+  EXPECT_EQ(p(0).kills, 1);
+}
+
 TEST_F(ArrowTest, HurtThrowsUpwardsAndRaisesFeedback) {
   startDuel(flatArena(), 2);
   Actor& t = p(1);

@@ -268,6 +268,33 @@ TEST_F(MatchTest, FragFoeAndKillLocalGoThroughHurt) {
   EXPECT_EQ(p(1).kills, 0);
 }
 
+TEST_F(MatchTest, KillStreaksAnnounceThemselvesAndTheFourthBursts) {
+  sim.rules.streak = true;
+  startDuel(flatArena(), 3, 25);
+  Actor& killer = p(0);
+  const char* banners[] = {"", "Seeking shots", "Frost trail", "Death burst"};
+  for (int k = 1; k <= 4; ++k) {
+    Actor& victim = p(1);
+    ready(victim);
+    sim.hurt(victim, 9999, 0, 0, "#fff", &killer);
+    EXPECT_EQ(killer.streak, k);
+    if (k > 1) {
+      EXPECT_EQ(sim.banner, banners[k - 1]);
+    }
+    sim.respawn(victim);
+  }
+  // Dying at a streak of four bursts around the archer: the neighbour takes 2, the archer's
+  // own blast spares nobody else's credit.
+  Actor& neighbour = p(2);
+  ready(neighbour);
+  neighbour.x = killer.x + 10;
+  neighbour.y = killer.y;
+  sim.hurt(killer, 9999, 0, 0, "#fff");
+  EXPECT_TRUE(neighbour.dead);
+  EXPECT_EQ(killer.streak, 0);
+  EXPECT_EQ(killer.kills, 4);
+}
+
 TEST_F(MatchTest, HudReportsTheWorld) {
   sim.killGoal = 10;
   startDuel(flatArena(), 2, 10);

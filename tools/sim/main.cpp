@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
   int unfinished = 0;
 
   const auto t0 = std::chrono::steady_clock::now();
+  const std::clock_t c0 = std::clock();
   for (int m = 0; m < options.matches; ++m) {
     const belvane::MatchSummary s = belvane::runMatch(options, belvane::matchSeed(options, m));
     totalTicks += s.ticks;
@@ -142,14 +144,19 @@ int main(int argc, char** argv) {
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  // Processor time as well: on a shared machine it is the steadier figure.
+  const double cpuSeconds = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
 
   if (!quiet) out["matches"] = list;
-  out["totals"] = {{"matches", options.matches},
-                   {"unfinished", unfinished},
-                   {"results", results},
-                   {"ticks", totalTicks},
-                   {"seconds", seconds},
-                   {"ticksPerSecond", seconds > 0 ? static_cast<double>(totalTicks) / seconds : 0}};
+  out["totals"] = {
+      {"matches", options.matches},
+      {"unfinished", unfinished},
+      {"results", results},
+      {"ticks", totalTicks},
+      {"seconds", seconds},
+      {"ticksPerSecond", seconds > 0 ? static_cast<double>(totalTicks) / seconds : 0},
+      {"cpuSeconds", cpuSeconds},
+      {"ticksPerCpuSecond", cpuSeconds > 0 ? static_cast<double>(totalTicks) / cpuSeconds : 0}};
   std::cout << out.dump(2) << "\n";
   return 0;
 }

@@ -1,0 +1,97 @@
+// Drives the real game page through its automation object (`window.belvane`).
+import type { Page } from 'playwright-core';
+
+export interface DumpPlayer {
+  slot: number;
+  x: number;
+  y: number;
+  hp: number;
+  dead: boolean;
+  isAi: boolean;
+  aimDir: number;
+  cooldown: number;
+}
+
+export interface Dump {
+  screen: string;
+  mode: string;
+  netRole: string | null;
+  localSlot: number;
+  twoKeyboard: boolean;
+  pads: number;
+  arrows: number;
+  players: DumpPlayer[];
+  netStatus: string;
+  peers: unknown[];
+  rtt: number | null;
+}
+
+type Automation = {
+  dump(): Dump;
+  setKeys(codes: string[]): void;
+  setPos(x: number, y: number): void;
+  test: {
+    play(mode: string, mapId?: string): void;
+    hud(): { difficulty: number; screen: string; floor: number };
+    timings(): { core: number[]; draw: number[]; commands: number };
+    sprites(): boolean[];
+    shell(): { setDifficulty(n: number): void };
+  };
+};
+
+declare global {
+  interface Window {
+    belvane?: Automation;
+  }
+}
+
+/** Waits until the shell runs (the automation object exists). */
+export async function waitForGame(page: Page): Promise<void> {
+  await page.waitForFunction(() => window.belvane !== undefined, undefined, { timeout: 30_000 });
+}
+
+export function dump(page: Page): Promise<Dump> {
+  return page.evaluate(() => window.belvane!.dump());
+}
+
+export async function play(page: Page, mode: string, mapId?: string): Promise<void> {
+  await page.evaluate(([m, id]) => window.belvane!.test.play(m!, id), [mode, mapId] as const);
+}
+
+export async function setKeys(page: Page, codes: string[]): Promise<void> {
+  await page.evaluate((list) => window.belvane!.setKeys(list), codes);
+}
+
+/** Waits for `frames` animation frames of the page. */
+export async function frames(page: Page, count: number): Promise<void> {
+  await page.evaluate(
+    (n) =>
+      new Promise<void>((done) => {
+        let left = n;
+        const next = (): void => {
+          left -= 1;
+          if (left <= 0) done();
+          else requestAnimationFrame(next);
+        };
+        requestAnimationFrame(next);
+      }),
+    count,
+  );
+}
+
+/** The dump after each of the next `count` animation frames. */
+export async function watch(page: Page, count: number): Promise<Dump[]> {
+  return page.evaluate(
+    (n) =>
+      new Promise<Dump[]>((done) => {
+        const seen: Dump[] = [];
+        const next = (): void => {
+          seen.push(window.belvane!.dump());
+          if (seen.length >= n) done(seen);
+          else requestAnimationFrame(next);
+        };
+        requestAnimationFrame(next);
+      }),
+    count,
+  );
+}

@@ -1,0 +1,154 @@
+// The game in the browser: pictures load, matches start, keys and pads drive the archer, a
+// hidden page pauses, and progress survives a reload.
+import assert from 'node:assert/strict';
+import { mkdirSync } from 'node:fs';
+import { after, before, describe, test } from 'node:test';
+
+import type { Browser } from 'playwright-core';
+
+import { launchBrowser, openGame, startHost, type Host } from '../harness';
+import { dump, frames, play, setKeys, waitForGame, watch } from './game-page';
+
+let host: Host;
+let browser: Browser;
+const shotDir = 'build/screenshots';
+
+before(async () => {
+  host = await startHost();
+  browser = await launchBrowser();
+  mkdirSync(shotDir, { recursive: true });
+});
+
+after(async () => {
+  await browser?.close();
+  await host?.stop();
+});
+
+describe('loading', () => {
+  test('all 23 pictures and the kill sample load and the title backdrop draws', async () => {
+    const { page, context, errors } = await openGame(browser);
+    const sample = page.waitForResponse((r) => r.url().endsWith('/sfx/kill.wav'));
+    await waitForGame(page);
+    assert.equal((await sample).status(), 200);
+    const loaded = await page.evaluate(() => window.belvane!.test.sprites());
+    assert.deepEqual(loaded, new Array(23).fill(true));
+    assert.equal((await dump(page)).screen, 'menu');
+    await frames(page, 5);
+    await page.screenshot({ path: `${shotDir}/title.png` });
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});
+
+describe('play', () => {
+  test('an Ascent starts on the first floor', async () => {
+    const { page, context, errors } = await openGame(browser);
+    await waitForGame(page);
+    await play(page, 'ascent');
+    await frames(page, 20);
+    const state = await dump(page);
+    assert.equal(state.screen, 'playing');
+    assert.equal(state.mode, 'ascent');
+    assert.equal(state.players.length, 1);
+    assert.equal((await page.evaluate(() => window.belvane!.test.hud())).floor, 1);
+    await page.screenshot({ path: `${shotDir}/ascent.png` });
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('held keys run, jump and shoot', async () => {
+    const { page, context, errors } = await openGame(browser);
+    await waitForGame(page);
+    await play(page, 'duel-ai');
+    const settled = (await watch(page, 40)).at(-1)!.players[0]!;
+
+    await setKeys(page, ['KeyD']);
+    const run = (await watch(page, 12)).map((d) => d.players[0]!);
+    assert.ok(run.some((p) => p.x > settled.x + 8 || p.x < settled.x - 480), 'ran right');
+
+    await setKeys(page, []);
+    await watch(page, 20);
+    const ground = (await dump(page)).players[0]!;
+    await setKeys(page, ['Space']);
+    const rise = (await watch(page, 12)).map((d) => d.players[0]!.y);
+    assert.ok(Math.min(...rise) < ground.y - 10, `jumped from ${ground.y}: ${rise.join(' ')}`);
+
+    await setKeys(page, []);
+    await watch(page, 30);
+    await setKeys(page, ['KeyJ']);
+    const shots = await watch(page, 12);
+    assert.ok(shots.some((d) => d.arrows >= 1), 'an arrow flies');
+    assert.ok(shots.some((d) => d.players[0]!.cooldown > 0), 'the bow cools down');
+    await setKeys(page, []);
+    await page.screenshot({ path: `${shotDir}/duel-ai.png` });
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
+  test('a simulated gamepad moves the archer and counts as a pad', async () => {
+    const { page, context } = await openGame(browser);
+    await page.addInitScript(() => {
+      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+      const pad = {
+        id: 'Test pad (STANDARD GAMEPAD)',
+        index: 0,
+        connected: true,
+        mapping: 'standard',
+        axes: [0, 0, 0, 0],
+        buttons,
+        timestamp: 0,
+      };
+      (window as unknown as { testPad: typeof pad }).testPad = pad;
+      Object.defineProperty(navigator, 'getGamepads', { value: () => [pad, null, null, null] });
+    });
+    await page.reload();
+    await waitForGame(page);
+    await play(page, 'duel-ai');
+    await frames(page, 30);
+    const before = (await dump(page)).players[0]!;
+    await page.evaluate(() => {
+      (window as unknown as { testPad: { axes: number[] } }).testPad.axes[0] = -1;
+    });
+    await frames(page, 40);
+    const state = await dump(page);
+    assert.equal(state.pads, 1);
+    assert.ok(state.players[0]!.x < before.x - 20, `pad moved left from ${before.x} to ${state.players[0]!.x}`);
+    await page.screenshot({ path: `${shotDir}/pad-duel.png` });
+    await context.close();
+  });
+
+  test('hiding the page pauses an offline match', async () => {
+    const { page, context } = await openGame(browser);
+    await waitForGame(page);
+    await play(page, 'duel-local');
+    await frames(page, 10);
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await frames(page, 2);
+    assert.equal((await dump(page)).screen, 'paused');
+    await context.close();
+  });
+
+  test('settings and the climb survive a reload', async () => {
+    const { page, context } = await openGame(browser);
+    await waitForGame(page);
+    await page.evaluate(() => localStorage.clear());
+    await page.reload();
+    await waitForGame(page);
+    await page.evaluate(() => window.belvane!.test.shell().setDifficulty(7));
+    await play(page, 'ascent');
+    await frames(page, 10);
+    const stored = JSON.parse((await page.evaluate(() => localStorage.getItem('belvane-save'))) ?? '{}') as {
+      lastMode?: string;
+      difficulty?: number;
+      version?: number;
+    };
+    assert.deepEqual([stored.lastMode, stored.difficulty, stored.version], ['ascent', 7, 2]);
+    await page.reload();
+    await waitForGame(page);
+    assert.equal((await page.evaluate(() => window.belvane!.test.hud())).difficulty, 7);
+    await context.close();
+  });
+});
