@@ -116,6 +116,10 @@ export function defaultHud(best = 0, difficulty = 4, unlocked: string[] = ['bolt
 export interface MapChoice {
   id: string;
   name: string;
+  /** "start", "official" or "yours": the picker's section. */
+  group: string;
+  /** One line under the name. */
+  blurb: string;
 }
 
 export type SettingKey = 'music' | 'sfx' | 'shake';
@@ -156,7 +160,7 @@ export interface ShellApi {
   /** Map picker rows for a mode kind ("ascent" or a duel). */
   mapChoices(mode: Mode): MapChoice[];
   defaultMapId(mode: Mode): string;
-  hostOnline(mapId: string, killGoal: number): void;
+  hostOnline(mapId?: string, killGoal?: number): void;
   joinOnline(code: string): void;
   startOnline(): void;
   /** The pad count the screens polled, handed to the input devices. */

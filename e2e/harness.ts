@@ -16,37 +16,41 @@ export interface Host {
   stop(): Promise<void>;
 }
 
-/** Starts the host binary with no browser opener on its PATH and waits until it serves. */
-export async function startHost(): Promise<Host> {
+/**
+ * Starts the host binary with no browser opener on its PATH and waits for its start-up line.
+ * While another copy holds the port (a parallel test run), it waits its turn and tries again.
+ */
+export async function startHost(patienceMs = 240_000): Promise<Host> {
   const emptyPath = mkdtempSync(join(tmpdir(), 'belvane-nopath-'));
-  const child = spawn(hostBinary, [], {
-    env: { PATH: emptyPath, TZ: process.env['TZ'] ?? 'UTC' },
-    stdio: ['ignore', 'ignore', 'pipe'],
-  });
-  let log = '';
-  child.stderr?.on('data', (chunk: Buffer) => (log += chunk.toString()));
-  const exited = new Promise<void>((done) => child.once('exit', () => done()));
-  const deadline = Date.now() + 15_000;
+  const deadline = Date.now() + patienceMs;
   for (;;) {
-    if (child.exitCode !== null) throw new Error(`host exited early: ${log}`);
-    try {
-      const reply = await fetch(`${origin}/api/lan`);
-      if (reply.ok) break;
-    } catch {
-      // not listening yet
+    const child = spawn(hostBinary, [], {
+      env: { PATH: emptyPath, TZ: process.env['TZ'] ?? 'UTC' },
+      stdio: ['ignore', 'ignore', 'pipe'],
+    });
+    let log = '';
+    const exited = new Promise<number | null>((done) => child.once('exit', (code) => done(code)));
+    const started = new Promise<boolean>((done) => {
+      child.stderr?.on('data', (chunk: Buffer) => {
+        log += chunk.toString();
+        if (log.includes('Belvane http://')) done(true);
+      });
+      void exited.then(() => done(false));
+    });
+    if (await started) {
+      return {
+        process: child,
+        log: () => log,
+        stop: async () => {
+          child.kill('SIGTERM');
+          await exited;
+          rmSync(emptyPath, { recursive: true, force: true });
+        },
+      };
     }
     if (Date.now() > deadline) throw new Error(`host did not start: ${log}`);
-    await new Promise((done) => setTimeout(done, 50));
+    await new Promise((done) => setTimeout(done, 1000));
   }
-  return {
-    process: child,
-    log: () => log,
-    stop: async () => {
-      child.kill('SIGTERM');
-      await exited;
-      rmSync(emptyPath, { recursive: true, force: true });
-    },
-  };
 }
 
 const chromiumFlags = [

@@ -54,6 +54,7 @@ export class PageShell implements ShellApi {
     this.resize();
     window.addEventListener('resize', this.resize);
     document.addEventListener('visibilitychange', this.onVisibility);
+    window.addEventListener('pagehide', this.onPageHide);
   }
 
   /** Loads the pictures and the kill sample, then starts the loop. */
@@ -73,8 +74,12 @@ export class PageShell implements ShellApi {
     this.devices.detach();
     window.removeEventListener('resize', this.resize);
     document.removeEventListener('visibilitychange', this.onVisibility);
+    window.removeEventListener('pagehide', this.onPageHide);
     this.core.destroy();
   }
+
+  // The page is going away (or into the back-forward cache): save now.
+  private readonly onPageHide = (): void => this.core.destroy();
 
   pushHud(): void {
     this.onHud(JSON.parse(this.core.hudJson()) as HudState);

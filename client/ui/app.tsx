@@ -58,14 +58,64 @@ export function App(props: { screens: Screens }): JSX.Element {
       {splash ? <KillSplash key={splash.id} splash={splash} /> : null}
       {screen === 'playing' && narrow ? <TouchControls write={(touch) => s.setTouch(touch)} /> : null}
 
-      <Dialog open={onMenu && s.dialog === 'join'} size="small" label="Join a friend" onDismiss={() => s.closeDialog()} render={() => <JoinDialog screens={s} />} />
-      <Dialog open={onMenu && s.dialog === 'map'} size="large" label="Arena" onDismiss={() => s.back()} render={() => <MapPicker screens={s} />} />
-      <Dialog open={onMenu && s.dialog === 'ai'} size="large" label="Versus AI" onDismiss={() => s.back()} render={() => <AiPicker screens={s} />} />
-      <Dialog open={onMenu && s.dialog === 'goal'} size="large" label="Match" onDismiss={() => s.back()} render={() => <GoalPicker screens={s} />} />
-      <Dialog open={screen === 'options'} size="large" class="options-dialog" label="Options" onDismiss={() => s.back()} render={() => <Options screens={s} />} />
-      <Dialog open={screen === 'how'} size="large" label="How to play" onDismiss={() => s.back()} render={() => <HowToPlay screens={s} />} />
-      <Dialog open={screen === 'lobby'} size="small" label="Lobby" onDismiss={() => s.leaveLobby()} render={() => <Lobby screens={s} />} />
-      <Dialog open={screen === 'paused'} size="small" label="Paused" onDismiss={() => s.matchAction({ label: 'Resume', op: 'resume' })} render={() => <PauseDialog screens={s} />} />
+      <Dialog
+        open={onMenu && s.dialog === 'join'}
+        size="small"
+        label="Join a friend"
+        onDismiss={() => s.closeDialog()}
+        render={() => <JoinDialog screens={s} />}
+      />
+      <Dialog
+        open={onMenu && s.dialog === 'map'}
+        size="large"
+        label="Arena"
+        onDismiss={() => s.back()}
+        render={() => <MapPicker screens={s} />}
+      />
+      <Dialog
+        open={onMenu && s.dialog === 'ai'}
+        size="large"
+        label="Versus AI"
+        onDismiss={() => s.back()}
+        render={() => <AiPicker screens={s} />}
+      />
+      <Dialog
+        open={onMenu && s.dialog === 'goal'}
+        size="large"
+        label="Match"
+        onDismiss={() => s.back()}
+        render={() => <GoalPicker screens={s} />}
+      />
+      <Dialog
+        open={screen === 'options'}
+        size="large"
+        class="options-dialog"
+        label="Options"
+        onDismiss={() => s.back()}
+        render={() => <Options screens={s} />}
+      />
+      <Dialog
+        open={screen === 'how'}
+        size="large"
+        label="How to play"
+        onDismiss={() => s.back()}
+        render={() => <HowToPlay screens={s} />}
+      />
+      <Dialog
+        open={screen === 'lobby'}
+        size="small"
+        label="Lobby"
+        onDismiss={() => s.leaveLobby()}
+        render={() => <Lobby screens={s} />}
+      />
+      <Dialog
+        open={screen === 'paused'}
+        size="small"
+        label="Paused"
+        onDismiss={() => s.back()}
+        render={() => <PauseDialog screens={s} />}
+      />
+      {/* A click outside the results card does nothing. */}
       <Dialog open={screen === 'results'} size="small" label="Results" render={() => <ResultsDialog screens={s} />} />
 
       <Loading screens={s} />

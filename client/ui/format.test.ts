@@ -13,12 +13,6 @@ import {
   resultBody,
   rttText,
 } from './format';
-import { initialHud } from './initial-hud';
-
-test('the screens start from the same HUD as the shared defaults', () => {
-  assert.deepEqual(initialHud(), defaultHud());
-});
-
 test('pad chip counts in the singular only for one pad', () => {
   assert.deepEqual([0, 1, 2, 4].map(padLabel), ['0 pads', '1 pad', '2 pads', '4 pads']);
 });

@@ -4,14 +4,18 @@ import { useEffect, useRef } from 'preact/hooks';
 
 import { PlayIcon } from './icons';
 
+let lastPointer: { x: number; y: number } | null = null;
+
 /**
  * Hover focus follows real pointer movement only: a dialog that opens under a resting pointer
- * keeps the focus it starts with.
+ * keeps the focus it starts with, even when the browser reports a move at the same spot.
  */
 export function hoverFocus(focus: (() => void) | undefined): ((event: MouseEvent) => void) | undefined {
   if (!focus) return undefined;
   return (event) => {
-    if (event.movementX !== 0 || event.movementY !== 0) focus();
+    const moved = lastPointer === null || lastPointer.x !== event.clientX || lastPointer.y !== event.clientY;
+    lastPointer = { x: event.clientX, y: event.clientY };
+    if (moved) focus();
   };
 }
 

@@ -1,9 +1,8 @@
 // The screens' state and every decision they make: which screen and dialog show, where the
 // focus is, and which shell operation a click, key or pad button leads to. Components render
 // from it; keyboard and gamepad input call its confirm/back/move operations.
-import type { HudState, Mode, ShellApi, ShellInfo, TouchRecord } from '../shell-api';
+import { defaultHud, type HudState, type Mode, type ShellApi, type ShellInfo, type TouchRecord } from '../shell-api';
 import { filterJoinCode } from './format';
-import { initialHud } from './initial-hud';
 import { MutatorCatalog } from './mutators';
 import {
   pauseActions,
@@ -48,7 +47,7 @@ const browserDeps: ScreensDeps = {
 };
 
 export class Screens {
-  hud: HudState = initialHud();
+  hud: HudState = defaultHud();
   ready = false;
   progress = { done: 0, total: 0 };
   menuFocus = 0;

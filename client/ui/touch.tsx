@@ -1,7 +1,7 @@
 // On-screen controls for narrow touch screens: a stick whose horizontal position is the move
 // value, and Dodge, Jump and Shoot buttons. Everything is written into the touch record.
 import type { JSX } from 'preact';
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 
 import type { TouchRecord } from '../shell-api';
 
@@ -39,7 +39,8 @@ export function TouchControls(props: { write: (touch: TouchRecord) => void }): J
   };
 
   // Controls that leave the screen while held must not leave the archer running or shooting.
-  useEffect(
+  // A layout effect, so the release is in place even if they leave before the next frame.
+  useLayoutEffect(
     () => () => {
       const r = record.current;
       if (r.moveX !== 0 || r.jump || r.shoot || r.dodge) props.write(neutral());

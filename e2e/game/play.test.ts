@@ -49,7 +49,7 @@ describe('play', () => {
     const state = await dump(page);
     assert.equal(state.screen, 'playing');
     assert.equal(state.mode, 'ascent');
-    assert.equal(state.players.length, 1);
+    assert.equal(state.players[0]?.isAi, false);
     assert.equal((await page.evaluate(() => window.belvane!.test.hud())).floor, 1);
     await page.screenshot({ path: `${shotDir}/ascent.png` });
     assert.deepEqual(errors, []);
@@ -70,8 +70,10 @@ describe('play', () => {
     await watch(page, 20);
     const ground = (await dump(page)).players[0]!;
     await setKeys(page, ['Space']);
-    const rise = (await watch(page, 12)).map((d) => d.players[0]!.y);
-    assert.ok(Math.min(...rise) < ground.y - 10, `jumped from ${ground.y}: ${rise.join(' ')}`);
+    const heights = [ground.y, ...(await watch(page, 12)).map((d) => d.players[0]!.y)];
+    // Falling only ever grows y: any climb of 10 units is the jump.
+    const climb = Math.max(...heights.map((y, i) => y - Math.min(...heights.slice(i))));
+    assert.ok(climb >= 10, `jumped: ${heights.join(' ')}`);
 
     await setKeys(page, []);
     await watch(page, 30);

@@ -178,26 +178,21 @@ describe('join dialog', () => {
     await ui.close();
   });
 
-  test('Escape closes it; the closed card stays for its leave, but not under reduced motion', async () => {
+  test('Escape closes it with the card leaving over 0.15 s, or at once under reduced motion', async () => {
     for (const reducedMotion of [false, true]) {
       const ui = await openUi(browser, { reducedMotion });
       await ui.fake();
       await ui.page.locator('[data-id="join"]').click();
       await dialog(ui, 'Join a friend').waitFor();
-      const leaving = await ui.page.evaluate(
-        () =>
-          new Promise<number>((done) => {
-            window.dispatchEvent(new KeyboardEvent('keydown', { code: 'Escape', key: 'Escape', bubbles: true }));
-            const start = performance.now();
-            const poll = () => {
-              if (!document.querySelector('[role="dialog"]')) done(performance.now() - start);
-              else requestAnimationFrame(poll);
-            };
-            poll();
-          }),
-      );
-      if (reducedMotion) assert.ok(leaving < 120, `gone after ${leaving} ms`);
-      else assert.ok(leaving >= 150, `gone after ${leaving} ms`);
+      // Close and look at the card within the same task, before its leave can end.
+      const leave = await ui.page.evaluate(async () => {
+        window.dispatchEvent(new KeyboardEvent('keydown', { code: 'Escape', key: 'Escape', bubbles: true }));
+        await Promise.resolve();
+        const card = document.querySelector('[role="dialog"].leaving .card');
+        return card?.getAnimations().map((a) => [(a as CSSAnimation).animationName, (a.effect as KeyframeEffect).getTiming().duration]);
+      });
+      assert.deepEqual(leave, reducedMotion ? [] : [['card-out', 150]]);
+      await ui.page.locator('[role="dialog"]').waitFor({ state: 'detached' });
       const duration = await ui.page
         .locator('[data-id="ascent"]')
         .evaluate((el) => getComputedStyle(el).transitionDuration.split(',')[0]);

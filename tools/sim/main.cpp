@@ -28,7 +28,7 @@ constexpr std::string_view Usage =
     "  --seed N          seed of the first match (default 1)\n"
     "  --matches N       number of matches (default 1)\n"
     "  --ticks N         tick limit per match (default 54000, 15 minutes)\n"
-    "  --rule ID         switch a mutator on (repeatable)\n"
+    "  --rule IDS        switch mutators on: one id, a comma list, or all (repeatable)\n"
     "  --revive          the climb: revive a fallen archer in place and climb on\n"
     "  --quiet           print the totals only\n";
 
@@ -39,6 +39,24 @@ bool parseInt(std::string_view text, long long& out) {
   const long long v = std::strtoll(s.c_str(), &end, 10);
   if (end == s.c_str() || *end != '\0') return false;
   out = v;
+  return true;
+}
+
+// "all", or mutator ids separated by commas; false (rules unchanged) on an unknown id.
+bool parseRules(std::string_view text, belvane::Rules& rules) {
+  if (text == "all") {
+    belvane::setAllRules(rules, true);
+    return true;
+  }
+  belvane::Rules out = rules;
+  while (true) {
+    const std::size_t comma = text.find(',');
+    const std::string_view id = text.substr(0, comma);
+    if (!belvane::setRuleValue(out, id, true)) return false;
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  rules = out;
   return true;
 }
 
@@ -76,9 +94,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--map") {
       options.map = std::string(value);
     } else if (arg == "--rule") {
-      if (!belvane::setRuleValue(options.rules, value, true)) {
-        return fail("unknown mutator " + std::string(value));
-      }
+      if (!parseRules(value, options.rules))
+        return fail("unknown mutator in " + std::string(value));
     } else if (!parseInt(value, n)) {
       return fail("not a number for " + std::string(arg) + ": " + std::string(value));
     } else if (arg == "--floor" && n >= 1 && n <= 5) {
@@ -108,6 +125,11 @@ int main(int argc, char** argv) {
   out["difficulty"] = options.difficulty;
   out["killGoal"] = options.killGoal;
   out["seed"] = options.seed;
+  nlohmann::ordered_json rules = nlohmann::ordered_json::array();
+  for (const belvane::MutatorInfo& m : belvane::MutatorCatalog) {
+    if (belvane::ruleValue(options.rules, m.id).value_or(false)) rules.push_back(std::string(m.id));
+  }
+  out["rules"] = rules;
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   std::map<std::string, int> results;
   long long totalTicks = 0;

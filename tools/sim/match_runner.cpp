@@ -6,13 +6,15 @@
 #include "game/sim/seeded_random.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace belvane {
 
 namespace {
 
 // Stands in for the input devices: every human slot is flown by the rival AI. In the climb it
-// steers towards the nearest live enemy instead, since the AI proper only hunts archers.
+// steers towards the nearest live enemy instead, since the AI proper only hunts archers, and
+// goes for the King's head, since only stomps bring him down.
 class AiPilots final : public InputSource {
 public:
   explicit AiPilots(Simulation& sim) : sim_(sim) {}
@@ -21,6 +23,7 @@ public:
     if (slot < 0 || slot >= static_cast<int>(sim_.players.size())) return {};
     Actor& p = sim_.players[static_cast<std::size_t>(slot)];
     if (sim_.mode == Mode::Ascent) {
+      if (const Actor* king = liveKing()) return stompKing(p, *king);
       if (const Actor* e = nearestEnemy(p)) {
         // Aim at the enemy's middle, and drop through ledges to reach one below.
         InputFrame f = sim_.aiSteer(p, e->cx() - p.w / 2, e->cy() - p.h / 2, Tick);
@@ -32,6 +35,35 @@ public:
   }
 
 private:
+  const Actor* liveKing() const {
+    for (const Actor& e : sim_.enemies) {
+      if (e.king && !e.dead) return &e;
+    }
+    return nullptr;
+  }
+
+  // Keep clear of his body while below his head (touching him hurts), climb, and once above
+  // him line up over his middle and fall: each stomp bounces the archer back up for the next.
+  static InputFrame stompKing(const Actor& p, const Actor& king) {
+    InputFrame f;
+    const double dx = king.cx() - p.cx();
+    const int towards = dx >= 0 ? 1 : -1;
+    const bool above = p.y + p.h < king.y - 2;
+    const double clear = (king.w + p.w) / 2 + 14;
+    if (above) {
+      f.moveX = std::abs(dx) > 3 ? towards : 0;
+    } else if (std::abs(dx) < clear) {
+      f.moveX = -towards;
+    } else if (std::abs(dx) > clear + 48) {
+      f.moveX = towards;
+    }
+    const bool jump = (p.grounded && std::abs(dx) >= clear - 6) ||
+                      (!above && !p.grounded && p.vy > 0 && p.jumpsLeft > 0);
+    f.jump = jump;
+    f.jumpPressed = jump;
+    return f;
+  }
+
   const Actor* nearestEnemy(const Actor& p) const {
     const Actor* best = nullptr;
     double bestD = 0;

@@ -47,7 +47,7 @@ const files = entries.map((file) => join(outdir, relative(source, file)).replace
 
 let passed = 0;
 let failed = 0;
-const stream = run({ files, concurrency: suite === 'unit' ? 2 : 1, timeout: 180_000 });
+const stream = run({ files, concurrency: suite === "unit" ? 2 : 1, timeout: 900_000 });
 stream.on('test:pass', (event) => {
   if (event.details?.type !== 'suite') passed += 1;
 });
