@@ -1,25 +1,12 @@
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import type { Browser } from 'playwright-core';
+import { hostAndBrowser, openGame, origin } from './harness';
 
-import { launchBrowser, openGame, origin, startHost, type Host } from './harness';
-
-let host: Host;
-let browser: Browser;
-
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+const session = hostAndBrowser();
 
 test('the host logs its address and serves the page with every asset it names', async () => {
-  assert.match(host.log(), /^\d{4}\/\d{2}\/\d{2} \d{2}:\d{2}:\d{2} Belvane http:\/\/127\.0\.0\.1:7847\/\n/);
+  assert.match(session.host.log(), /^\d{4}\/\d{2}\/\d{2} \d{2}:\d{2}:\d{2} Belvane http:\/\/127\.0\.0\.1:7847\/\n/);
   const page = await (await fetch(`${origin}/`)).text();
   const names = [...page.matchAll(/(?:href|src)="(\/assets\/[^"]+)"/g)].map((m) => m[1] ?? '');
   assert.ok(names.length >= 3, 'style sheet and both modules are named');
@@ -32,7 +19,7 @@ test('the host logs its address and serves the page with every asset it names', 
 });
 
 test('the page loads the wasm core, which answers a call', async () => {
-  const { context, page, errors } = await openGame(browser);
+  const { context, page, errors } = await openGame(session.browser);
   await page.waitForSelector('body[data-core]', { timeout: 20_000 });
   assert.equal(await page.getAttribute('body', 'data-core'), 'belvane-core 1');
   await page.waitForSelector('#loading.done');

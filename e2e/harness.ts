@@ -5,6 +5,8 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
+import { after, before } from 'node:test';
+
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
 
 export const origin = 'http://127.0.0.1:7847';
@@ -94,4 +96,18 @@ export async function openGame(
   page.on('pageerror', (error) => errors.push(String(error)));
   await page.goto(`${origin}/`);
   return { context, page, errors };
+}
+
+/** Starts the host and a browser before a test file's tests and stops both after them. */
+export function hostAndBrowser(): { readonly host: Host; readonly browser: Browser } {
+  const session = {} as { host: Host; browser: Browser };
+  before(async () => {
+    session.host = await startHost();
+    session.browser = await launchBrowser();
+  });
+  after(async () => {
+    await session.browser?.close();
+    await session.host?.stop();
+  });
+  return session;
 }

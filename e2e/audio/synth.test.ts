@@ -4,34 +4,26 @@
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
-import { after, before, test } from 'node:test';
+import { before, test } from 'node:test';
 
-import type { Browser, Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
 
-import { launchBrowser, openGame, origin, startHost, type Host } from '../harness';
+import { hostAndBrowser, openGame, origin } from '../harness';
 import type { AudioLab, Render, Snapshot } from './lab-types';
 import { heardEffects, injectLab, labSource, recordPageAudio } from './page-audio';
 import { effectsOf, voicesOf, type Voice } from './voices';
 import { testSample, wavPeak, writeWav } from './wav';
 
-let host: Host;
-let browser: Browser;
+const session = hostAndBrowser();
 const proxyDir = resolve('build/audio-proxy');
 
 before(async () => {
   await labSource();
-  host = await startHost();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
 });
 
 /** The served page with the lab injected and recording. `sample` replaces the kill sample. */
 async function openLab(sample?: Buffer | 'missing'): Promise<{ page: Page; errors: string[]; close(): Promise<void> }> {
-  const { context, page, errors } = await openGame(browser);
+  const { context, page, errors } = await openGame(session.browser);
   if (sample) {
     await page.route('**/sfx/kill.wav', (route) =>
       sample === 'missing'
@@ -245,7 +237,7 @@ test('a batch of core events plays each effect once, in order', async () => {
 
 test('sounds made by a synthesiser the lab did not make are recorded from the first script and named', async () => {
   // The match-level check records the game's own synthesiser this way.
-  const context = await browser.newContext();
+  const context = await session.browser.newContext();
   const page = await context.newPage();
   await recordPageAudio(page);
   await page.goto(`${origin}/`);

@@ -4,28 +4,20 @@
 // depend on the machine. Written to build/figures/frames.json.
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
-import { after, before, test } from 'node:test';
+import { after, test } from 'node:test';
 
-import type { Browser, Page } from 'playwright-core';
+import type { Page } from 'playwright-core';
 
-import { launchBrowser, openGame, origin, startHost, type Host } from '../harness';
+import { hostAndBrowser, openGame, origin } from '../harness';
 import { play, waitForGame, watch } from './game-page';
 
-let host: Host;
-let browser: Browser;
+const session = hostAndBrowser();
 const figures: Record<string, unknown> = {};
-
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-});
 
 after(async () => {
   mkdirSync('build/figures', { recursive: true });
   writeFileSync('build/figures/frames.json', `${JSON.stringify(figures, null, 2)}\n`);
   console.log(JSON.stringify(figures));
-  await browser?.close();
-  await host?.stop();
 });
 
 function quantile(values: number[], q: number): number {
@@ -54,7 +46,7 @@ async function measure(page: Page, label: string, frameCount: number): Promise<v
 }
 
 test('page readiness', async () => {
-  const { page, context } = await openGame(browser);
+  const { page, context } = await openGame(session.browser);
   const started = Date.now();
   await waitForGame(page);
   figures['readyMs'] = Date.now() - started;
@@ -75,7 +67,7 @@ test('page readiness', async () => {
 });
 
 test('a busy four-archer duel with darkness', async () => {
-  const { page, context } = await openGame(browser);
+  const { page, context } = await openGame(session.browser);
   await page.addInitScript(() => {
     // Four pads, each holding the trigger and weaving left and right.
     const pads = [0, 1, 2, 3].map((index) => ({
@@ -123,7 +115,7 @@ test('a busy four-archer duel with darkness', async () => {
 });
 
 test('an Ascent wave', async () => {
-  const { page, context } = await openGame(browser);
+  const { page, context } = await openGame(session.browser);
   await waitForGame(page);
   await play(page, 'ascent');
   await watch(page, 180);

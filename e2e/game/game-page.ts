@@ -35,7 +35,7 @@ type Automation = {
     hud(): { difficulty: number; screen: string; floor: number };
     timings(): { core: number[]; draw: number[]; commands: number };
     sprites(): boolean[];
-    shell(): { setDifficulty(n: number): void };
+    shell(): { setDifficulty(n: number): void; setKillGoal(n: number): void };
   };
 };
 

@@ -2,31 +2,21 @@
 // hidden page pauses, and progress survives a reload.
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 
-import type { Browser } from 'playwright-core';
-
-import { launchBrowser, openGame, startHost, type Host } from '../harness';
+import { hostAndBrowser, openGame } from '../harness';
 import { dump, frames, play, setKeys, waitForGame, watch } from './game-page';
 
-let host: Host;
-let browser: Browser;
+const session = hostAndBrowser();
 const shotDir = 'build/screenshots';
 
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
+before(() => {
   mkdirSync(shotDir, { recursive: true });
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
 });
 
 describe('loading', () => {
   test('all 23 pictures and the kill sample load and the title backdrop draws', async () => {
-    const { page, context, errors } = await openGame(browser);
+    const { page, context, errors } = await openGame(session.browser);
     const sample = page.waitForResponse((r) => r.url().endsWith('/sfx/kill.wav'));
     await waitForGame(page);
     assert.equal((await sample).status(), 200);
@@ -42,7 +32,7 @@ describe('loading', () => {
 
 describe('play', () => {
   test('an Ascent starts on the first floor', async () => {
-    const { page, context, errors } = await openGame(browser);
+    const { page, context, errors } = await openGame(session.browser);
     await waitForGame(page);
     await play(page, 'ascent');
     await frames(page, 20);
@@ -57,7 +47,7 @@ describe('play', () => {
   });
 
   test('held keys run, jump and shoot', async () => {
-    const { page, context, errors } = await openGame(browser);
+    const { page, context, errors } = await openGame(session.browser);
     await waitForGame(page);
     await play(page, 'duel-ai');
     const settled = (await watch(page, 40)).at(-1)!.players[0]!;
@@ -88,7 +78,7 @@ describe('play', () => {
   });
 
   test('a simulated gamepad moves the archer and counts as a pad', async () => {
-    const { page, context } = await openGame(browser);
+    const { page, context } = await openGame(session.browser);
     await page.addInitScript(() => {
       const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
       const pad = {
@@ -120,7 +110,7 @@ describe('play', () => {
   });
 
   test('hiding the page pauses an offline match', async () => {
-    const { page, context } = await openGame(browser);
+    const { page, context } = await openGame(session.browser);
     await waitForGame(page);
     await play(page, 'duel-local');
     await frames(page, 10);
@@ -134,7 +124,7 @@ describe('play', () => {
   });
 
   test('settings and the climb survive a reload', async () => {
-    const { page, context } = await openGame(browser);
+    const { page, context } = await openGame(session.browser);
     await waitForGame(page);
     await page.evaluate(() => localStorage.clear());
     await page.reload();

@@ -1,26 +1,13 @@
 // The menu's dialogs: map, AI-count and kill-goal pickers and the join dialog, with their focus
 // rules, back paths, backdrop and transitions.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-
-import type { Browser } from 'playwright-core';
+import { describe, test } from 'node:test';
 
 import type { MapChoice } from '../../client/shell-api';
-import { launchBrowser, startHost, type Host } from '../harness';
+import { hostAndBrowser } from '../harness';
 import { openUi, PadB, tapPad, type UiPage } from './ui-page';
 
-let host: Host;
-let browser: Browser;
-
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+const session = hostAndBrowser();
 
 const row = (id: string, name: string, group: string, blurb: string) => ({ id, name, group, blurb }) as MapChoice;
 const duel = [
@@ -41,7 +28,7 @@ const dialog = (ui: UiPage, label: string) => ui.page.locator(`[role="dialog"][a
 
 describe('map picker', () => {
   test('a duel picker starts on the current map and shows data names as text', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake({ info: { playMapId: 'floor-3' }, maps: { duel, ascent } });
     await ui.page.locator('[data-id="duel-local"]').click();
     const picker = dialog(ui, 'Arena');
@@ -56,7 +43,7 @@ describe('map picker', () => {
   });
 
   test('the climb picker without stored maps offers the designer', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake({ info: { playMapId: 'duel' }, maps: { duel, ascent } });
     await ui.page.locator('[data-id="ascent"]').click();
     const picker = dialog(ui, 'Arena');
@@ -72,7 +59,7 @@ describe('map picker', () => {
   });
 
   test('climb: taking a floor by keyboard plays it at once', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake({ maps: { duel, ascent } });
     await ui.page.keyboard.press('Enter');
     await dialog(ui, 'Arena').waitFor();
@@ -86,7 +73,7 @@ describe('map picker', () => {
 
 describe('versus AI and kill goal', () => {
   test('map → AI count → kill goal, focused on the stored choices, then play', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake({ info: { lastAiCount: 2, lastKillGoal: 25 }, maps: { duel, ascent } });
     await ui.page.locator('[data-id="duel-ai"]').click();
     await dialog(ui, 'Arena').locator('[data-id="floor-2"]').click();
@@ -111,7 +98,7 @@ describe('versus AI and kill goal', () => {
   });
 
   test('back paths: kill goal → AI count → map with the chosen map focused → closed', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake({ info: { lastAiCount: 1 }, maps: { duel, ascent } });
     await ui.plugPad(true);
     await ui.page.locator('[data-id="duel-ai"]').click();
@@ -131,7 +118,7 @@ describe('versus AI and kill goal', () => {
   });
 
   test('host online: the kill goal hosts the chosen map; a backdrop click goes back', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake({ maps: { duel, ascent } });
     await ui.page.locator('[data-id="duel-online"]').click();
     await dialog(ui, 'Arena').locator('[data-id="random"]').click();
@@ -150,7 +137,7 @@ describe('versus AI and kill goal', () => {
 
 describe('join dialog', () => {
   test('keeps digits only, counts what is missing, and joins with Enter', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake();
     await ui.page.locator('[data-id="join"]').click();
     const join = dialog(ui, 'Join a friend');
@@ -180,7 +167,7 @@ describe('join dialog', () => {
 
   test('Escape closes it with the card leaving over 0.15 s, or at once under reduced motion', async () => {
     for (const reducedMotion of [false, true]) {
-      const ui = await openUi(browser, { reducedMotion });
+      const ui = await openUi(session.browser, { reducedMotion });
       await ui.fake();
       await ui.page.locator('[data-id="join"]').click();
       await dialog(ui, 'Join a friend').waitFor();

@@ -1,25 +1,12 @@
 // The served page and its takeover: the menu is in the page before any script runs, and the
 // client draws over the same elements.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import type { Browser } from 'playwright-core';
-
-import { launchBrowser, origin, startHost, type Host } from '../harness';
+import { hostAndBrowser, origin } from '../harness';
 import { openUi } from './ui-page';
 
-let host: Host;
-let browser: Browser;
-
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+const session = hostAndBrowser();
 
 const screensMarkup = (page: string): string => {
   const start = page.indexOf('<div id="screens">') + '<div id="screens">'.length;
@@ -28,7 +15,7 @@ const screensMarkup = (page: string): string => {
 };
 
 test('without scripts the page shows the loading screen over the default menu', async () => {
-  const context = await browser.newContext({ javaScriptEnabled: false, viewport: { width: 1280, height: 720 } });
+  const context = await session.browser.newContext({ javaScriptEnabled: false, viewport: { width: 1280, height: 720 } });
   const page = await context.newPage();
   await page.goto(`${origin}/`);
   assert.equal(await page.locator('#loading .loading-text').textContent(), 'Loading arenas and arrows…');
@@ -48,7 +35,7 @@ test('without scripts the page shows the loading screen over the default menu', 
 
 test('the served first paint is exactly what the client draws, and the client keeps its elements', async () => {
   const served = screensMarkup(await (await fetch(`${origin}/`)).text());
-  const context = await browser.newContext();
+  const context = await session.browser.newContext();
   const page = await context.newPage();
   // Mark the served menu before the client runs; the mark survives only if the element does.
   await page.addInitScript(() => {
@@ -67,7 +54,7 @@ test('the served first paint is exactly what the client draws, and the client ke
 });
 
 test('once ready the loading screen fades out and the menu is usable', async () => {
-  const ui = await openUi(browser);
+  const ui = await openUi(session.browser);
   const { page } = ui;
   await page.waitForFunction(() => getComputedStyle(document.getElementById('loading') as Element).opacity === '0');
   assert.equal(await page.locator('#loading').evaluate((el) => getComputedStyle(el).pointerEvents), 'none');

@@ -1,31 +1,18 @@
 // The online lobby, fed with session states.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-
-import type { Browser } from 'playwright-core';
+import { test } from 'node:test';
 
 import type { HudState } from '../../client/shell-api';
-import { launchBrowser, startHost, type Host } from '../harness';
+import { hostAndBrowser } from '../harness';
 import { openUi, PadA, PadB, tapPad } from './ui-page';
 
-let host: Host;
-let browser: Browser;
-
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+const session = hostAndBrowser();
 
 const seats = (filled: number, you = 0): HudState['lobbySeats'] =>
   [0, 1, 2, 3].map((slot) => ({ slot, filled: slot < filled, you: slot === you }));
 
 test('lobby titles, heading and buttons follow the session status', async () => {
-  const ui = await openUi(browser);
+  const ui = await openUi(session.browser);
   await ui.fake();
   const lobby = ui.page.locator('[role="dialog"][aria-label="Lobby"]');
   const cases: Array<[Partial<HudState>, string, string, string[]]> = [
@@ -50,7 +37,7 @@ test('lobby titles, heading and buttons follow the session status', async () => 
 });
 
 test('seats, messages and the connection line', async () => {
-  const ui = await openUi(browser);
+  const ui = await openUi(session.browser);
   await ui.fake();
   const lobby = ui.page.locator('[role="dialog"][aria-label="Lobby"]');
   await ui.feed({ screen: 'lobby', netRole: 'guest', netStatus: 'connected', netCode: '11111', lobbySeats: seats(2, 1), netRtt: 41.6, netDirect: true });
@@ -73,7 +60,7 @@ test('seats, messages and the connection line', async () => {
 });
 
 test('copying the code shows a check mark for 1.6 s', async () => {
-  const ui = await openUi(browser);
+  const ui = await openUi(session.browser);
   await ui.page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
   await ui.fake();
   await ui.feed({ screen: 'lobby', netRole: 'host', netStatus: 'waiting', netCode: '90210', lobbySeats: seats(1) });
@@ -87,7 +74,7 @@ test('copying the code shows a check mark for 1.6 s', async () => {
 });
 
 test('confirm starts for the host; Escape, pad B, Cancel and the backdrop leave; Try again retries', async () => {
-  const ui = await openUi(browser);
+  const ui = await openUi(session.browser);
   await ui.fake({ info: { playMapId: 'floor-2', lastKillGoal: 15 } });
   await ui.plugPad(true);
   await ui.feed({ screen: 'lobby', netRole: 'host', netStatus: 'connected', netCode: '12121', lobbySeats: seats(2), canStart: true });

@@ -1,25 +1,12 @@
 // The match overlays: HUD, banner, kill splash, pause and results dialogs and touch controls.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
-
-import type { Browser } from 'playwright-core';
+import { describe, test } from 'node:test';
 
 import type { Fighter, HudState } from '../../client/shell-api';
-import { launchBrowser, startHost, type Host } from '../harness';
+import { hostAndBrowser } from '../harness';
 import { openUi, PadA, PadStart, tapPad, type UiPage } from './ui-page';
 
-let host: Host;
-let browser: Browser;
-
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+const session = hostAndBrowser();
 
 const fighter = (slot: number, patch: Partial<Fighter> = {}): Fighter => ({
   slot,
@@ -44,7 +31,7 @@ const text = async (ui: UiPage, selector: string) => (await ui.page.locator(sele
 
 describe('HUD', () => {
   test('score line: combo above 1 in "x", streak above 1 in "s", "Arena" without a floor name', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake();
     await ui.feed({ screen: 'playing', score: 320, combo: 1, streak: 1 });
     assert.equal(await text(ui, '.hud-floor'), 'Arena');
@@ -57,7 +44,7 @@ describe('HUD', () => {
   });
 
   test('the crown clock counts the seconds left and says "Sudden " in sudden death', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake();
     const cases: Array<[Partial<HudState>, string | null]> = [
       [{ showClock: false, clock: 10 }, null],
@@ -75,7 +62,7 @@ describe('HUD', () => {
   });
 
   test('hearts: one box per fighter, large pips up to 6, small beyond, faint when lost', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake();
     await ui.feed(duel({ fighters: [fighter(0, { hp: 1, max: 2 }), fighter(1, { hp: 5, max: 8 })] }));
     const boxes = ui.page.locator('.hearts');
@@ -100,7 +87,7 @@ describe('HUD', () => {
   });
 
   test('bottom row: an arrow chip in the climb, kill counts in a duel to a goal', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake();
     await ui.feed({ screen: 'playing', mode: 'ascent', killGoal: 0, fighters: [fighter(0, { arrow: 'frost' })] });
     assert.equal(await text(ui, '.arrow-chip-name'), 'Blue · you');
@@ -113,7 +100,7 @@ describe('HUD', () => {
   });
 
   test('the pause button pauses; the HUD stays under the pause dialog', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake();
     await ui.feed(duel());
     await ui.page.getByRole('button', { name: 'Pause' }).click();
@@ -128,7 +115,7 @@ describe('HUD', () => {
 
 describe('banner and kill splash', () => {
   test('the splash reads the scorer, "Kill" for one, and hides the banner until it ends', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake();
     await ui.feed(duel({ banner: 'Sudden death' }));
     assert.equal(await text(ui, '.banner'), 'Sudden death');
@@ -151,7 +138,7 @@ describe('banner and kill splash', () => {
   });
 
   test('the splash fades in, out from 0.76 s, and a new id plays afresh', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake();
     const splash = { id: 1, slot: 0, kills: 2, board: [{ slot: 0, kills: 2 }] };
     await ui.feed(duel({ deathSplash: splash }));
@@ -175,7 +162,7 @@ describe('banner and kill splash', () => {
 
 describe('pause and results', () => {
   test('pause in a designer match offers three actions; "Back to editor" returns there', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake({ info: { fromEditor: true } });
     await ui.feed(duel({ screen: 'paused' }));
     const pause = ui.page.locator('[role="dialog"][aria-label="Paused"]');
@@ -189,7 +176,7 @@ describe('pause and results', () => {
   });
 
   test('pause elsewhere offers two; Escape, Start and the backdrop resume', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake();
     await ui.plugPad(true);
     await ui.feed(duel({ screen: 'paused' }));
@@ -209,7 +196,7 @@ describe('pause and results', () => {
   });
 
   test('results: title, body and actions per outcome; the backdrop does nothing', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake();
     const results = ui.page.locator('[role="dialog"][aria-label="Results"]');
     await ui.feed({ screen: 'results', mode: 'ascent', resultKey: 'fell', result: 'You fell', score: 900, best: 1200, floor: 2 });
@@ -231,7 +218,7 @@ describe('pause and results', () => {
 
 describe('touch controls', () => {
   test('no touch controls on a page 800 pixels wide', async () => {
-    const ui = await openUi(browser, { viewport: { width: 800, height: 600 } });
+    const ui = await openUi(session.browser, { viewport: { width: 800, height: 600 } });
     await ui.fake();
     await ui.feed(duel());
     assert.equal(await ui.page.locator('.touch').count(), 0);
@@ -239,7 +226,7 @@ describe('touch controls', () => {
   });
 
   test('below 640 pixels the stick and buttons write the touch record', async () => {
-    const ui = await openUi(browser, { viewport: { width: 390, height: 844 } });
+    const ui = await openUi(session.browser, { viewport: { width: 390, height: 844 } });
     await ui.fake();
     await ui.feed({ screen: 'menu' });
     assert.equal(await ui.page.locator('.touch').count(), 0, 'only while playing');
@@ -280,7 +267,7 @@ describe('touch controls', () => {
   });
 
   test('controls that leave the screen while held release the touch record', async () => {
-    const ui = await openUi(browser, { viewport: { width: 390, height: 844 } });
+    const ui = await openUi(session.browser, { viewport: { width: 390, height: 844 } });
     await ui.fake();
     await ui.feed(duel());
     await ui.page.locator('[data-touch="jump"]').hover();

@@ -1,28 +1,15 @@
 // The main menu driven by mouse, keyboard and a simulated gamepad.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import type { Browser } from 'playwright-core';
-
-import { launchBrowser, startHost, type Host } from '../harness';
+import { hostAndBrowser } from '../harness';
 import { openUi, PadA, PadLB, PadRB, tapPad } from './ui-page';
 
-let host: Host;
-let browser: Browser;
-
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+const session = hostAndBrowser();
 
 describe('menu items and focus', () => {
   test('eight items without a stored climb; up from "Ascent" wraps to "How to play"', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake();
     const labels = await ui.page.locator('.menu-item .row-label').allTextContents();
     assert.deepEqual(labels, [
@@ -44,7 +31,7 @@ describe('menu items and focus', () => {
   });
 
   test('with a stored climb "Continue" is second, and Enter on it resumes the climb', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake({ info: { canContinue: true } });
     await ui.feed({}); // redraw with the new shell
     assert.equal(await ui.page.locator('.menu-item').count(), 9);
@@ -60,7 +47,7 @@ describe('menu items and focus', () => {
   });
 
   test('hovering focuses a row and clicking performs it', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake();
     await ui.page.locator('[data-id="options"]').hover();
     assert.equal(await ui.focusedText(), 'Options');
@@ -72,7 +59,7 @@ describe('menu items and focus', () => {
 
 describe('settings on the menu', () => {
   test('difficulty: arrow keys, bumpers and the slider, within 1…10', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake();
     const value = ui.page.locator('.difficulty-value');
     await ui.page.keyboard.press('ArrowRight');
@@ -94,7 +81,7 @@ describe('settings on the menu', () => {
   });
 
   test('music and shake buttons flip their settings and their labels', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake({ info: { settings: { music: true, sfx: true, shake: false } } });
     await ui.feed({});
     await ui.page.locator('[aria-label="Mute music"]').click();
@@ -108,7 +95,7 @@ describe('settings on the menu', () => {
   });
 
   test('the pad chip counts the larger of the HUD pads and the polled pads', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake();
     const chip = ui.page.locator('.menu .chip');
     assert.equal(await chip.textContent(), '0 pads');
@@ -124,7 +111,7 @@ describe('settings on the menu', () => {
 describe('gamepad navigation', () => {
   test('holding the stick down moves at once and keeps repeating until released', async () => {
     // The exact 0.28-s and 0.14-s timing is covered by the pad-nav unit tests.
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake();
     await ui.plugPad(true);
     const focusIndex = () =>
@@ -142,7 +129,7 @@ describe('gamepad navigation', () => {
   });
 
   test('A confirms the focused item once per press', async () => {
-    const ui = await openUi(browser);
+    const ui = await openUi(session.browser);
     await ui.fake();
     await ui.plugPad(true);
     await ui.page.locator('[data-id="how"]').hover();

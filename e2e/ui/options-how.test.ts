@@ -1,27 +1,14 @@
 // Options with the twenty mutators, and how to play.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
-import type { Browser } from 'playwright-core';
-
-import { launchBrowser, startHost, type Host } from '../harness';
+import { hostAndBrowser } from '../harness';
 import { openUi, PadB, tapPad } from './ui-page';
 
-let host: Host;
-let browser: Browser;
-
-before(async () => {
-  host = await startHost();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await host?.stop();
-});
+const session = hostAndBrowser();
 
 test('options list the twenty mutators in order with their on/off badges', async () => {
-  const ui = await openUi(browser);
+  const ui = await openUi(session.browser);
   await ui.fake({ info: { rules: { storm: true, phoenix: true } } });
   await ui.feed({ screen: 'options' });
   const options = ui.page.locator('[role="dialog"][aria-label="Options"]');
@@ -37,7 +24,7 @@ test('options list the twenty mutators in order with their on/off badges', async
 });
 
 test('options focus wraps from "None" to the first mutator; "Enable all" switches all twenty on', async () => {
-  const ui = await openUi(browser);
+  const ui = await openUi(session.browser);
   await ui.fake();
   await ui.feed({ screen: 'options' });
   await ui.page.keyboard.press('ArrowUp');
@@ -63,7 +50,7 @@ test('options focus wraps from "None" to the first mutator; "Enable all" switche
 });
 
 test('options and how to play go back to the menu by Escape, pad B, Back and the backdrop', async () => {
-  const ui = await openUi(browser);
+  const ui = await openUi(session.browser);
   await ui.fake();
   await ui.plugPad(true);
   await ui.feed({ screen: 'how' });
@@ -92,7 +79,7 @@ test('options and how to play go back to the menu by Escape, pad B, Back and the
 
 test('the menu opens options and how to play through the shell', async () => {
   // The stand-in shell changes screens; this drives it as a player would.
-  const ui = await openUi(browser);
+  const ui = await openUi(session.browser);
   await ui.page.locator('[data-id="options"]').click();
   await ui.page.waitForSelector('[role="dialog"][aria-label="Options"]');
   await ui.page.keyboard.press('Escape');

@@ -3,7 +3,9 @@
 // trails and the mirror ghost's recording. Reset at every match start.
 #include "game/sim/actor.hpp"
 
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace belvane {
 
@@ -19,13 +21,48 @@ struct Trail {
   double life = 0;     // s left
 };
 
+// One tick of the local archer as the mirror ghost replays it.
 struct GhostFrame {
-  double x = 0, y = 0;
-  double vx = 0, vy = 0;
-  int facing = 1;
-  int aimDir = 0;
-  bool shoot = false; // the first frame of a shooting pose
+  double x = 0, y = 0;   // units, top-left corner
+  double vx = 0, vy = 0; // units/s
+  int facing = 1;        // +1 right, -1 left
+  int aimDir = 0;        // index in AimDirs
+  bool shoot = false;    // the first frame of a shooting pose
   Anim anim = Anim::Idle;
+};
+
+// The newest `capacity` frames of the local archer, indexed oldest first. A ring over storage
+// reserved once: recording a tick never allocates and never moves the other frames.
+class GhostRecording {
+public:
+  static constexpr std::size_t capacity = 480; // frames: 8 s of ticks
+
+  GhostRecording() { frames_.reserve(capacity); }
+
+  void clear() {
+    frames_.clear();
+    head_ = 0;
+  }
+  // Appends the newest frame; once full, the oldest one gives way.
+  void push(const GhostFrame& f) {
+    if (frames_.size() < capacity) {
+      frames_.push_back(f);
+      return;
+    }
+    frames_[head_] = f;
+    head_ = (head_ + 1) % capacity;
+  }
+  std::size_t size() const { return frames_.size(); }
+  bool empty() const { return frames_.empty(); }
+  bool full() const { return frames_.size() == capacity; }
+  // Frame i counted from the oldest (i < size()).
+  const GhostFrame& operator[](std::size_t i) const {
+    return frames_[(head_ + i) % frames_.size()];
+  }
+
+private:
+  std::vector<GhostFrame> frames_;
+  std::size_t head_ = 0; // slot of the oldest frame once the ring is full
 };
 
 } // namespace belvane

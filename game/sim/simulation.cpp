@@ -19,20 +19,13 @@ constexpr double RespawnDelay = 1.1;     // s from a death to the respawn
 constexpr double SplashTime = 0.92;      // s a death splash stays shown
 constexpr double SpawnInvuln = 1.2;      // s of invulnerability after (re)spawning
 constexpr double ArcherSpawnDelay = 0.4; // s before a new archer moves
-constexpr double CrackChance = 0.38;     // trap dealing at floor load
-constexpr double NovaChance = 0.55;
-constexpr int MaxBodies = 72; // archers and enemies the body index holds unallocated
+constexpr int MaxBodies = 72;            // archers and enemies the body index holds unallocated
 
-// The result key of a slot's win: "p0" .. "p3".
+} // namespace
+
 std::string slotKey(int slot) {
   return std::string{'p', static_cast<char>('0' + slot % 10)};
 }
-
-std::string_view platformKind(const PlatformDef& p) {
-  return p.kind.empty() ? defaultKind(p.oneWay) : std::string_view(p.kind);
-}
-
-} // namespace
 
 const ArrowSpec& arrowSpec(std::string_view kind) {
   const ArrowSpec* s = findArrowSpec(kind);
@@ -54,8 +47,8 @@ Simulation::Simulation(RandomSource random) : random_(std::move(random)) {
   platforms.reserve(64);
   hitBuf.reserve(64);
   trails.reserve(512);
-  ghostBuf.reserve(480);
   torches.reserve(5);
+  banner.reserve(64); // every banner text fits: showing one never allocates
   // Fill every bucket of the body index once, so its lists keep room for a crowded arena and
   // refilling it each tick never allocates.
   for (int i = 0; i < MaxBodies; ++i) bodies.insert(i, 0, 0, ArenaW, ArenaH);
@@ -147,19 +140,7 @@ void Simulation::loadFloor(int n) {
     Platform p;
     static_cast<PlatformDef&>(p) = def;
     p.theme = a.theme;
-    p.trapT = -1;
-    // Traps are dealt afresh at every load; a designer-placed trap is kept only when the rule
-    // is on, so the Trap tiles switch alone decides whether traps act.
-    if (rules.traps) {
-      const std::string_view kind = platformKind(p);
-      if (kind == "wood" && p.oneWay) {
-        if (random() < CrackChance) p.trap = "crack";
-      } else if (kind == "ice") {
-        if (random() < NovaChance) p.trap = "nova";
-      }
-    } else {
-      p.trap.reset();
-    }
+    dealTrap(p);
     platforms.push_back(std::move(p));
   }
 

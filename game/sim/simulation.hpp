@@ -134,6 +134,7 @@ public:
   void stepCrown(double dt);
   void stepGhost(double dt);
   void stepShrink(double dt);
+  void recordGhost();
   // Summons the King at the end of the climb; false when he does not come.
   bool spawnKing();
   void stepKing(Actor& king, Actor* target, double dt);
@@ -209,7 +210,7 @@ public:
   double stormT = 9;
   double stormWarn = 0;
   double goldT = 4;
-  std::vector<GhostFrame> ghostBuf;
+  GhostRecording ghostBuf;
   std::optional<Actor> ghost;
   int ghostI = 0;
   bool kingDone = false;
@@ -229,6 +230,13 @@ private:
   void stepArrow(Arrow& a, double dt);
   bool arrowHitsSolid(const Arrow& a, double px, double py, double travelX, double travelY) const;
   void arrowHitsBodies(Arrow& a, Actor* owner);
+  // Trap tiles: the trap a platform copy carries for this floor.
+  void dealTrap(Platform& p);
+  void fireTrap(Platform& p);
+  // Mirror ghost: its appearance, one replayed frame, and the contact of the live archers.
+  void summonGhost();
+  void replayGhost(Actor& g);
+  void touchGhost(Actor& g);
 
   RandomSource random_;
   int idSeq_ = 0;
@@ -250,6 +258,8 @@ template <class A, class B>
 bool overlaps(const A& a, const B& b) {
   return overlaps(a.x, a.y, a.w, a.h, b.x, b.y, b.w, b.h);
 }
+// The result key of a slot's win: "p0" .. "p3".
+std::string slotKey(int slot);
 // The ArrowTable row of a kind; bolt's row for an unknown kind.
 const ArrowSpec& arrowSpec(std::string_view kind);
 // The kind's id in ArrowTable's static storage ("bolt" for an unknown kind).

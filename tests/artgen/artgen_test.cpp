@@ -260,14 +260,14 @@ TEST_F(ArtgenOutput, KillSampleIsMonoPcmAtTheServedSize) {
   EXPECT_EQ(le16(wav, 34), 16u);    // bits
   EXPECT_EQ(wav.substr(36, 4), "data");
   EXPECT_EQ(le32(wav, 40), wav.size() - 44);
-  // Loud but not clipped: the peak sits just under full scale.
+  // Loud, with headroom for the page's kill-call chain, which lifts the peak by about 1.4.
   int peak = 0;
   for (std::size_t i = 44; i + 1 < wav.size(); i += 2) {
     auto s = static_cast<std::int16_t>(le16(wav, i));
     peak = std::max(peak, std::abs(static_cast<int>(s)));
   }
-  EXPECT_GT(peak, 26000);
-  EXPECT_LT(peak, 32767);
+  EXPECT_GT(peak, 16000);
+  EXPECT_LT(peak, 22000);
 }
 
 TEST_F(ArtgenOutput, TwoRunsWriteIdenticalBytes) {

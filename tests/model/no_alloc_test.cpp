@@ -3,53 +3,26 @@
 #include "game/model/body_grid.hpp"
 #include "game/model/builtin_arenas.hpp"
 #include "game/model/tile_grid.hpp"
+#include "tests/support/alloc_counter.hpp"
 
-#include <atomic>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <new>
 #include <vector>
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  return operator new(size);
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace belvane {
 namespace {
 
 TEST(NoAllocation, CountingOperatorNewSeesAllocations) {
-  const long before = allocations.load();
+  const long before = test::allocationCount();
   auto* v = new std::vector<int>(100);
   delete v;
-  EXPECT_GE(allocations.load() - before, 2);
+  EXPECT_GE(test::allocationCount() - before, 2);
 }
 
 TEST(NoAllocation, TileGridQueries) {
   TileGrid grid;
   for (int floor = 1; floor <= 5; ++floor) {
     grid.build(BuiltinArenas.floor(floor).platforms);
-    const long before = allocations.load();
+    const long before = test::allocationCount();
     long found = 0;
     for (int i = 0; i < 70000; ++i) { // beyond one full turn of the marks
       const double x = (i * 37) % 1000 - 20.0;
@@ -64,7 +37,7 @@ TEST(NoAllocation, TileGridQueries) {
         return false;
       });
     }
-    EXPECT_EQ(allocations.load() - before, 0) << "floor " << floor;
+    EXPECT_EQ(test::allocationCount() - before, 0) << "floor " << floor;
     EXPECT_GT(found, 0);
   }
 }
@@ -81,13 +54,13 @@ TEST(NoAllocation, BodyGridQueries) {
     }
   };
   for (int tick = 0; tick < 3; ++tick) fill(tick);
-  const long before = allocations.load();
+  const long before = test::allocationCount();
   long found = 0;
   for (int i = 0; i < 70000; ++i) { // beyond one full turn of the query generation
     if (i % 1000 == 0) fill(i % 3);
     found += static_cast<long>(grid.query((i * 37) % 960, (i * 53) % 540, 80, 80, out).size());
   }
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(test::allocationCount() - before, 0);
   EXPECT_GT(found, 0);
 }
 

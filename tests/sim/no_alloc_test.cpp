@@ -1,7 +1,10 @@
 // The per-tick hot paths allocate nothing once the world is warmed up: the body index, the
-// arrow step with its grid walks and body queries, and platform collision. Counts every
-// global allocation, so it lives in a binary of its own.
+// arrow step with its grid walks and body queries, platform collision, and the archers' steps
+// with every mutator step on (storms, traps, gold, the ghost's recording and replay, trails,
+// the crown and the closing arena, wind). Counts every global allocation, so it lives in a
+// binary of its own.
 #include "game/model/aim.hpp"
+#include "game/model/rules.hpp"
 #include "game/sim/seeded_random.hpp"
 #include "game/sim/simulation.hpp"
 
@@ -79,6 +82,41 @@ TEST(NoAllocTest, ArrowsBodiesAndCollisionRunWithoutAllocating) {
   for (int i = 0; i < 60; ++i) tickHotPaths();
   EXPECT_EQ(allocations.load() - before, 0);
   EXPECT_GT(sim.particles.size(), 0u); // arrows did strike things
+}
+
+TEST(NoAllocTest, ArcherAndMutatorStepsRunWithoutAllocating) {
+  SeededRandom gen(11);
+  Simulation sim([&gen] { return gen(); });
+  setAllRules(sim.rules, true);
+  sim.killGoal = 10;
+  sim.pads = 4;
+  sim.start(Mode::DuelLocal, 6, false, defaultSave());
+  sim.clock = 62; // sudden death and the crown come during the run
+  // Everyone stays invulnerable, the ghost too: kills (and their death splash records) are
+  // events, not the per-tick path measured here. Hits still land and are refused, which
+  // swaps places under Blink shot.
+  auto tickArchersAndMutators = [&] {
+    for (Actor& p : sim.players) {
+      p.invuln = 100;
+      p.streak = 3;
+    }
+    if (sim.ghost) sim.ghost->invuln = 100;
+    for (Actor& p : sim.players) sim.stepPlayer(p, sim.aiPlayer(p, 1.0 / 60), 1.0 / 60);
+    for (Actor& p : sim.players) sim.armTraps(p);
+    sim.stepMutators(1.0 / 60);
+    sim.stepParticles(1.0 / 60);
+    sim.fillBodies();
+    sim.stepArrows(1.0 / 60);
+    sim.stepPickups(1.0 / 60);
+    sim.audio.clear();
+  };
+  for (int i = 0; i < 600; ++i) tickArchersAndMutators(); // the ghost appears at 480
+  ASSERT_TRUE(sim.ghost);
+  const long before = allocations.load();
+  for (int i = 0; i < 1200; ++i) tickArchersAndMutators();
+  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_TRUE(sim.sudden);
+  EXPECT_FALSE(sim.trails.empty());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// Tick throughput of the simulation: whole matches through the headless runner per mode, and
-// the arrow step alone under a heavy volley.
+// Tick throughput of the simulation: whole matches through the headless runner per mode, with
+// no mutator and with all twenty, and the arrow step alone under a heavy volley.
 #include "game/model/aim.hpp"
+#include "game/model/rules.hpp"
 #include "game/sim/seeded_random.hpp"
 #include "tools/sim/match_runner.hpp"
 
@@ -9,8 +10,10 @@
 namespace belvane {
 namespace {
 
-void runMode(benchmark::State& state, Mode mode, int fighters, int aiCount) {
+void runMode(benchmark::State& state, Mode mode, int fighters, int aiCount,
+             bool allMutators = false) {
   RunOptions options;
+  setAllRules(options.rules, allMutators);
   options.mode = mode;
   options.fighters = fighters;
   options.aiCount = aiCount;
@@ -36,6 +39,17 @@ void BM_VersusTwoAiMatch(benchmark::State& state) {
 }
 void BM_LocalFourMatch(benchmark::State& state) {
   runMode(state, Mode::DuelLocal, 4, 1);
+}
+
+// The same matches with all twenty mutators on at once.
+void BM_ClimbMatchAllMutators(benchmark::State& state) {
+  runMode(state, Mode::Ascent, 2, 1, true);
+}
+void BM_VersusTwoAiMatchAllMutators(benchmark::State& state) {
+  runMode(state, Mode::DuelAi, 3, 2, true);
+}
+void BM_LocalFourMatchAllMutators(benchmark::State& state) {
+  runMode(state, Mode::DuelLocal, 4, 1, true);
 }
 
 void BM_ArrowStep(benchmark::State& state) {
@@ -73,6 +87,9 @@ void BM_ArrowStep(benchmark::State& state) {
 BENCHMARK(BM_ClimbMatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VersusTwoAiMatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LocalFourMatch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClimbMatchAllMutators)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VersusTwoAiMatchAllMutators)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LocalFourMatchAllMutators)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArrowStep)->Arg(32)->Arg(200);
 
 } // namespace

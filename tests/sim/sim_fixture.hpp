@@ -7,6 +7,7 @@
 #include "game/sim/simulation.hpp"
 
 #include <array>
+#include <deque>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -53,7 +54,8 @@ inline ArenaDef emptyArena() {
 
 class SimTest : public ::testing::Test {
 protected:
-  SimTest() : sim([this] { return gen(); }) {}
+  // Draws queued in `draws` come first (to pin one chance down), then the seeded generator.
+  SimTest() : sim([this] { return draw(); }) {}
 
   // A duel on a given arena with `fighters` human archers, ready to move and be hit.
   void startDuel(const ArenaDef& arena, int fighters = 2, int goal = 0,
@@ -115,7 +117,15 @@ protected:
     return out;
   }
 
+  double draw() {
+    if (draws.empty()) return gen();
+    const double d = draws.front();
+    draws.pop_front();
+    return d;
+  }
+
   int difficulty = 4;
+  std::deque<double> draws;
   SeededRandom gen{12345};
   ScriptedInput input;
   Simulation sim;

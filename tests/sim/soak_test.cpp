@@ -1,10 +1,12 @@
-// Soak: many seeded matches of every mode through the headless runner, checking every tick
-// that no number went bad, no body left sane bounds, and that every match comes to an end.
+// Soak: many seeded matches of every mode through the headless runner, with and without all
+// twenty mutators at once, checking every tick that no number went bad, no body (the mirror
+// ghost included) left sane bounds, and that every match comes to an end.
 #include "game/sim/simulation.hpp"
 #include "tools/sim/match_runner.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <string>
 
 namespace belvane::test {
@@ -19,7 +21,9 @@ struct SoakCase {
   int killGoal;
   bool revive;
   const char* map;
-  std::vector<const char*> rules;
+  std::vector<const char*> rules; // "all" switches every mutator on
+  int matches = 6;
+  int floor = 1; // start floor of a climb
 };
 
 bool finite(double v) {
@@ -49,9 +53,20 @@ std::string worldFault(const Simulation& sim) {
   }
   for (const Arrow& a : sim.arrows) {
     if (!finite(a.x) || !finite(a.y) || !finite(a.vx) || !finite(a.vy)) return "arrow NaN";
-    if (a.x < -a.w - 1 || a.x > ArenaW + 1 || a.y > ArenaH + 1 || a.y < -170) {
+    // A shot leaves the muzzle of an archer who may stand partly past an edge, so it can start
+    // beyond it, and a ricochet puts an arrow back where its step began; the next step wraps
+    // it. Half a titan and the muzzle's reach bound that overhang.
+    constexpr double Overhang = 48;
+    if (a.x < -a.w - Overhang || a.x > ArenaW + Overhang || a.y > ArenaH + Overhang || a.y < -170) {
       return "arrow outside";
     }
+  }
+  if (sim.ghost) {
+    if (std::string f = bodyFault(*sim.ghost); !f.empty()) return "ghost: " + f;
+  }
+  if (!finite(sim.crown.x) || !finite(sim.crown.y)) return "crown NaN";
+  for (const Trail& t : sim.trails) {
+    if (!finite(t.x) || !finite(t.y) || t.life <= 0) return "bad trail";
   }
   for (const Particle& p : sim.particles) {
     if (!finite(p.x) || !finite(p.y)) return "particle NaN";
@@ -75,10 +90,18 @@ TEST_P(SoakTest, SeededMatchesRunCleanToTheirEnd) {
   options.killGoal = c.killGoal;
   options.revive = c.revive;
   options.map = c.map;
+  options.floor = c.floor;
   options.maxTicks = 60L * 60 * 20;
-  for (const char* rule : c.rules) ASSERT_TRUE(setRuleValue(options.rules, rule, true));
+  for (const std::string_view rule : c.rules) {
+    if (rule == "all") {
+      setAllRules(options.rules, true);
+    } else {
+      ASSERT_TRUE(setRuleValue(options.rules, rule, true)) << rule;
+    }
+  }
 
-  for (int m = 0; m < 6; ++m) {
+  long ticks = 0;
+  for (int m = 0; m < c.matches; ++m) {
     const std::uint64_t seed = 1000 + static_cast<std::uint64_t>(m) * 7919;
     std::string fault;
     long faultTick = -1;
@@ -90,38 +113,51 @@ TEST_P(SoakTest, SeededMatchesRunCleanToTheirEnd) {
     EXPECT_EQ(faultTick, -1) << c.name << " seed " << seed << ": " << fault;
     EXPECT_TRUE(s.finished) << c.name << " seed " << seed << " stuck at " << s.ticks;
     EXPECT_FALSE(s.resultKey.empty()) << c.name;
+    ticks += s.ticks;
   }
+  std::cout << "[ soaked   ] " << c.name << ": " << c.matches << " matches, " << ticks
+            << " ticks\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryMode, SoakTest,
-    ::testing::Values(SoakCase{"climb", Mode::Ascent, 2, 1, 4, 0, false, "", {}},
-                      SoakCase{"climbToTheTop", Mode::Ascent, 2, 1, 7, 0, true, "", {}},
-                      SoakCase{"climbDesigned", Mode::Ascent, 2, 1, 10, 0, true, "crypt", {}},
-                      SoakCase{"versusOne", Mode::DuelAi, 2, 1, 1, 5, false, "", {}},
-                      SoakCase{"versusTwo", Mode::DuelAi, 3, 2, 10, 10, false, "floor-3", {}},
-                      SoakCase{"versusStocks", Mode::DuelAi, 3, 2, 6, 0, false, "floor-5", {}},
-                      SoakCase{"local4", Mode::DuelLocal, 4, 1, 4, 5, false, "floor-2", {}},
-                      SoakCase{"online3", Mode::DuelOnline, 3, 1, 8, 5, false, "floor-4", {}},
-                      SoakCase{"mutated",
-                               Mode::DuelAi,
-                               3,
-                               2,
-                               9,
-                               5,
-                               false,
-                               "",
-                               {"bounce", "haste", "moon", "ice", "titan", "phoenix", "vamp",
-                                "streak", "wind", "dodgeStomp"}},
-                      SoakCase{"mutatedClimb",
-                               Mode::Ascent,
-                               2,
-                               1,
-                               5,
-                               0,
-                               true,
-                               "",
-                               {"bounce", "pixie", "streak", "traps", "wind", "phoenix"}}),
+    ::testing::Values(
+        SoakCase{"climb", Mode::Ascent, 2, 1, 4, 0, false, "", {}},
+        SoakCase{"climbToTheTop", Mode::Ascent, 2, 1, 7, 0, true, "", {}},
+        SoakCase{"climbDesigned", Mode::Ascent, 2, 1, 10, 0, true, "crypt", {}},
+        SoakCase{"versusOne", Mode::DuelAi, 2, 1, 1, 5, false, "", {}},
+        SoakCase{"versusTwo", Mode::DuelAi, 3, 2, 10, 10, false, "floor-3", {}},
+        SoakCase{"versusStocks", Mode::DuelAi, 3, 2, 6, 0, false, "floor-5", {}},
+        SoakCase{"local4", Mode::DuelLocal, 4, 1, 4, 5, false, "floor-2", {}},
+        SoakCase{"online3", Mode::DuelOnline, 3, 1, 8, 5, false, "floor-4", {}},
+        SoakCase{"mutated",
+                 Mode::DuelAi,
+                 3,
+                 2,
+                 9,
+                 5,
+                 false,
+                 "",
+                 {"bounce", "haste", "moon", "ice", "titan", "phoenix", "vamp", "streak", "wind",
+                  "dodgeStomp"}},
+        SoakCase{"mutatedClimb",
+                 Mode::Ascent,
+                 2,
+                 1,
+                 5,
+                 0,
+                 true,
+                 "",
+                 {"bounce", "pixie", "streak", "traps", "wind", "phoenix"}},
+        // Every mutator at once, in every mode.
+        SoakCase{"allClimb", Mode::Ascent, 2, 1, 4, 0, true, "", {"all"}, 24},
+        SoakCase{"allClimbTop", Mode::Ascent, 2, 1, 8, 0, true, "", {"all"}, 24, 5},
+        SoakCase{"allClimbDesigned", Mode::Ascent, 2, 1, 6, 0, true, "crypt", {"all"}, 16},
+        SoakCase{"allVersusOne", Mode::DuelAi, 2, 1, 3, 10, false, "", {"all"}, 40},
+        SoakCase{"allVersusTwo", Mode::DuelAi, 3, 2, 9, 0, false, "floor-3", {"all"}, 40},
+        SoakCase{"allLocal4", Mode::DuelLocal, 4, 1, 5, 5, false, "floor-2", {"all"}, 40},
+        SoakCase{"allLocal2Pits", Mode::DuelLocal, 2, 1, 5, 0, false, "floor-1", {"all"}, 40},
+        SoakCase{"allOnline3", Mode::DuelOnline, 3, 1, 7, 10, false, "floor-4", {"all"}, 40}),
     [](const ::testing::TestParamInfo<SoakCase>& param) { return std::string(param.param.name); });
 
 } // namespace

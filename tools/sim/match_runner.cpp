@@ -43,7 +43,9 @@ private:
   }
 
   // Keep clear of his body while below his head (touching him hurts), climb, and once above
-  // him line up over his middle and fall: each stomp bounces the archer back up for the next.
+  // him line up over his middle and come down: through a ledge, or off a block's edge. Each
+  // stomp bounces the archer back up for the next; letting go of jump keeps the bounce short,
+  // so the four stomps fit in the count's window even under low gravity.
   static InputFrame stompKing(const Actor& p, const Actor& king) {
     InputFrame f;
     const double dx = king.cx() - p.cx();
@@ -52,15 +54,20 @@ private:
     const double clear = (king.w + p.w) / 2 + 14;
     if (above) {
       f.moveX = std::abs(dx) > 3 ? towards : 0;
+      if (p.grounded) {
+        f.drop = true;
+        if (f.moveX == 0) f.moveX = p.facing;
+      }
     } else if (std::abs(dx) < clear) {
       f.moveX = -towards;
     } else if (std::abs(dx) > clear + 48) {
       f.moveX = towards;
     }
-    const bool jump = (p.grounded && std::abs(dx) >= clear - 6) ||
+    const bool jump = (!above && p.grounded && std::abs(dx) >= clear - 6) ||
                       (!above && !p.grounded && p.vy > 0 && p.jumpsLeft > 0);
     f.jump = jump;
     f.jumpPressed = jump;
+    f.jumpReleased = above && p.vy < 0;
     return f;
   }
 
