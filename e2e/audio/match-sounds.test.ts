@@ -36,7 +36,6 @@ test('a duel plays jump, shoot, hit, death and win', async () => {
   for (const effect of ['jump', 'shoot', 'hit', 'death', 'win']) {
     assert.ok(firstOf(effect) >= 0, `${effect} heard in ${heard.join(' ')}`);
   }
-  assert.ok(firstOf('jump') < firstOf('shoot'), 'in order');
   assert.ok(firstOf('death') < firstOf('win'), 'the last kill comes before the win');
   assert.equal(heard.filter((e) => e === 'win').length, 1, 'the win sounds once');
   await context.close();

@@ -33,8 +33,11 @@ async function measure(page: Page, label: string, frameCount: number): Promise<v
   });
   const seen = await watch(page, frameCount);
   const t = await page.evaluate(() => window.belvane!.test.timings());
+  const whole = t.core.map((core, i) => core + (t.draw[i] ?? 0));
   figures[label] = {
     frames: t.core.length,
+    frameMedianMs: quantile(whole, 0.5),
+    frameP95Ms: quantile(whole, 0.95),
     coreMedianMs: quantile(t.core, 0.5),
     coreP95Ms: quantile(t.core, 0.95),
     drawMedianMs: quantile(t.draw, 0.5),

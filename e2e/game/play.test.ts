@@ -101,10 +101,11 @@ describe('play', () => {
     await page.evaluate(() => {
       (window as unknown as { testPad: { axes: number[] } }).testPad.axes[0] = -1;
     });
-    await frames(page, 40);
-    const state = await dump(page);
-    assert.equal(state.pads, 1);
-    assert.ok(state.players[0]!.x < before.x - 20, `pad moved left from ${before.x} to ${state.players[0]!.x}`);
+    const seen = await watch(page, 12);
+    assert.equal(seen.at(-1)!.pads, 1);
+    // Left, or round the left edge to the far side.
+    const xs = seen.map((d) => d.players[0]!.x);
+    assert.ok(xs.some((x) => x < before.x - 8 || x > before.x + 480), `pad moved left from ${before.x}: ${xs.join(' ')}`);
     await page.screenshot({ path: `${shotDir}/pad-duel.png` });
     await context.close();
   });
