@@ -12,10 +12,11 @@ namespace belvane {
 namespace {
 
 TEST(NoAllocation, CountingOperatorNewSeesAllocations) {
+  // A direct call: new-expressions and allocator calls may be elided by the optimiser.
   const long before = test::allocationCount();
-  auto* v = new std::vector<int>(100);
-  delete v;
-  EXPECT_GE(test::allocationCount() - before, 2);
+  void* block = ::operator new(64);
+  ::operator delete(block);
+  EXPECT_EQ(test::allocationCount() - before, 1);
 }
 
 TEST(NoAllocation, TileGridQueries) {

@@ -7,27 +7,9 @@
 #include "game/model/rules.hpp"
 #include "game/sim/seeded_random.hpp"
 #include "game/sim/simulation.hpp"
+#include "tests/support/alloc_counter.hpp"
 
-#include <atomic>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <new>
-
-namespace {
-std::atomic<long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
-}
 
 namespace belvane::test {
 namespace {
@@ -78,9 +60,9 @@ TEST(NoAllocTest, ArrowsBodiesAndCollisionRunWithoutAllocating) {
     sim.fillBodies();
     sim.stepArrows(1.0 / 60);
   };
-  const long before = allocations.load();
+  const long before = allocationCount();
   for (int i = 0; i < 60; ++i) tickHotPaths();
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(allocationCount() - before, 0);
   EXPECT_GT(sim.particles.size(), 0u); // arrows did strike things
 }
 
@@ -112,9 +94,9 @@ TEST(NoAllocTest, ArcherAndMutatorStepsRunWithoutAllocating) {
   };
   for (int i = 0; i < 600; ++i) tickArchersAndMutators(); // the ghost appears at 480
   ASSERT_TRUE(sim.ghost);
-  const long before = allocations.load();
+  const long before = allocationCount();
   for (int i = 0; i < 1200; ++i) tickArchersAndMutators();
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(allocationCount() - before, 0);
   EXPECT_TRUE(sim.sudden);
   EXPECT_FALSE(sim.trails.empty());
 }
