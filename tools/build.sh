@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
+mkdir -p build
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DBELVANE_FULL_WEB=ON >build/configure.log 2>&1 ||
   { cat build/configure.log; exit 1; }
 cmake --build build/release -j"$jobs"
