@@ -1,5 +1,7 @@
-// The page's entry: takes over the served first paint with the screens layer, then loads the
-// game module (the WebAssembly core and its pictures) and hands its shell to the screens.
+// The page's entry: starts loading the game module (the WebAssembly core and its pictures) at
+// once, takes over the served first paint with the screens layer, and hands the game's shell
+// to the screens when it runs. The served page already shows the menu, so the takeover waits
+// until the loads are under way.
 import { gamepadPolling } from './ui/gamepad';
 import { listenKeys } from './ui/keyboard';
 import { mountScreens } from './ui/mount';
@@ -10,14 +12,11 @@ const screens = new Screens();
 const hook = wantsTestHook() ? new TestHook(screens) : null;
 hook?.publish();
 
-const root = document.getElementById('screens');
-if (root) mountScreens(root, screens);
-listenKeys(screens);
-gamepadPolling(screens);
+const gameModule = import('./game');
 
 async function start(): Promise<void> {
   try {
-    const game = await import('./game');
+    const game = await gameModule;
     const shell = await game.startGame({
       onProgress: (done, total) => screens.setProgress(done, total),
       onHud: (state) => {
@@ -34,3 +33,11 @@ async function start(): Promise<void> {
 }
 
 void start();
+
+// Mounting renders every screen once: let the game's loads start first.
+void gameModule.finally(() => {
+  const root = document.getElementById('screens');
+  if (root) mountScreens(root, screens);
+  listenKeys(screens);
+  gamepadPolling(screens);
+});

@@ -22,8 +22,8 @@ function entropySeed(): [number, number] {
 
 export class PageShell implements ShellApi {
   readonly core: CoreShell;
-  readonly audio = new SoundSynth();
-  readonly sprites = new SpriteBank();
+  readonly audio: SoundSynth;
+  readonly sprites: SpriteBank;
   private readonly ctx: CanvasRenderingContext2D;
   private readonly devices: DeviceCapture;
   private readonly reducedMotion = matchMedia('(prefers-reduced-motion: reduce)');
@@ -38,7 +38,10 @@ export class PageShell implements ShellApi {
     module: BelvaneCore,
     private readonly canvas: HTMLCanvasElement,
     private readonly onHud: (state: HudState) => void,
+    parts: { audio: SoundSynth; sprites: SpriteBank },
   ) {
+    this.audio = parts.audio;
+    this.sprites = parts.sprites;
     const ctx = canvas.getContext('2d');
     if (!ctx) throw new Error('No 2D context');
     this.ctx = ctx;
@@ -57,11 +60,9 @@ export class PageShell implements ShellApi {
     window.addEventListener('pagehide', this.onPageHide);
   }
 
-  /** Loads the pictures and the kill sample, then starts the loop. */
-  async init(progress: (done: number, total: number) => void): Promise<void> {
-    const sample = this.audio.prefetch();
-    await this.sprites.load(progress);
-    await sample;
+  /** Waits for the pictures and the kill sample (started by the caller), then starts the loop. */
+  async init(loading: Promise<unknown>): Promise<void> {
+    await loading;
     installAutomation(this);
     this.core.init(performance.now());
     this.running = true;
@@ -269,6 +270,8 @@ function installAutomation(shell: PageShell): void {
       sprites: () => shell.sprites.pictures.map((p) => p !== null),
       audio: () => shell.audio,
       shell: () => shell as ShellApi,
+      /** Milliseconds from navigation start to the running shell. */
+      readyAt: performance.now(),
     },
   };
   (window as unknown as { belvane: typeof automation }).belvane = automation;

@@ -50,9 +50,11 @@ async function measure(page: Page, label: string, frameCount: number): Promise<v
 
 test('page readiness', async () => {
   const { page, context } = await openGame(session.browser);
-  const started = Date.now();
   await waitForGame(page);
-  figures['readyMs'] = Date.now() - started;
+  figures['readyMsFirstLoad'] = Math.round(await page.evaluate(() => window.belvane!.test.readyAt));
+  await page.reload();
+  await waitForGame(page);
+  figures['readyMsReload'] = Math.round(await page.evaluate(() => window.belvane!.test.readyAt));
   const sizes: Record<string, number> = {};
   const html = await (await fetch(`${origin}/`)).text();
   for (const [, path] of html.matchAll(/(?:href|src)="(\/assets\/[^"]+)"/g)) {

@@ -35,6 +35,8 @@ type Automation = {
     hud(): { difficulty: number; screen: string; floor: number };
     timings(): { core: number[]; draw: number[]; commands: number };
     sprites(): boolean[];
+    readyAt: number;
+    audio(): { killRaw: ArrayBuffer | null };
     shell(): { setDifficulty(n: number): void; setKillGoal(n: number): void };
   };
 };

@@ -17,9 +17,9 @@ before(() => {
 describe('loading', () => {
   test('all 23 pictures and the kill sample load and the title backdrop draws', async () => {
     const { page, context, errors } = await openGame(session.browser);
-    const sample = page.waitForResponse((r) => r.url().endsWith('/sfx/kill.wav'));
     await waitForGame(page);
-    assert.equal((await sample).status(), 200);
+    const sampleBytes = await page.evaluate(() => window.belvane!.test.audio().killRaw?.byteLength ?? 0);
+    assert.equal(sampleBytes, 31358);
     const loaded = await page.evaluate(() => window.belvane!.test.sprites());
     assert.deepEqual(loaded, new Array(23).fill(true));
     assert.equal((await dump(page)).screen, 'menu');
