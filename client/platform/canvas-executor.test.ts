@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { cssColor, execute, Op, type DrawContext } from './canvas-executor';
+import { FilteredPictures } from './filtered-pictures';
 
 /** A context that records every call and property write as text. */
 function recorder(): { ctx: DrawContext; log: string[] } {
@@ -96,4 +97,90 @@ test('paths, gradients, dashes and text replay in order', () => {
 test('an unknown opcode is reported, not skipped silently', () => {
   const { ctx } = recorder();
   assert.throws(() => execute(ctx, new Float32Array([250]), [], []), /unknown opcode 250/);
+});
+
+/** Filtered copies that record what they were asked for and hand out named stand-ins. */
+function copyRecorder(): { copies: FilteredPictures; made: string[] } {
+  const made: string[] = [];
+  const copies = new FilteredPictures((width, height) => {
+    const name = `copy${made.length + 1}`;
+    const canvas = { width, height, toString: () => name } as unknown as CanvasImageSource;
+    const surface = {
+      canvas,
+      ctx: {
+        filter: 'none',
+        drawImage: () => made.push(`${surface.ctx.filter} ${width}x${height}`),
+      },
+    };
+    return surface;
+  });
+  return { copies, made };
+}
+
+test('filters select filtered copies and never stay on the context', () => {
+  const strings = ['brightness(2.4)', 'hue-rotate(18deg) saturate(1.2)', 'none'];
+  const sprite = (filter: number): number[] => [Op.Sprite, 0, 0, 0, 0, 52, 62, 0, -1, filter];
+  const cases: Array<{ name: string; list: number[]; draws: string[]; made: string[]; filterWrites?: string[] }> = [
+    { name: 'no filter draws the sheet', list: sprite(-1), draws: ['[object Object]'], made: [] },
+    { name: "a sprite's own filter", list: sprite(1), draws: ['copy1'], made: ['hue-rotate(18deg) saturate(1.2) 256x256'] },
+    {
+      name: "the context's filter, until reset",
+      list: [Op.Filter, 0, ...sprite(-1), Op.Filter, 2, ...sprite(-1)],
+      draws: ['copy1', '[object Object]'],
+      made: ['brightness(2.4) 256x256'],
+    },
+    {
+      name: "a sprite's own filter replaces the context's",
+      list: [Op.Filter, 0, ...sprite(1)],
+      draws: ['copy1'],
+      made: ['hue-rotate(18deg) saturate(1.2) 256x256'],
+    },
+    {
+      name: 'restore brings back the filter saved with the context',
+      list: [Op.Filter, 0, Op.Save, Op.Filter, 2, ...sprite(-1), Op.Restore, ...sprite(-1)],
+      draws: ['[object Object]', 'copy1'],
+      made: ['brightness(2.4) 256x256'],
+    },
+    {
+      name: 'one copy per picture and filter, however often drawn',
+      list: [...sprite(0), ...sprite(1), ...sprite(0), ...sprite(1)],
+      draws: ['copy1', 'copy2', 'copy1', 'copy2'],
+      made: ['brightness(2.4) 256x256', 'hue-rotate(18deg) saturate(1.2) 256x256'],
+    },
+    {
+      name: 'a shape under a filter gets it for that one draw',
+      list: [Op.Filter, 0, Op.FillRect, 1, 2, 3, 4, Op.Filter, 2, Op.FillRect, 1, 2, 3, 4],
+      draws: [],
+      made: [],
+      filterWrites: ['filter=brightness(2.4)', 'fillRect(1,2,3,4)', 'filter=none', 'fillRect(1,2,3,4)'],
+    },
+  ];
+  for (const { name, list, draws, made: expectMade, filterWrites } of cases) {
+    const { ctx, log } = recorder();
+    const { copies, made } = copyRecorder();
+    execute(ctx, new Float32Array(list), strings, [sheet], copies);
+    const drawn = log.filter((line) => line.startsWith('drawImage')).map((line) => line.slice(10).split(',')[0]);
+    assert.deepEqual(drawn, draws, name);
+    assert.deepEqual(made, expectMade, name);
+    if (filterWrites) {
+      assert.deepEqual(log.filter((line) => line.startsWith('filter') || line.startsWith('fillRect')), filterWrites, name);
+    } else {
+      assert.ok(!log.some((line) => line.startsWith('filter')), `${name}: no filter on the context`);
+    }
+  }
+});
+
+test('without a surface for copies the filter goes on the context for the draw', () => {
+  const { ctx, log } = recorder();
+  const list = new Float32Array([Op.Filter, 0, Op.Sprite, 0, 0, 1, 2, 3, 4, 0, -1, -1, Op.Image, 0, 0, 0, 9, 9, 0, 0, 0, 1]);
+  execute(ctx, list, ['brightness(2.4)'], [sheet], new FilteredPictures(() => null));
+  assert.deepEqual(log, [
+    'save()',
+    'filter=brightness(2.4)',
+    'drawImage([object Object],0,0,128,128,1,2,3,4)',
+    'restore()',
+    'filter=brightness(2.4)',
+    'drawImage([object Object],0,0,9,9)',
+    'filter=none',
+  ]);
 });

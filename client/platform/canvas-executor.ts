@@ -1,6 +1,12 @@
 // Replays the core's display list on a canvas 2D context. It knows the command format and
 // nothing of the game: opcodes and numbers in one Float32Array, strings in a side table.
 // Keep the opcode numbers in step with the Op enum of game/render/display_list.hpp.
+//
+// Filters never stay on the context: the executor keeps the list's filter as its own state
+// (saved and restored with the context's) and draws pictures from filtered copies, setting
+// `ctx.filter` only around the rare shape drawn under a filter. A filter on the context makes
+// every draw a layer pass, which costs whole frames where the browser renders without a GPU.
+import { FilteredPictures, pictureSize } from './filtered-pictures';
 
 export enum Op {
   Save,
@@ -104,9 +110,25 @@ export function cssColor(r: number, g: number, b: number, a: number): string {
   return text;
 }
 
-function pictureSize(image: CanvasImageSource): [number, number] {
-  const sized = image as { naturalWidth?: number; naturalHeight?: number; width: number; height: number };
-  return [sized.naturalWidth || Number(sized.width), sized.naturalHeight || Number(sized.height)];
+const NoFilter = 'none';
+const filteredShapes = new Set([Op.FillRect, Op.StrokeRect, Op.Fill, Op.FillEvenOdd, Op.Stroke, Op.FillText]);
+const sharedCopies = new FilteredPictures();
+
+/**
+ * What to draw for `picture` under `filter`: the picture itself, a filtered copy of it, or, where
+ * no copy can be made, the picture with the filter put on the context (the caller restores).
+ */
+function filteredSource(
+  ctx: DrawContext,
+  copies: FilteredPictures,
+  picture: CanvasImageSource,
+  filter: string,
+): CanvasImageSource {
+  if (filter === NoFilter) return picture;
+  const copy = copies.get(picture, filter);
+  if (copy) return copy;
+  ctx.filter = filter;
+  return picture;
 }
 
 export function execute(
@@ -114,8 +136,12 @@ export function execute(
   list: Float32Array,
   strings: readonly string[],
   pictures: Pictures,
+  copies: FilteredPictures = sharedCopies,
 ): void {
   const text = (id: number): string => strings[id] ?? '';
+  // The list's current filter, kept here rather than on the context (see the top).
+  let filter = NoFilter;
+  const savedFilters: string[] = [];
   let i = 0;
   const n = list.length;
   const next = (): number => list[i++] ?? 0;
@@ -134,12 +160,17 @@ export function execute(
   };
   while (i < n) {
     const op = next() as Op;
+    // A shape drawn under the list's filter gets it on the context for that one draw.
+    const shapeFilter = filter !== NoFilter && filteredShapes.has(op);
+    if (shapeFilter) ctx.filter = filter;
     switch (op) {
       case Op.Save:
         ctx.save();
+        savedFilters.push(filter);
         break;
       case Op.Restore:
         ctx.restore();
+        filter = savedFilters.pop() ?? NoFilter;
         break;
       case Op.SetTransform:
         ctx.setTransform(next(), next(), next(), next(), next(), next());
@@ -160,7 +191,7 @@ export function execute(
         ctx.globalCompositeOperation = text(next()) as GlobalCompositeOperation;
         break;
       case Op.Filter:
-        ctx.filter = text(next());
+        filter = text(next()) || NoFilter;
         break;
       case Op.Shadow:
         ctx.shadowColor = color();
@@ -260,7 +291,7 @@ export function execute(
         ctx.imageSmoothingEnabled = next() !== 0;
         break;
       case Op.Sprite:
-        drawSprite(ctx, pictures, next, text);
+        drawSprite(ctx, pictures, copies, next, text, filter);
         break;
       case Op.Image: {
         const picture = pictures[next()] ?? null;
@@ -270,24 +301,31 @@ export function execute(
         const h = next();
         const fallback = color();
         if (picture) {
-          ctx.drawImage(picture, x, y, w, h);
+          const source = filteredSource(ctx, copies, picture, filter);
+          ctx.drawImage(source, x, y, w, h);
+          if (source === picture && filter !== NoFilter) ctx.filter = NoFilter;
         } else {
+          if (filter !== NoFilter) ctx.filter = filter;
           ctx.fillStyle = fallback;
           ctx.fillRect(x, y, w, h);
+          if (filter !== NoFilter) ctx.filter = NoFilter;
         }
         break;
       }
       default:
         throw new Error(`display list: unknown opcode ${String(op)} at ${i - 1}`);
     }
+    if (shapeFilter) ctx.filter = NoFilter;
   }
 }
 
 function drawSprite(
   ctx: DrawContext,
   pictures: Pictures,
+  copies: FilteredPictures,
   next: () => number,
   text: (id: number) => string,
+  contextFilter: string,
 ): void {
   const sheet = pictures[next()] ?? null;
   const frame = (((next() % 4) + 4) % 4) | 0;
@@ -297,10 +335,11 @@ function drawSprite(
   const h = next();
   const mirrored = next() !== 0;
   const alpha = next();
-  const filter = next();
+  const filterId = next();
+  // A sprite's own filter replaces the list's.
+  const filter = filterId >= 0 ? text(filterId) || NoFilter : contextFilter;
   ctx.save();
   if (alpha >= 0) ctx.globalAlpha = alpha;
-  if (filter >= 0) ctx.filter = text(filter);
   if (mirrored) {
     ctx.translate(x + w / 2, 0);
     ctx.scale(-1, 1);
@@ -310,8 +349,11 @@ function drawSprite(
     const [width, height] = pictureSize(sheet);
     const fw = width / 2;
     const fh = height / 2;
-    ctx.drawImage(sheet, (frame % 2) * fw, Math.floor(frame / 2) * fh, fw, fh, x, y, w, h);
+    const sx = (frame % 2) * fw;
+    const sy = Math.floor(frame / 2) * fh;
+    ctx.drawImage(filteredSource(ctx, copies, sheet, filter), sx, sy, fw, fh, x, y, w, h);
   } else {
+    if (filter !== NoFilter) ctx.filter = filter;
     ctx.fillStyle = missingSprite;
     ctx.fillRect(x, y, w, h);
   }

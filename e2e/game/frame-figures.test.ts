@@ -1,7 +1,12 @@
-// Frame figures of the real page in headless Chromium: milliseconds per animation frame in the
-// core's frame call and in the display-list executor, and commands per frame, for a busy
-// four-archer duel and an Ascent wave. Reported, never asserted against a time: the numbers
-// depend on the machine. Written to build/figures/frames.json.
+// Frame figures of the real page in headless Chromium, as the player gets them: animation
+// frames actually shown per second and the spread of the intervals between them, beside the
+// milliseconds spent in the core's frame call and in the display-list executor, per scene and
+// window size. Reported, never asserted against a time: the numbers depend on the machine.
+// Written to build/figures/frames.json.
+//
+// BELVANE_FIGURE_SECONDS sets the seconds measured per scene (default 1, enough for the test
+// run; 5 or more for figures worth quoting), BELVANE_FIGURE_SIZES the window sizes
+// ("1280x720,1920x1080" by default).
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { after, test } from 'node:test';
@@ -9,10 +14,15 @@ import { after, test } from 'node:test';
 import type { Page } from 'playwright-core';
 
 import { hostAndBrowser, openGame, origin } from '../harness';
-import { play, waitForGame, watch } from './game-page';
+import { busyPads, play, waitForGame, watch } from './game-page';
 
 const session = hostAndBrowser();
 const figures: Record<string, unknown> = {};
+const seconds = Number(process.env['BELVANE_FIGURE_SECONDS'] ?? 1);
+const sizes = (process.env['BELVANE_FIGURE_SIZES'] ?? '1280x720,1920x1080').split(',').map((size) => {
+  const [width = 1280, height = 720] = size.split('x').map(Number);
+  return { width, height };
+});
 
 after(async () => {
   mkdirSync('build/figures', { recursive: true });
@@ -22,30 +32,67 @@ after(async () => {
 
 function quantile(values: number[], q: number): number {
   const sorted = [...values].sort((a, b) => a - b);
-  return Math.round((sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? 0) * 1000) / 1000;
+  return Math.round((sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))] ?? 0) * 100) / 100;
 }
 
-async function measure(page: Page, label: string, frameCount: number): Promise<void> {
+/** Animation-frame timestamps over `ms` milliseconds, counted in the page. */
+function frameStamps(page: Page, ms: number): Promise<number[]> {
+  return page.evaluate(
+    (duration) =>
+      new Promise<number[]>((done) => {
+        const stamps: number[] = [];
+        const next = (stamp: number): void => {
+          stamps.push(stamp);
+          if (stamp - (stamps[0] ?? stamp) < duration) requestAnimationFrame(next);
+          else done(stamps);
+        };
+        requestAnimationFrame(next);
+      }),
+    ms,
+  );
+}
+
+async function measure(page: Page, label: string): Promise<void> {
   await page.evaluate(() => {
     const t = window.belvane!.test.timings();
     t.core.length = 0;
     t.draw.length = 0;
   });
-  const seen = await watch(page, frameCount);
+  const stamps = await frameStamps(page, seconds * 1000);
+  const intervals = stamps.slice(1).map((stamp, i) => stamp - (stamps[i] ?? stamp));
+  const span = (stamps.at(-1) ?? 0) - (stamps[0] ?? 0);
   const t = await page.evaluate(() => window.belvane!.test.timings());
-  const whole = t.core.map((core, i) => core + (t.draw[i] ?? 0));
+  const { arrows, players } = await page.evaluate(() => window.belvane!.dump());
   figures[label] = {
-    frames: t.core.length,
-    frameMedianMs: quantile(whole, 0.5),
-    frameP95Ms: quantile(whole, 0.95),
+    fps: Math.round((intervals.length / span) * 1000 * 10) / 10,
+    intervalMedianMs: quantile(intervals, 0.5),
+    intervalP95Ms: quantile(intervals, 0.95),
+    intervalMaxMs: quantile(intervals, 1),
     coreMedianMs: quantile(t.core, 0.5),
     coreP95Ms: quantile(t.core, 0.95),
     drawMedianMs: quantile(t.draw, 0.5),
     drawP95Ms: quantile(t.draw, 0.95),
     commands: t.commands,
-    maxArrows: Math.max(...seen.map((d) => d.arrows)),
+    archers: players.length,
+    arrows,
   };
-  assert.ok(t.core.length > 0, 'frames were timed');
+  assert.ok(intervals.length > 0, 'frames were counted');
+}
+
+type Rules = { setRule(id: string, on: boolean): void; setRulesAll(on: boolean): void; toMenu(): void };
+
+/** Back to the menu, the given mutators on ('all' for every one), then the match, if any. */
+async function scene(page: Page, rules: string[] | 'all', mode?: string): Promise<void> {
+  await page.evaluate((on) => {
+    const shell = window.belvane!.test.shell() as unknown as Rules;
+    shell.toMenu();
+    shell.setRulesAll(on === 'all');
+    if (on !== 'all') for (const id of on) shell.setRule(id, true);
+  }, rules);
+  if (mode) {
+    await play(page, mode);
+    await watch(page, 90);
+  }
 }
 
 test('page readiness', async () => {
@@ -55,10 +102,10 @@ test('page readiness', async () => {
   await page.reload();
   await waitForGame(page);
   figures['readyMsReload'] = Math.round(await page.evaluate(() => window.belvane!.test.readyAt));
-  const sizes: Record<string, number> = {};
+  const bytes: Record<string, number> = {};
   const html = await (await fetch(`${origin}/`)).text();
   for (const [, path] of html.matchAll(/(?:href|src)="(\/assets\/[^"]+)"/g)) {
-    sizes[path ?? ''] = (await (await fetch(`${origin}${path}`)).arrayBuffer()).byteLength;
+    bytes[path ?? ''] = (await (await fetch(`${origin}${path}`)).arrayBuffer()).byteLength;
   }
   const wasm = await page.evaluate(() =>
     performance
@@ -66,64 +113,33 @@ test('page readiness', async () => {
       .filter((e) => e.name.endsWith('.wasm'))
       .map((e) => [e.name, (e as PerformanceResourceTiming).encodedBodySize] as const),
   );
-  for (const [name, size] of wasm) sizes[new URL(name).pathname] = size;
-  figures['assetBytes'] = sizes;
+  for (const [name, size] of wasm) bytes[new URL(name).pathname] = size;
+  figures['assetBytes'] = bytes;
   await context.close();
 });
 
-test('a busy four-archer duel with darkness', async () => {
-  const { page, context } = await openGame(session.browser);
-  await page.addInitScript(() => {
-    // Four pads, each holding the trigger and weaving left and right.
-    const pads = [0, 1, 2, 3].map((index) => ({
-      id: `Pad ${index} (STANDARD GAMEPAD)`,
-      index,
-      connected: true,
-      mapping: 'standard',
-      axes: [0, 0, 0, 0],
-      buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
-      timestamp: 0,
-    }));
-    let tick = 0;
-    Object.defineProperty(navigator, 'getGamepads', {
-      value: () => {
-        tick += 1;
-        for (const pad of pads) {
-          const phase = Math.floor((tick + pad.index * 17) / 45) % 2;
-          pad.axes[0] = phase ? 1 : -1;
-          pad.axes[2] = Math.cos(tick / 20 + pad.index);
-          pad.axes[3] = Math.sin(tick / 20 + pad.index);
-          const trigger = pad.buttons[7]!;
-          trigger.pressed = tick % 20 < 10;
-          trigger.value = trigger.pressed ? 1 : 0;
-          const jump = pad.buttons[0]!;
-          jump.pressed = (tick + pad.index * 7) % 50 < 3;
-          jump.value = jump.pressed ? 1 : 0;
-        }
-        return pads;
-      },
-    });
-  });
-  await page.reload();
-  await waitForGame(page);
-  await page.evaluate(() => {
-    const shell = window.belvane!.test.shell() as unknown as { setRule(id: string, on: boolean): void };
-    shell.setRule('dark', true);
-  });
-  await play(page, 'duel-local');
-  await watch(page, 120);
-  const state = await page.evaluate(() => window.belvane!.dump());
-  assert.equal(state.players.length, 4);
-  await measure(page, 'duel4Dark', 300);
-  await page.screenshot({ path: 'build/screenshots/duel4-dark.png' });
-  await context.close();
-});
+for (const size of sizes) {
+  test(`frames shown per second at ${size.width}x${size.height}`, async () => {
+    const { page, context } = await openGame(session.browser, size);
+    await page.addInitScript(busyPads);
+    await page.reload();
+    await waitForGame(page);
+    const at = `@${size.width}x${size.height}`;
 
-test('an Ascent wave', async () => {
-  const { page, context } = await openGame(session.browser);
-  await waitForGame(page);
-  await play(page, 'ascent');
-  await watch(page, 180);
-  await measure(page, 'ascentWave', 300);
-  await context.close();
-});
+    await scene(page, []);
+    await measure(page, `menu${at}`);
+
+    await scene(page, [], 'ascent');
+    await measure(page, `ascentWave${at}`);
+
+    await scene(page, ['dark'], 'duel-local');
+    const busy = await page.evaluate(() => window.belvane!.dump());
+    assert.equal(busy.players.length, 4, 'four pads make four archers');
+    await measure(page, `duel4Dark${at}`);
+    await page.screenshot({ path: `build/screenshots/duel4-dark${at}.png` });
+
+    await scene(page, 'all', 'duel-local');
+    await measure(page, `allMutators${at}`);
+    await context.close();
+  });
+}

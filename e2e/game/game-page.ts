@@ -97,3 +97,35 @@ export async function watch(page: Page, count: number): Promise<Dump[]> {
     count,
   );
 }
+
+/** Four pads, each weaving left and right, jumping now and then and shooting all the time. */
+export function busyPads(): void {
+  const pads = [0, 1, 2, 3].map((index) => ({
+    id: `Pad ${index} (STANDARD GAMEPAD)`,
+    index,
+    connected: true,
+    mapping: 'standard',
+    axes: [0, 0, 0, 0],
+    buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+    timestamp: 0,
+  }));
+  let tick = 0;
+  Object.defineProperty(navigator, 'getGamepads', {
+    value: () => {
+      tick += 1;
+      for (const pad of pads) {
+        const phase = Math.floor((tick + pad.index * 17) / 45) % 2;
+        pad.axes[0] = phase ? 1 : -1;
+        pad.axes[2] = Math.cos(tick / 20 + pad.index);
+        pad.axes[3] = Math.sin(tick / 20 + pad.index);
+        const trigger = pad.buttons[7]!;
+        trigger.pressed = tick % 20 < 10;
+        trigger.value = trigger.pressed ? 1 : 0;
+        const jump = pad.buttons[0]!;
+        jump.pressed = (tick + pad.index * 7) % 50 < 3;
+        jump.value = jump.pressed ? 1 : 0;
+      }
+      return pads;
+    },
+  });
+}

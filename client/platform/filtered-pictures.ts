@@ -1,0 +1,61 @@
+// Filtered copies of pictures, made once and reused every frame.
+//
+// The display list tints sprites with CSS filters (player colours, rival and king tints, hit
+// flashes). Setting `ctx.filter` per draw is cheap on a GPU but, where the browser renders in
+// software, each filtered draw becomes a pass over a whole layer: twenty tinted sprites took a
+// frame from 16 ms to 200. The filters in use only change colours pixel by pixel, so filtering
+// the whole sheet once and drawing from the copy shows the same picture.
+
+/** A drawing surface of a given size: the canvas to draw from and its context to draw into. */
+export interface Surface {
+  canvas: CanvasImageSource;
+  ctx: { filter: string; drawImage(image: CanvasImageSource, dx: number, dy: number): void };
+}
+
+export type SurfaceFactory = (width: number, height: number) => Surface | null;
+
+/** Natural size of a loaded picture (an image element, a canvas or a bitmap). */
+export function pictureSize(image: CanvasImageSource): [number, number] {
+  const sized = image as { naturalWidth?: number; naturalHeight?: number; width: number; height: number };
+  return [sized.naturalWidth || Number(sized.width), sized.naturalHeight || Number(sized.height)];
+}
+
+function canvasSurface(width: number, height: number): Surface | null {
+  if (typeof document === 'undefined') return null;
+  const canvas = document.createElement('canvas');
+  canvas.width = width;
+  canvas.height = height;
+  const ctx = canvas.getContext('2d');
+  return ctx ? { canvas, ctx } : null;
+}
+
+export class FilteredPictures {
+  // Keyed by the picture object itself, so a picture that is replaced never meets a stale copy.
+  private readonly copies = new WeakMap<object, Map<string, CanvasImageSource | null>>();
+
+  constructor(private readonly makeSurface: SurfaceFactory = canvasSurface) {}
+
+  /** `picture` as drawn through `filter`, or null where no copy can be made (no document). */
+  get(picture: CanvasImageSource, filter: string): CanvasImageSource | null {
+    let byFilter = this.copies.get(picture);
+    if (!byFilter) {
+      byFilter = new Map();
+      this.copies.set(picture, byFilter);
+    }
+    let copy = byFilter.get(filter);
+    if (copy === undefined) {
+      copy = this.render(picture, filter);
+      byFilter.set(filter, copy);
+    }
+    return copy;
+  }
+
+  private render(picture: CanvasImageSource, filter: string): CanvasImageSource | null {
+    const [width, height] = pictureSize(picture);
+    const surface = width > 0 && height > 0 ? this.makeSurface(width, height) : null;
+    if (!surface) return null;
+    surface.ctx.filter = filter;
+    surface.ctx.drawImage(picture, 0, 0);
+    return surface.canvas;
+  }
+}

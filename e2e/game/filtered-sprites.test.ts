@@ -1,0 +1,160 @@
+// Tinted and flashing sprites are drawn from filtered copies of their sheets instead of through
+// a filter on the context. Both ways must show the same picture: a live four-archer frame and,
+// for each tint and flash, every sheet under it are replayed twice in the real page, once
+// through the context's filter and once from copies, and the pixels compared.
+import assert from 'node:assert/strict';
+import { resolve } from 'node:path';
+import { test } from 'node:test';
+
+import * as esbuild from 'esbuild';
+
+import { hostAndBrowser, openGame } from '../harness';
+import { busyPads, play, waitForGame, watch } from './game-page';
+
+const session = hostAndBrowser();
+
+/** The page's display-list executor as a script that defines `window.replay`. */
+async function replayScript(): Promise<string> {
+  const entry = `
+    import { execute, Op } from ${JSON.stringify(resolve('client/platform/canvas-executor.ts'))};
+    import { FilteredPictures } from ${JSON.stringify(resolve('client/platform/filtered-pictures.ts'))};
+    window.replayOps = Op;
+    window.replay = (canvas, list, strings, pictures, copies) => {
+      const ctx = canvas.getContext('2d');
+      ctx.clearRect(0, 0, canvas.width, canvas.height);
+      // Without copies every filter goes on the context, as it did before copies existed.
+      execute(ctx, list, strings, pictures, new FilteredPictures(copies ? undefined : () => null));
+      return ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+    };`;
+  const built = await esbuild.build({
+    stdin: { contents: entry, resolveDir: resolve('.'), loader: 'ts' },
+    bundle: true,
+    format: 'iife',
+    write: false,
+  });
+  return built.outputFiles[0]!.text;
+}
+
+interface Difference {
+  pixels: number;
+  /** Pixels more than 2 apart in some channel. */
+  differing: number;
+  /** Differing pixels with no match within 24 in their 3 × 3 neighbourhood either. */
+  unmatched: number;
+  maxChannel: number;
+  tinted: number;
+}
+
+// A player colour, the king's and a rival's tint; the archers' and the enemies' hit flash.
+const Tints = [
+  'hue-rotate(158deg) saturate(1.32)',
+  'hue-rotate(-20deg) saturate(1.4) brightness(1.15)',
+  'hue-rotate(-30deg) saturate(1.2)',
+];
+const Flashes = ['brightness(2.2)', 'brightness(2.4)'];
+
+test('filtered copies show the same picture as a filter on the context', async () => {
+  const { page, context, errors } = await openGame(session.browser, { width: 1280, height: 720 });
+  // Four pads make four archers, each with its own tint.
+  await page.addInitScript(busyPads);
+  await page.reload();
+  await waitForGame(page);
+  await page.addScriptTag({ content: await replayScript() });
+  await play(page, 'duel-local');
+  await watch(page, 60);
+
+  const compare = (scene: 'live' | 'grid', tints: string[]): Promise<Difference> =>
+    page.evaluate(
+      ([which, filters]) => {
+        type Replay = (
+          canvas: HTMLCanvasElement,
+          list: Float32Array,
+          strings: string[],
+          pictures: ReadonlyArray<CanvasImageSource | null>,
+          copies: boolean,
+        ) => Uint8ClampedArray;
+        const w = window as unknown as { replay: Replay; replayOps: Record<string, number> };
+        const shell = window.belvane!.test.shell() as unknown as {
+          core: { displayList(): Float32Array; displayStrings(): string };
+          sprites: { pictures: ReadonlyArray<CanvasImageSource | null> };
+        };
+        const pictures = shell.sprites.pictures;
+        let list: Float32Array;
+        let strings: string[];
+        const canvas = document.createElement('canvas');
+        if (which === 'live') {
+          list = shell.core.displayList().slice();
+          strings = shell.core.displayStrings().split('\x1f');
+          const game = document.getElementById('game') as HTMLCanvasElement;
+          canvas.width = game.width;
+          canvas.height = game.height;
+        } else {
+          // Every sheet under the filter: its own filter on the top row (mirrored, half
+          // transparent on every third column), the context's on the bottom row.
+          const ops = w.replayOps;
+          const values: number[] = [ops['SetTransform']!, 4 / 3, 0, 0, 4 / 3, 0, 0, ops['Smoothing']!, 1];
+          strings = filters;
+          canvas.width = (64 * 16 * 4) / 3;
+          canvas.height = (64 * 2 * 4) / 3;
+          for (let sheet = 0; sheet < 16; sheet++) {
+            const alpha = sheet % 3 === 0 ? 0.5 : -1;
+            values.push(ops['Sprite']!, sheet, sheet, sheet * 64, 0, 52, 62, 1, alpha, 0);
+            values.push(ops['Save']!, ops['Filter']!, 0);
+            values.push(ops['Sprite']!, sheet, sheet + 1, sheet * 64, 64, 52, 62, 0, -1, -1);
+            values.push(ops['Restore']!);
+          }
+          list = new Float32Array(values);
+        }
+        const before = w.replay(canvas, list, strings, pictures, false);
+        const after = w.replay(canvas, list, strings, pictures, true);
+        const untinted = strings.map((s) => (/^(hue-rotate|brightness|saturate)/.test(s) ? 'none' : s));
+        const plain = w.replay(canvas, list, untinted, pictures, true);
+        const width = canvas.width;
+        const channelGap = (a: Uint8ClampedArray, i: number, b: Uint8ClampedArray, j: number): number =>
+          Math.max(
+            Math.abs(a[i]! - b[j]!),
+            Math.abs(a[i + 1]! - b[j + 1]!),
+            Math.abs(a[i + 2]! - b[j + 2]!),
+            Math.abs(a[i + 3]! - b[j + 3]!),
+          );
+        let differing = 0;
+        let shifted = 0;
+        let maxChannel = 0;
+        let tinted = 0;
+        for (let i = 0; i < before.length; i += 4) {
+          const gap = channelGap(before, i, after, i);
+          maxChannel = Math.max(maxChannel, gap);
+          if (channelGap(before, i, plain, i) > 16) tinted += 1;
+          if (gap <= 2) continue;
+          differing += 1;
+          // Filters on the context may place the picture a fraction of a pixel apart: a pixel
+          // whose match lies one pixel away is a shift, not a different colour.
+          let near = gap;
+          for (let dy = -1; dy <= 1; dy++) {
+            for (let dx = -1; dx <= 1; dx++) {
+              const j = i + 4 * (dy * width + dx);
+              if (j >= 0 && j < before.length) near = Math.min(near, channelGap(before, j, after, i));
+            }
+          }
+          if (near > 24) shifted += 1;
+        }
+        return { pixels: before.length / 4, differing, unmatched: shifted, maxChannel, tinted };
+      },
+      [scene, tints] as const,
+    );
+
+  const results: Record<string, Difference> = { live: await compare('live', []) };
+  for (const filter of [...Tints, ...Flashes]) results[filter] = await compare('grid', [filter]);
+  console.log(JSON.stringify(results));
+  for (const [name, d] of Object.entries(results)) {
+    // The filter did something, so the comparison means something ...
+    assert.ok(d.tinted > 500, `${name}: the filter changes ${d.tinted} pixels`);
+    // ... and the copies give the same picture. Scaled sprites are resampled before a context
+    // filter but after a copy's, and the filters clamp, so colours may part where two colours
+    // meet; every other pixel must match one of its neighbours. The white flashes clamp most.
+    const share = Flashes.includes(name) ? 0.08 : 0.01;
+    assert.ok(d.unmatched / d.tinted < share, `${name}: ${d.unmatched} of ${d.tinted} pixels unmatched`);
+  }
+  assert.deepEqual(errors, []);
+  await context.close();
+});
