@@ -83,6 +83,7 @@ function watchChannel(channel: RTCDataChannel): void {
 
 window.meshLab = {
   async start(room, selfId, name, stubRtc = false) {
+    mesh?.close();
     const seen: Omit<LabSnapshot, 'peers' | 'links' | 'hasOpen'> = {
       selfId,
       joinedAt: 0,

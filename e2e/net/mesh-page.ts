@@ -26,6 +26,7 @@ export function labSource(): Promise<string> {
 }
 
 export interface Peer {
+  /** The id the page's next `join` uses. */
   id: string;
   page: Page;
   /** Console warnings and errors and uncaught exceptions of the page. */
