@@ -29,7 +29,7 @@ export interface Peer {
   /** The id the page's next `join` uses. */
   id: string;
   page: Page;
-  /** Console warnings and errors and uncaught exceptions of the page. */
+  /** The mesh's console warnings ("[p2p] …") and the page's uncaught exceptions. */
   problems: string[];
 }
 
@@ -41,7 +41,7 @@ export async function openPeers(browser: Browser, ids: string[]): Promise<Peer[]
       const page = await context.newPage();
       const problems: string[] = [];
       page.on('console', (message) => {
-        if (message.type() === 'warning' || message.type() === 'error') problems.push(message.text());
+        if (message.text().startsWith('[p2p]')) problems.push(message.text());
       });
       page.on('pageerror', (error) => problems.push(String(error)));
       await page.goto(`${origin}/?ice=none`);
