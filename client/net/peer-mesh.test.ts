@@ -134,7 +134,11 @@ describe('roster', () => {
       const [a, b] = await connected(net, smaller, greater);
       const initiator = b?.pc(smaller) as FakePeerConnection;
       const other = a?.pc(greater) as FakePeerConnection;
-      assert.deepEqual(initiator.log.slice(0, 3), ['createDataChannel state', 'createDataChannel reliable', 'setLocal offer']);
+      assert.deepEqual(initiator.log.slice(0, 3), [
+        'createDataChannel state',
+        'createDataChannel reliable',
+        'setLocal offer',
+      ]);
       assert.deepEqual(
         initiator.channels.map((c) => [c.label, c.options]),
         [
@@ -169,7 +173,14 @@ describe('roster', () => {
     const [host] = await connected(net, 'h1', 'g1');
     const id = host?.pc('g1').id;
     const offer = net.hub.posts('signal', 'h1')[0]?.body;
-    assert.deepEqual(offer, { op: 'signal', room, from: 'h1', to: 'g1', kind: 'offer', payload: { type: 'offer', sdp: `pc:${id} offer 1` } });
+    assert.deepEqual(offer, {
+      op: 'signal',
+      room,
+      from: 'h1',
+      to: 'g1',
+      kind: 'offer',
+      payload: { type: 'offer', sdp: `pc:${id} offer 1` },
+    });
     assert.deepEqual(
       net.hub.posts('signal', 'h1').filter((r) => r.body['kind'] === 'ice').map((r) => r.body['payload']),
       [1, 2].map((n) => ({
@@ -267,10 +278,11 @@ describe('signals', () => {
   });
 
   test('candidates are held until the description arrives and then added in arrival order', async () => {
+    const applied = 'setRemote offer pc:99 offer';
     const cases = [
-      { order: ['ice a', 'ice b', 'offer'], log: ['setRemote offer pc:99 offer', 'addIce a', 'addIce b', 'setLocal answer'] },
-      { order: ['offer', 'ice a', 'ice b'], log: ['setRemote offer pc:99 offer', 'setLocal answer', 'addIce a', 'addIce b'] },
-      { order: ['ice a', 'offer', 'ice b'], log: ['setRemote offer pc:99 offer', 'addIce a', 'setLocal answer', 'addIce b'] },
+      { order: ['ice a', 'ice b', 'offer'], log: [applied, 'addIce a', 'addIce b', 'setLocal answer'] },
+      { order: ['offer', 'ice a', 'ice b'], log: [applied, 'setLocal answer', 'addIce a', 'addIce b'] },
+      { order: ['ice a', 'offer', 'ice b'], log: [applied, 'addIce a', 'setLocal answer', 'addIce b'] },
     ];
     for (const { order, log } of cases) {
       const net = new FakeNet();
@@ -278,7 +290,8 @@ describe('signals', () => {
       await present(net, 'h1');
       for (const item of order) {
         const [kind, name] = item.split(' ');
-        const payload = kind === 'ice' ? { candidate: name, sdpMid: '0', sdpMLineIndex: 0 } : { type: 'offer', sdp: 'pc:99 offer' };
+        const payload =
+          kind === 'ice' ? { candidate: name, sdpMid: '0', sdpMLineIndex: 0 } : { type: 'offer', sdp: 'pc:99 offer' };
         net.hub.addSignal(room, 'h1', 'g1', kind as string, payload);
       }
       const [guest] = await joined(net, 'g1');
@@ -289,7 +302,7 @@ describe('signals', () => {
     }
   });
 
-  test('a signal from a peer that is neither linked nor in the roster, or from this peer itself, is ignored', async () => {
+  test('a signal from a peer neither linked nor in the roster, or from this peer itself, is ignored', async () => {
     for (const sender of ['gstranger', 'g1']) {
       const net = new FakeNet();
       net.hub.addSignal(room, sender, 'g1', 'offer', { type: 'offer', sdp: 'pc:99 offer' });
@@ -429,10 +442,13 @@ describe('sending', () => {
     for (const probe of [h1, g1]) assert.deepEqual(probe?.bus, [['g2', { t: 'bye' }]]);
     assert.deepEqual(g2?.bus, []);
     const frames = channel(h1?.pc('g1') as FakePeerConnection, 'state').frames();
-    assert.deepEqual(frames.filter((frame) => JSON.stringify(frame).includes('"s"')), [{ t: 'd', d: { t: 's', n: 1 } }]);
+    assert.deepEqual(
+      frames.filter((frame) => JSON.stringify(frame).includes('"s"')),
+      [{ t: 'd', d: { t: 's', n: 1 } }],
+    );
   });
 
-  test('while a channel is closed, state keeps the newest frame and reliable the newest 16, sent in order on opening', async () => {
+  test('while a channel is closed, state keeps the newest frame and reliable the newest 16, sent on opening', async () => {
     const net = new FakeNet();
     net.rtc.autoConnect = false;
     const [host, guest] = await joined(net, 'h1', 'g1');
@@ -463,7 +479,7 @@ describe('sending', () => {
     assert.deepEqual(host?.mesh.peers.get('g1')?.queuedReliable, ['{"t":"d","d":"a"}', '{"t":"d","d":"b"}']);
   });
 
-  test('state frames are skipped for a peer with more than 8192 bytes buffered; send errors stay inside', async () => {
+  test('state frames skip a peer with more than 8192 bytes buffered; send errors stay inside', async () => {
     const cases = [
       { buffered: 8192, failSend: false, sent: 1, queued: 0 },
       { buffered: 8193, failSend: false, sent: 0, queued: 0 },
@@ -529,7 +545,8 @@ describe('keeping links alive', () => {
     const net = new FakeNet();
     net.rtc.autoConnect = false;
     const [host, guest] = await joined(net, 'h1', 'g1');
-    const hostPcs = (): FakePeerConnection[] => net.rtc.pcs.filter((pc) => pc.log.includes('createDataChannel state'));
+    const hostPcs = (): FakePeerConnection[] =>
+      net.rtc.pcs.filter((pc) => pc.log.includes('createDataChannel state'));
     await net.clock.advance(46_000);
     assert.deepEqual(gaps(hostPcs().map((pc) => pc.createdAt)), [11_920, 12_000, 12_000]);
     assert.equal(host?.mesh.peers.get('g1')?.terminal, false);
@@ -574,7 +591,8 @@ describe('keeping links alive', () => {
   });
 
   test('the candidate type is the local type of the last nominated pair', async () => {
-    const pair = (id: string, nominated: boolean, local: string) => [id, { type: 'candidate-pair', nominated, localCandidateId: local }] as const;
+    const pair = (id: string, nominated: boolean, local: string) =>
+      [id, { type: 'candidate-pair', nominated, localCandidateId: local }] as const;
     const cases = [
       { stats: [pair('p1', true, 'l1'), pair('p2', true, 'l2')], type: 'srflx' },
       { stats: [pair('p1', true, 'l1'), pair('p2', false, 'l2')], type: 'host' },
@@ -603,7 +621,9 @@ describe('reporting', () => {
     const [host] = await connected(net, 'h1', 'g1');
     await net.clock.advance(4000);
     const count = host?.reports.length ?? 0;
-    assert.deepEqual(host?.reports.at(-1), [{ id: 'g1', name: 'Guest', connectionState: 'connected', candidateType: 'host', rttMs: 0 }]);
+    assert.deepEqual(host?.reports.at(-1), [
+      { id: 'g1', name: 'Guest', connectionState: 'connected', candidateType: 'host', rttMs: 0 },
+    ]);
     await net.clock.advance(30_000); // polls, pings and pongs with the same round trip
     assert.equal(host?.reports.length, count);
 

@@ -598,11 +598,11 @@ export class PeerMesh {
     try {
       const stats = await link.pc.getStats();
       if (this.closed) return;
-      let nominated: Record<string, unknown> | null = null;
+      const nominated: Record<string, unknown>[] = [];
       stats.forEach((stat) => {
-        if (stat['type'] === 'candidate-pair' && stat['nominated'] === true) nominated = stat;
+        if (stat['type'] === 'candidate-pair' && stat['nominated'] === true) nominated.push(stat);
       });
-      const pair = nominated as Record<string, unknown> | null;
+      const pair = nominated.at(-1);
       const local = pair ? stats.get(String(pair['localCandidateId'])) : undefined;
       const type = local?.['candidateType'];
       link.info.candidateType = typeof type === 'string' ? type : null;
@@ -615,7 +615,13 @@ export class PeerMesh {
   /** Tells the session about the peers when their reported state changed. */
   private emitPeers(): void {
     const fingerprint = JSON.stringify(
-      [...this.peers.values()].map(({ info }) => [info.id, info.name, info.connectionState, info.candidateType, info.rttMs]),
+      [...this.peers.values()].map(({ info }) => [
+        info.id,
+        info.name,
+        info.connectionState,
+        info.candidateType,
+        info.rttMs,
+      ]),
     );
     if (fingerprint === this.lastPeersFingerprint) return;
     this.lastPeersFingerprint = fingerprint;

@@ -58,7 +58,8 @@ class StuckConnection implements MeshPeerConnection {
   onnegotiationneeded = null;
   ondatachannel = null;
   createDataChannel(label: string): MeshChannel {
-    return { label, readyState: 'connecting', bufferedAmount: 0, onopen: null, onmessage: null, send: () => undefined };
+    const never = { readyState: 'connecting', bufferedAmount: 0, onopen: null, onmessage: null } as const;
+    return { label, ...never, send: () => undefined };
   }
   async setLocalDescription(): Promise<void> {}
   async setRemoteDescription(): Promise<void> {}

@@ -63,12 +63,18 @@ export function snapshot(peer: Peer): Promise<LabSnapshot> {
 }
 
 /** Resolves once `ready` holds for the snapshot of every peer, checking every 25 ms. */
-export async function until(peers: Peer[], ready: (snap: LabSnapshot) => boolean, timeoutMs = 20_000): Promise<LabSnapshot[]> {
+export async function until(
+  peers: Peer[],
+  ready: (snap: LabSnapshot) => boolean,
+  timeoutMs = 20_000,
+): Promise<LabSnapshot[]> {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
     const snaps = await Promise.all(peers.map(snapshot));
     if (snaps.every(ready)) return snaps;
-    if (Date.now() > deadline) throw new Error(`timed out: ${JSON.stringify(snaps.map((s) => [s.selfId, s.peers, s.links]))}`);
+    if (Date.now() > deadline) {
+      throw new Error(`timed out: ${JSON.stringify(snaps.map((s) => [s.selfId, s.peers, s.links]))}`);
+    }
     await new Promise((done) => setTimeout(done, 25));
   }
 }

@@ -353,7 +353,8 @@ export class FakePeerConnection implements MeshPeerConnection {
       for (const n of [1, 2]) {
         if (this.closed) return;
         const candidate = `candidate:${this.id}${n} 1 udp 2122260223 127.0.0.1 ${5000 + n} typ host`;
-        this.onicecandidate?.({ candidate: { candidate, sdpMid: '0', sdpMLineIndex: 0, usernameFragment: `u${this.id}` } });
+        const usernameFragment = `u${this.id}`;
+        this.onicecandidate?.({ candidate: { candidate, sdpMid: '0', sdpMLineIndex: 0, usernameFragment } });
       }
       this.onicecandidate?.({ candidate: null });
     });
