@@ -1,0 +1,685 @@
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { FakeNet, type FakeChannel, type FakePeerConnection, type MeshProbe } from './testing/fake-net';
+
+const room = 'bv12345';
+
+/** Meshes that have joined, in order, on one fake world. */
+async function joined(net: FakeNet, ...ids: string[]): Promise<MeshProbe[]> {
+  const probes: MeshProbe[] = [];
+  for (const id of ids) {
+    const probe = net.mesh(id, id.startsWith('h') ? 'Host' : 'Guest');
+    await probe.mesh.join();
+    probes.push(probe);
+  }
+  return probes;
+}
+
+/** Meshes that have joined and connected to each other. */
+async function connected(net: FakeNet, ...ids: string[]): Promise<MeshProbe[]> {
+  const probes = await joined(net, ...ids);
+  // A peer with an open state channel polls every 2 s, so a newcomer's answer may wait that long.
+  const linked = (): boolean =>
+    probes.every(
+      (probe) =>
+        probe.mesh.peers.size === ids.length - 1 &&
+        [...probe.mesh.peers.values()].every((link) => link.reliable?.readyState === 'open'),
+    );
+  for (let waited = 0; waited < 10_000 && !linked(); waited += 500) await net.clock.advance(500);
+  for (const probe of probes) {
+    for (const link of probe.mesh.peers.values()) {
+      assert.equal(link.info.connectionState, 'connected', `${probe.mesh.opts.selfId} to ${link.info.id}`);
+    }
+  }
+  return probes;
+}
+
+/** Makes `id` known to the hub (as if it had polled) without running a mesh for it. */
+async function present(net: FakeNet, id: string, name = ''): Promise<void> {
+  await net.hub.fetch(`/api/rtc?room=${room}&peer=${id}&name=${name}`);
+  net.hub.requests.pop();
+}
+
+const gaps = (times: number[]): number[] => times.slice(1).map((t, i) => t - (times[i] as number));
+const channel = (pc: FakePeerConnection, label: string): FakeChannel => {
+  const found = pc.channels.find((c) => c.label === label);
+  assert.ok(found, `channel ${label}`);
+  return found;
+};
+
+describe('polling', () => {
+  test('polls every 80 ms while no state channel is open and every 2 s once one is', async () => {
+    const net = new FakeNet();
+    const [host] = await joined(net, 'h1');
+    await net.clock.advance(1000);
+    const alone = net.hub.polls('h1').map((r) => r.at);
+    assert.equal(alone.length, 13);
+    assert.deepEqual(new Set(gaps(alone)), new Set([80]));
+    assert.equal(net.hub.polls('h1')[0]?.url, '/api/rtc?room=bv12345&peer=h1&name=Host&since=0&busSince=0');
+
+    await joined(net, 'g1');
+    await net.clock.advance(500);
+    assert.ok(host?.mesh.hasOpen('state'));
+    const start = net.clock.now;
+    await net.clock.advance(20_000);
+    const linked = net.hub.polls('h1').filter((r) => r.at >= start).map((r) => r.at);
+    assert.equal(linked.length, 10);
+    assert.deepEqual(new Set(gaps(linked)), new Set([2000]));
+  });
+
+  test('only an open state channel slows polling down', async () => {
+    const cases = [
+      { open: [], gap: 80 },
+      { open: ['reliable'], gap: 80 },
+      { open: ['state'], gap: 2000 },
+    ];
+    for (const { open, gap } of cases) {
+      const net = new FakeNet();
+      net.rtc.autoConnect = false;
+      const [host] = await joined(net, 'h1', 'g1');
+      await net.clock.advance(500);
+      const pc = host?.pc('g1') as FakePeerConnection;
+      for (const label of open) channel(pc, label).open();
+      await net.clock.advance(2000); // lets the pending fast poll run
+      const start = net.clock.now;
+      await net.clock.advance(7000); // and stops before the watchdog's first rebuild
+      const times = net.hub.polls('h1').filter((r) => r.at >= start).map((r) => r.at);
+      assert.deepEqual(new Set(gaps(times)), new Set([gap]), `open ${open.join()}`);
+    }
+  });
+
+  test('the cursors follow the highest ids received, and bus messages reach onBus in order', async () => {
+    const net = new FakeNet();
+    await present(net, 'g2');
+    net.hub.bus.push({ room, id: 7, from: 'g2', payload: { t: 'go' } }, { room, id: 9, from: 'g2', payload: 3 });
+    net.hub.addSignal(room, 'g2', 'g1', 'bogus', null);
+    const [guest] = await joined(net, 'g1');
+    assert.deepEqual(guest?.bus, [
+      ['g2', { t: 'go' }],
+      ['g2', 3],
+    ]);
+    await net.clock.advance(80);
+    assert.match(net.hub.polls('g1')[1]?.url ?? '', /&since=1&busSince=9$/);
+  });
+
+  test('a failed or malformed poll changes nothing and the next one follows 80 ms later', async () => {
+    for (const failure of [503, 'network'] as const) {
+      const net = new FakeNet();
+      await present(net, 'g2');
+      let failing = true;
+      net.hub.intercept = (r) => (failing && r.method === 'GET' ? failure : undefined);
+      const [guest] = await joined(net, 'g1');
+      await net.clock.advance(160);
+      assert.equal(guest?.mesh.peers.size, 0);
+      assert.deepEqual(guest?.rosters, []);
+      failing = false;
+      await net.clock.advance(80);
+      assert.deepEqual(
+        net.hub.polls('g1').map((r) => r.at - (net.hub.polls('g1')[0]?.at ?? 0)),
+        [0, 80, 160, 240],
+      );
+      assert.equal(guest?.mesh.peers.size, 1);
+    }
+  });
+});
+
+describe('roster', () => {
+  test('the greater id creates both channels and offers; the smaller one only answers', async () => {
+    for (const [greater, smaller] of [
+      ['h1', 'gzzzzzz'],
+      ['g2', 'g1'],
+    ] as const) {
+      const net = new FakeNet();
+      const [a, b] = await connected(net, smaller, greater);
+      const initiator = b?.pc(smaller) as FakePeerConnection;
+      const other = a?.pc(greater) as FakePeerConnection;
+      assert.deepEqual(initiator.log.slice(0, 3), [
+        'createDataChannel state',
+        'createDataChannel reliable',
+        'setLocal offer',
+      ]);
+      assert.deepEqual(
+        initiator.channels.map((c) => [c.label, c.options]),
+        [
+          ['state', { ordered: false, maxRetransmits: 0 }],
+          ['reliable', { ordered: true }],
+        ],
+      );
+      assert.ok(!other.log.some((entry) => entry.startsWith('createDataChannel')));
+      assert.deepEqual(
+        net.hub.posts('signal').filter((r) => r.body['kind'] !== 'ice').map((r) => [r.peer, r.body['kind']]),
+        [
+          [greater, 'offer'],
+          [smaller, 'answer'],
+        ],
+      );
+      for (const pc of [initiator, other]) {
+        assert.deepEqual(pc.config, { iceServers: [], iceCandidatePoolSize: 8, bundlePolicy: 'max-bundle' });
+      }
+      for (const [probe, remote] of [
+        [a, greater],
+        [b, smaller],
+      ] as const) {
+        const link = probe?.mesh.peers.get(remote);
+        assert.equal(link?.state?.readyState, 'open');
+        assert.equal(link?.reliable?.readyState, 'open');
+      }
+    }
+  });
+
+  test('signals carry the descriptions and every candidate, but no end-of-candidates', async () => {
+    const net = new FakeNet();
+    const [host] = await connected(net, 'h1', 'g1');
+    const id = host?.pc('g1').id;
+    const offer = net.hub.posts('signal', 'h1')[0]?.body;
+    assert.deepEqual(offer, {
+      op: 'signal',
+      room,
+      from: 'h1',
+      to: 'g1',
+      kind: 'offer',
+      payload: { type: 'offer', sdp: `pc:${id} offer 1` },
+    });
+    assert.deepEqual(
+      net.hub.posts('signal', 'h1').filter((r) => r.body['kind'] === 'ice').map((r) => r.body['payload']),
+      [1, 2].map((n) => ({
+        candidate: `candidate:${id}${n} 1 udp 2122260223 127.0.0.1 ${5000 + n} typ host`,
+        sdpMid: '0',
+        sdpMLineIndex: 0,
+        usernameFragment: `u${id}`,
+      })),
+    );
+    assert.equal(net.hub.posts('signal', 'h1').length, 3);
+  });
+
+  test('a full mesh of three: every pair links once, by the same rule', async () => {
+    const net = new FakeNet();
+    const probes = await connected(net, 'g1', 'h1', 'g2');
+    for (const probe of probes) {
+      const self = probe.mesh.opts.selfId;
+      assert.deepEqual([...probe.mesh.peers.keys()].sort(), ['g1', 'g2', 'h1'].filter((id) => id !== self));
+      for (const [id, link] of probe.mesh.peers) {
+        const created = (link.pc as FakePeerConnection).log.includes('createDataChannel state');
+        assert.equal(created, self > id, `${self} to ${id}`);
+      }
+    }
+    assert.equal(net.rtc.pcs.length, 6);
+  });
+
+  test('a peer gone from the roster has its link closed in that very poll', async () => {
+    for (const beacon of [true, false, null]) {
+      const net = new FakeNet();
+      net.beacon = beacon;
+      const [host, guest] = await connected(net, 'h1', 'g1');
+      const pc = host?.pc('g1') as FakePeerConnection;
+      guest?.mesh.close();
+      await net.clock.advance(0);
+      const leave = net.hub.posts('leave');
+      assert.equal(leave.length, 1);
+      assert.deepEqual(leave[0]?.body, { op: 'leave', room, peer: 'g1' });
+      assert.equal(leave[0]?.beacon, beacon === true, `beacon ${beacon}`);
+      assert.equal(leave[0]?.keepalive, beacon !== true, `beacon ${beacon}`);
+
+      const polls = net.hub.polls('h1').length;
+      while (net.hub.polls('h1').length === polls) await net.clock.advance(100);
+      assert.equal(pc.closed, true);
+      assert.equal(host?.mesh.peers.size, 0);
+      assert.deepEqual(host?.reports.at(-1), []);
+      assert.deepEqual(host?.rosters.at(-1)?.map((p) => p.id), ['h1']);
+    }
+  });
+
+  test('names follow the roster; a link made by a signal starts without one', async () => {
+    const net = new FakeNet();
+    await present(net, 'h1');
+    const [guest] = await joined(net, 'g1');
+    assert.equal(guest?.mesh.peers.get('h1')?.info.name, '');
+    await present(net, 'h1', 'Host');
+    await net.clock.advance(80);
+    assert.equal(guest?.mesh.peers.get('h1')?.info.name, 'Host');
+    assert.equal(guest?.reports.at(-1)?.[0]?.name, 'Host');
+  });
+});
+
+describe('signals', () => {
+  test('crossing offers: the greater id ignores the other offer, the smaller id accepts', async () => {
+    for (const [greater, smaller] of [
+      ['h1', 'g1'],
+      ['g9', 'g1'],
+    ] as const) {
+      const net = new FakeNet();
+      const [big, small] = await joined(net, greater, smaller);
+      // The smaller id has linked but hears nothing more; the greater one links and offers.
+      net.hub.intercept = (r) => (r.method === 'GET' && r.peer === smaller ? 503 : undefined);
+      await net.clock.advance(80);
+      const smallPc = small?.pc(greater) as FakePeerConnection;
+      const bigPc = big?.pc(smaller) as FakePeerConnection;
+      assert.equal(bigPc.signalingState, 'have-local-offer');
+      smallPc.negotiationNeeded(); // the smaller id offers too
+      await net.clock.advance(0);
+      assert.equal(smallPc.signalingState, 'have-local-offer');
+      await net.clock.advance(80); // the greater id polls and sees the crossing offer
+
+      assert.ok(!bigPc.log.some((entry) => entry.startsWith('setRemote offer')), 'greater id applied no offer');
+      assert.equal(big?.mesh.peers.get(smaller)?.ignoreOffer, true);
+      net.hub.intercept = () => undefined;
+      await net.clock.advance(400);
+
+      assert.ok(smallPc.log.includes(`setRemote offer pc:${bigPc.id} offer 1`), 'smaller id took the offer');
+      assert.deepEqual(
+        net.hub.posts('signal').filter((r) => r.body['kind'] === 'answer').map((r) => r.peer),
+        [smaller],
+      );
+      assert.equal(bigPc.connectionState, 'connected');
+      assert.equal(smallPc.connectionState, 'connected');
+      assert.deepEqual(big?.warnings, []);
+    }
+  });
+
+  test('candidates are held until the description arrives and then added in arrival order', async () => {
+    const applied = 'setRemote offer pc:99 offer';
+    const cases = [
+      { order: ['ice a', 'ice b', 'offer'], log: [applied, 'addIce a', 'addIce b', 'setLocal answer'] },
+      { order: ['offer', 'ice a', 'ice b'], log: [applied, 'setLocal answer', 'addIce a', 'addIce b'] },
+      { order: ['ice a', 'offer', 'ice b'], log: [applied, 'addIce a', 'setLocal answer', 'addIce b'] },
+    ];
+    for (const { order, log } of cases) {
+      const net = new FakeNet();
+      net.rtc.autoConnect = false;
+      await present(net, 'h1');
+      for (const item of order) {
+        const [kind, name] = item.split(' ');
+        const payload =
+          kind === 'ice' ? { candidate: name, sdpMid: '0', sdpMLineIndex: 0 } : { type: 'offer', sdp: 'pc:99 offer' };
+        net.hub.addSignal(room, 'h1', 'g1', kind as string, payload);
+      }
+      const [guest] = await joined(net, 'g1');
+      const pc = guest?.pc('h1') as FakePeerConnection;
+      assert.deepEqual(pc.log, log, order.join(', '));
+      assert.deepEqual(guest?.mesh.peers.get('h1')?.pendingCandidates, []);
+      assert.deepEqual(net.hub.posts('signal', 'g1')[0]?.body['kind'], 'answer');
+    }
+  });
+
+  test('a signal from a peer neither linked nor in the roster, or from this peer itself, is ignored', async () => {
+    for (const sender of ['gstranger', 'g1']) {
+      const net = new FakeNet();
+      net.hub.addSignal(room, sender, 'g1', 'offer', { type: 'offer', sdp: 'pc:99 offer' });
+      const [guest] = await joined(net, 'g1');
+      assert.equal(net.rtc.pcs.length, 0, sender);
+      assert.equal(guest?.mesh.peers.size, 0);
+      assert.equal(guest?.mesh.cursor, 1, 'the signal is consumed all the same');
+      assert.equal(net.hub.posts('signal').length, 0);
+    }
+  });
+
+  test('a candidate that cannot be added is logged, unless the last offer was ignored', async () => {
+    for (const ignored of [false, true]) {
+      const net = new FakeNet();
+      net.rtc.autoConnect = false;
+      const [, guest] = await joined(net, 'h1', 'g1');
+      await net.clock.advance(400);
+      const pc = guest?.pc('h1') as FakePeerConnection;
+      pc.rejectCandidates = true;
+      const link = guest?.mesh.peers.get('h1');
+      if (link) link.ignoreOffer = ignored;
+      net.hub.addSignal(room, 'h1', 'g1', 'ice', { candidate: 'late', sdpMid: '0', sdpMLineIndex: 0 });
+      await net.clock.advance(80);
+      const warnings = guest?.warnings ?? [];
+      assert.equal(warnings.length, ignored ? 0 : 1);
+      if (!ignored) {
+        assert.equal(warnings[0]?.[0], '[p2p] addIceCandidate failed:');
+        assert.match(String(warnings[0]?.[1]), /bad candidate/);
+      }
+    }
+  });
+
+  test('an offer that cannot be applied rebuilds the link once', async () => {
+    for (const { fresh, answered } of [
+      { fresh: false, answered: true },
+      { fresh: true, answered: false },
+    ]) {
+      const net = new FakeNet();
+      net.rtc.autoConnect = false;
+      await present(net, 'h1', 'Host');
+      const [guest] = await joined(net, 'g1');
+      const first = guest?.pc('h1') as FakePeerConnection;
+      const old = guest?.mesh.peers.get('h1');
+      if (old) old.recoveryAttempts = 2;
+      first.rejectRemote = () => true;
+      net.rtc.onCreate = (pc) => (pc.rejectRemote = () => fresh);
+      net.hub.addSignal(room, 'h1', 'g1', 'offer', { type: 'offer', sdp: 'pc:99 offer' });
+      await net.clock.advance(80);
+
+      const link = guest?.mesh.peers.get('h1');
+      assert.equal(first.closed, true);
+      assert.equal(net.rtc.pcs.length, 2, 'exactly one rebuild');
+      assert.equal(link?.pc, net.rtc.pcs[1]);
+      assert.equal(link?.recreatedForOffer, true);
+      assert.equal(link?.recoveryAttempts, 2);
+      assert.equal(link?.info.name, 'Host');
+      assert.equal(net.hub.posts('signal', 'g1').filter((r) => r.body['kind'] === 'answer').length, answered ? 1 : 0);
+
+      // A later offer that does not fit this rebuilt link is dropped, not rebuilt for again.
+      (link?.pc as FakePeerConnection).rejectRemote = () => true;
+      net.hub.addSignal(room, 'h1', 'g1', 'offer', { type: 'offer', sdp: 'pc:98 offer' });
+      await net.clock.advance(80);
+      assert.equal(net.rtc.pcs.length, 2);
+    }
+  });
+
+  test('a signal brought by two overlapping polls is handled once', async () => {
+    const net = new FakeNet();
+    net.rtc.autoConnect = false;
+    await present(net, 'h1');
+    const [guest] = await joined(net, 'g1');
+    net.hub.addSignal(room, 'h1', 'g1', 'offer', { type: 'offer', sdp: 'pc:99 offer' });
+    net.hub.hold();
+    await net.clock.advance(80); // a poll is on its way back
+    (guest?.pc('h1') as FakePeerConnection).setConnectionState('disconnected'); // asks for an early poll
+    await net.clock.advance(80); // which the hub answers the same
+    assert.equal(net.hub.polls('g1').length, 3);
+    net.hub.release();
+    await net.clock.advance(0);
+    const pc = guest?.pc('h1') as FakePeerConnection;
+    assert.deepEqual(pc.log.filter((entry) => entry.startsWith('setRemote')), ['setRemote offer pc:99 offer']);
+    assert.equal(net.hub.posts('signal', 'g1').filter((r) => r.body['kind'] === 'answer').length, 1);
+  });
+
+  test('a failed signal post is tried twice more, 250 and 750 ms apart, then dropped with a warning', async () => {
+    const cases = [
+      { failure: 'network', failures: 3, error: /Failed to fetch/ },
+      { failure: 500, failures: 3, error: /HTTP 500/ },
+      { failure: 500, failures: 2, error: null },
+    ] as const;
+    for (const { failure, failures, error } of cases) {
+      const net = new FakeNet();
+      net.rtc.autoConnect = false;
+      let failed = 0;
+      net.hub.intercept = (r) => (r.op === 'signal' && failed++ < failures ? failure : undefined);
+      await present(net, 'g1');
+      const [host] = await joined(net, 'h1');
+      await net.clock.advance(3000);
+      const start = net.hub.posts('signal')[0]?.at ?? NaN;
+      const posts = net.hub.posts('signal').map((r) => [r.body['kind'], r.at - start]);
+      const last = failures === 3 ? 1000 : 250 + 750 * (failures - 1);
+      assert.deepEqual(
+        posts,
+        [
+          ...[0, 250, 1000].slice(0, Math.min(failures + 1, 3)).map((at) => ['offer', at]),
+          ['ice', last],
+          ['ice', last],
+        ],
+        `${failure} x${failures}`,
+      );
+      if (error) {
+        assert.equal(host?.warnings.length, 1);
+        assert.equal(host?.warnings[0]?.[0], '[p2p] signal offer to g1 failed after retries');
+        assert.match(String(host?.warnings[0]?.[1]), error);
+      } else {
+        assert.deepEqual(host?.warnings, []);
+      }
+    }
+  });
+});
+
+describe('sending', () => {
+  test('broadcast, send and relay reach every other peer, each by its path', async () => {
+    const net = new FakeNet();
+    const [h1, g1, g2] = await connected(net, 'h1', 'g1', 'g2');
+    h1?.mesh.broadcast({ t: 's', n: 1 });
+    g1?.mesh.send({ t: 'go', seats: { h1: 0 } });
+    g2?.mesh.relay({ t: 'bye' });
+    await net.clock.advance(2000);
+    assert.deepEqual(g1?.messages, [['h1', { t: 's', n: 1 }, 'state']]);
+    assert.deepEqual(g2?.messages, [
+      ['h1', { t: 's', n: 1 }, 'state'],
+      ['g1', { t: 'go', seats: { h1: 0 } }, 'reliable'],
+    ]);
+    assert.deepEqual(h1?.messages, [['g1', { t: 'go', seats: { h1: 0 } }, 'reliable']]);
+    assert.deepEqual(net.hub.posts('bus')[0]?.body, { op: 'bus', room, from: 'g2', payload: { t: 'bye' } });
+    for (const probe of [h1, g1]) assert.deepEqual(probe?.bus, [['g2', { t: 'bye' }]]);
+    assert.deepEqual(g2?.bus, []);
+    const frames = channel(h1?.pc('g1') as FakePeerConnection, 'state').frames();
+    assert.deepEqual(
+      frames.filter((frame) => JSON.stringify(frame).includes('"s"')),
+      [{ t: 'd', d: { t: 's', n: 1 } }],
+    );
+  });
+
+  test('while a channel is closed, state keeps the newest frame and reliable the newest 16, sent on opening', async () => {
+    const net = new FakeNet();
+    net.rtc.autoConnect = false;
+    const [host, guest] = await joined(net, 'h1', 'g1');
+    await net.clock.advance(400);
+    for (let n = 1; n <= 20; n += 1) host?.mesh.send(n);
+    for (let n = 1; n <= 3; n += 1) host?.mesh.broadcast(`s${n}`);
+    assert.equal(host?.mesh.peers.get('g1')?.queuedReliable.length, 16);
+    net.rtc.autoConnect = true;
+    net.rtc.settle(host?.pc('g1') as FakePeerConnection);
+    await net.clock.advance(0);
+    assert.deepEqual(guest?.messages, [
+      ['h1', 's3', 'state'],
+      ...Array.from({ length: 16 }, (_, i) => ['h1', i + 5, 'reliable']),
+    ]);
+    assert.deepEqual(host?.mesh.peers.get('g1')?.queuedReliable, []);
+  });
+
+  test('a queued frame that fails to go out on opening stays first in line', async () => {
+    const net = new FakeNet();
+    net.rtc.autoConnect = false;
+    const [host] = await joined(net, 'h1', 'g1');
+    await net.clock.advance(400);
+    host?.mesh.send('a');
+    host?.mesh.send('b');
+    const reliable = channel(host?.pc('g1') as FakePeerConnection, 'reliable');
+    reliable.failSend = true;
+    reliable.open();
+    assert.deepEqual(host?.mesh.peers.get('g1')?.queuedReliable, ['{"t":"d","d":"a"}', '{"t":"d","d":"b"}']);
+  });
+
+  test('state frames skip a peer with more than 8192 bytes buffered; send errors stay inside', async () => {
+    const cases = [
+      { buffered: 8192, failSend: false, sent: 1, queued: 0 },
+      { buffered: 8193, failSend: false, sent: 0, queued: 0 },
+      { buffered: 0, failSend: true, sent: 0, queued: 1 },
+    ];
+    for (const { buffered, failSend, sent, queued } of cases) {
+      const net = new FakeNet();
+      const [host] = await connected(net, 'h1', 'g1');
+      const pc = host?.pc('g1') as FakePeerConnection;
+      for (const label of ['state', 'reliable']) {
+        channel(pc, label).bufferedAmount = buffered;
+        channel(pc, label).failSend = failSend;
+      }
+      host?.mesh.broadcast('x');
+      host?.mesh.send('y');
+      assert.equal(channel(pc, 'state').sent.filter((f) => f.includes('"x"')).length, sent, `buffered ${buffered}`);
+      assert.equal(host?.mesh.peers.get('g1')?.queuedState.length, 0);
+      assert.equal(host?.mesh.peers.get('g1')?.queuedReliable.length, queued);
+    }
+  });
+
+  test('undecodable frames are dropped; a ping is answered with a pong on the state channel', async () => {
+    const net = new FakeNet();
+    const [host, guest] = await connected(net, 'h1', 'g1');
+    const theirs = channel(guest?.pc('h1') as FakePeerConnection, 'reliable');
+    for (const data of ['not json', 'null', '7', '[1,2]', new ArrayBuffer(4), '{"t":"ping"']) {
+      theirs.send(data as string);
+    }
+    theirs.send('{"t":"d","d":{"t":"hello"}}');
+    await net.clock.advance(0);
+    assert.deepEqual(host?.messages, [['g1', { t: 'hello' }, 'reliable']]);
+
+    const state = channel(guest?.pc('h1') as FakePeerConnection, 'state');
+    state.send('{"t":"ping"}');
+    await net.clock.advance(0);
+    assert.deepEqual(channel(host?.pc('g1') as FakePeerConnection, 'state').frames().at(-1), { t: 'pong' });
+  });
+});
+
+describe('keeping links alive', () => {
+  test('pings measure the round trip; an unanswered ping is replaced only after 4 s', async () => {
+    const net = new FakeNet();
+    net.rtc.latencyMs = 15;
+    const [host, guest] = await connected(net, 'h1', 'g1');
+    await net.clock.advance(2000);
+    assert.equal(host?.mesh.peers.get('g1')?.info.rttMs, 30);
+    assert.equal(host?.reports.at(-1)?.[0]?.rttMs, 30);
+
+    channel(guest?.pc('h1') as FakePeerConnection, 'state').lose = true; // pongs are lost
+    const pings = (): number =>
+      channel(host?.pc('g1') as FakePeerConnection, 'state').sent.filter((f) => f === '{"t":"ping"}').length;
+    const before = pings();
+    const seen: number[] = [];
+    for (let i = 0; i < 4; i += 1) {
+      await net.clock.advance(2000);
+      seen.push(pings() - before);
+    }
+    // One ping right away, none while it is at most 4 s old, a new one when it is older.
+    assert.deepEqual(seen, [1, 1, 1, 2]);
+  });
+
+  test('a stalled link is rebuilt by the initiator three times, 12 s apart, then both sides give up', async () => {
+    const net = new FakeNet();
+    net.rtc.autoConnect = false;
+    const [host, guest] = await joined(net, 'h1', 'g1');
+    const hostPcs = (): FakePeerConnection[] =>
+      net.rtc.pcs.filter((pc) => pc.log.includes('createDataChannel state'));
+    await net.clock.advance(46_000);
+    assert.deepEqual(gaps(hostPcs().map((pc) => pc.createdAt)), [11_920, 12_000, 12_000]);
+    assert.equal(host?.mesh.peers.get('g1')?.terminal, false);
+    assert.equal(guest?.mesh.peers.get('h1')?.recoveryAttempts, 3);
+    // The guest never builds channels; its link takes every new offer.
+    const guestPc = guest?.pc('h1') as FakePeerConnection;
+    assert.ok(!guestPc.log.includes('createDataChannel state'));
+    assert.deepEqual(
+      guestPc.log.filter((e) => e.startsWith('setRemote')),
+      hostPcs().map((pc) => `setRemote offer pc:${pc.id} offer 1`),
+    );
+
+    await net.clock.advance(2000);
+    assert.equal(host?.mesh.peers.get('g1')?.terminal, true);
+    assert.equal(guest?.mesh.peers.get('h1')?.terminal, true);
+    await net.clock.advance(30_000);
+    assert.equal(hostPcs().length, 4, 'no rebuild once terminal');
+
+    // A connection after all clears the mark on both sides.
+    net.rtc.autoConnect = true;
+    net.rtc.settle(host?.pc('g1') as FakePeerConnection);
+    await net.clock.advance(0);
+    for (const link of [host?.mesh.peers.get('g1'), guest?.mesh.peers.get('h1')]) {
+      assert.equal(link?.terminal, false);
+      assert.equal(link?.recoveryAttempts, 0);
+    }
+  });
+
+  test('a failed connection restarts ICE and polls 80 ms later; a disconnected one only polls', async () => {
+    for (const state of ['failed', 'disconnected'] as const) {
+      const net = new FakeNet();
+      const [host] = await connected(net, 'h1', 'g1');
+      await net.clock.advance(1000);
+      const pc = host?.pc('g1') as FakePeerConnection;
+      const polls = net.hub.polls('h1').length;
+      pc.setConnectionState(state);
+      assert.equal(pc.log.includes('restartIce'), state === 'failed');
+      await net.clock.advance(80);
+      assert.equal(net.hub.polls('h1').length, polls + 1, state);
+      assert.equal(host?.reports.at(-1)?.[0]?.connectionState, state);
+    }
+  });
+
+  test('the candidate type is the local type of the last nominated pair', async () => {
+    const pair = (id: string, nominated: boolean, local: string) =>
+      [id, { type: 'candidate-pair', nominated, localCandidateId: local }] as const;
+    const cases = [
+      { stats: [pair('p1', true, 'l1'), pair('p2', true, 'l2')], type: 'srflx' },
+      { stats: [pair('p1', true, 'l1'), pair('p2', false, 'l2')], type: 'host' },
+      { stats: [pair('p1', false, 'l1')], type: null },
+      { stats: [pair('p1', true, 'gone')], type: null },
+    ];
+    for (const { stats, type } of cases) {
+      const net = new FakeNet();
+      net.rtc.onCreate = (pc) => {
+        pc.stats = new Map<string, Record<string, unknown>>([
+          ...stats,
+          ['l1', { type: 'local-candidate', candidateType: 'host' }],
+          ['l2', { type: 'local-candidate', candidateType: 'srflx' }],
+        ]);
+      };
+      const [host] = await connected(net, 'h1', 'g1');
+      assert.equal(host?.mesh.peers.get('g1')?.info.candidateType, type);
+      assert.equal(host?.reports.at(-1)?.[0]?.candidateType, type);
+    }
+  });
+});
+
+describe('reporting', () => {
+  test('peers are reported only when what is reported changed', async () => {
+    const net = new FakeNet();
+    const [host] = await connected(net, 'h1', 'g1');
+    await net.clock.advance(4000);
+    const count = host?.reports.length ?? 0;
+    assert.deepEqual(host?.reports.at(-1), [
+      { id: 'g1', name: 'Guest', connectionState: 'connected', candidateType: 'host', rttMs: 0 },
+    ]);
+    await net.clock.advance(30_000); // polls, pings and pongs with the same round trip
+    assert.equal(host?.reports.length, count);
+
+    net.rtc.latencyMs = 5;
+    await net.clock.advance(6000);
+    assert.equal(host?.reports.length, count + 1);
+    assert.equal(host?.reports.at(-1)?.[0]?.rttMs, 10);
+  });
+
+  test('peerList gives copies', async () => {
+    const net = new FakeNet();
+    const [host] = await connected(net, 'h1', 'g1');
+    const list = host?.mesh.peerList() ?? [];
+    if (list[0]) list[0].name = 'changed';
+    assert.equal(host?.mesh.peers.get('g1')?.info.name, 'Guest');
+  });
+});
+
+describe('close', () => {
+  test('after close no timer, reply or callback has any effect', async () => {
+    const net = new FakeNet();
+    const [host, guest] = await connected(net, 'h1', 'g1', 'g2');
+    const pc = host?.pc('g1') as FakePeerConnection;
+    const state = channel(pc, 'state');
+    // A poll in flight, a signal post waiting for its retry, and a negotiation under way.
+    net.hub.hold();
+    await net.clock.advance(2000);
+    let failing = true;
+    net.hub.intercept = (r) => (failing && r.op === 'signal' ? 500 : undefined);
+    (host?.pc('g2') as FakePeerConnection).restartIce();
+    await net.clock.advance(0);
+    net.hub.addSignal(room, 'g1', 'h1', 'offer', { type: 'offer', sdp: 'pc:99 offer' });
+    net.hub.bus.push({ room, id: 50, from: 'g1', payload: 'late' });
+
+    host?.mesh.close();
+    const requests = net.hub.requests.length;
+    const counts = [host?.reports.length, host?.rosters.length, host?.messages.length];
+    const pcs = net.rtc.pcs.length;
+    net.hub.release();
+    failing = false;
+    pc.onconnectionstatechange?.({});
+    pc.onnegotiationneeded?.({});
+    pc.onicecandidate?.({ candidate: { candidate: 'c', sdpMid: '0', sdpMLineIndex: 0, usernameFragment: 'u' } });
+    state.onopen?.({});
+    state.onmessage?.({ data: '{"t":"d","d":1}' });
+    state.onmessage?.({ data: '{"t":"pong"}' });
+    guest?.mesh.send('to a closed peer');
+    await net.clock.advance(60_000);
+
+    assert.deepEqual(net.hub.requests.slice(requests).filter((r) => r.peer === 'h1'), []);
+    assert.deepEqual([host?.reports.length, host?.rosters.length, host?.messages.length], counts);
+    assert.deepEqual(host?.bus, []);
+    assert.equal(net.rtc.pcs.length, pcs);
+    assert.equal(host?.mesh.peers.size, 0);
+    assert.equal(pc.closed, true);
+    assert.deepEqual(host?.warnings, []);
+    assert.equal(net.hub.posts('leave', 'h1').length, 1);
+  });
+});

@@ -1,0 +1,630 @@
+// The peer mesh: one WebRTC connection with two data channels from this browser to every other
+// browser of an online room, found and negotiated through the host's hub at "/api/rtc".
+//
+// The session layer makes one mesh per online session, calls `join` once and `close` once. In
+// between the mesh polls the hub (every 80 ms while no direct `state` channel is open, every 2 s
+// once one is), which gives it the room's roster, the signals addressed to it and the room's bus.
+// Every roster entry gets a `PeerLink`; of each pair the peer with the greater id is the
+// initiator, which makes both channels and sends the first offer ("h…" hosts thus offer to "g…"
+// guests). Offers that cross are settled the usual polite/impolite way: the smaller id yields.
+// A 2-s timer pings every open `state` channel and then runs the watchdog, which rebuilds a link
+// that has made no progress for 10 s (at most three times) and then gives up on it.
+//
+// Three ways to send: `broadcast` (unordered `state` channels, newest frame only), `send` (ordered
+// `reliable` channels, small queue) and `relay` (the hub's bus). The mesh never looks inside game
+// messages and reports no errors upward: the session judges the links from `onPeersChanged`,
+// `onRoster` and `hasOpen`. Everything runs on the page's one event loop; every asynchronous step
+// checks `closed` when it resumes, so nothing acts after `close`.
+import {
+  browserMeshPlatform,
+  type MeshCandidate,
+  type MeshChannel,
+  type MeshPeerConnection,
+  type MeshPlatform,
+} from './mesh-platform';
+
+// Timing.
+export const fastPollMs = 80; // ms between hub polls while no `state` channel is open
+export const slowPollMs = 2000; // ms between hub polls once a `state` channel is open
+export const pingEveryMs = 2000; // ms period of the ping-and-watchdog timer
+export const pingReplaceMs = 2 * pingEveryMs; // ms after which an unanswered ping may be replaced
+export const stallMs = 10000; // ms without progress after which the watchdog intervenes
+export const maxRecoveries = 3; // watchdog interventions per peer before it is marked terminal
+export const signalRetryMs: readonly number[] = [250, 750]; // ms waits between the 3 post attempts
+
+// Connections and channels.
+export const iceCandidatePoolSize = 8;
+export const stateBufferLimit = 8192; // bytes buffered on a `state` channel above which frames are skipped
+export const maxQueuedReliable = 16; // `reliable` frames kept per peer while its channel is closed
+
+export const hubPath = '/api/rtc';
+
+export type ChannelLabel = 'state' | 'reliable';
+
+/** What the mesh reports upward about one remote peer. */
+export interface PeerInfo {
+  id: string;
+  name: string; // from the roster; empty for a link made by an incoming signal
+  connectionState: RTCPeerConnectionState;
+  candidateType: string | null; // local candidate type of the nominated pair ("host", "srflx", …)
+  rttMs: number | null; // last measured round trip, whole ms
+}
+
+/** One entry of the hub's roster. */
+export interface RosterEntry {
+  id: string;
+  name: string;
+  Seen: string;
+}
+
+export interface PeerMeshOptions {
+  room: string;
+  selfId: string;
+  name: string;
+  /** The hub's peer list after every poll (this peer included). */
+  onRoster(peers: RosterEntry[]): void;
+  /** The peer records, whenever one of them changed. */
+  onPeersChanged(peers: PeerInfo[]): void;
+  /** A game message from a peer's data channel. */
+  onMessage(from: string, message: unknown, channel: ChannelLabel): void;
+  /** A game message relayed by the hub's bus. */
+  onBus(from: string, payload: unknown): void;
+}
+
+export interface PeerLink {
+  pc: MeshPeerConnection;
+  state: MeshChannel | null;
+  reliable: MeshChannel | null;
+  makingOffer: boolean; // an offer is being created and posted
+  ignoreOffer: boolean; // the last offer from this peer was ignored as a collision
+  pendingCandidates: RTCIceCandidateInit[]; // remote candidates that came before the description
+  lastProgressAt: number; // wall-clock ms of the last sign of progress
+  recoveryAttempts: number; // watchdog interventions since the last successful connection
+  terminal: boolean; // the watchdog has given up on this peer
+  recreatedForOffer: boolean; // rebuilt once because an offer could not be applied
+  queuedState: string[]; // the newest `state` frame waiting for its channel (at most one)
+  queuedReliable: string[]; // `reliable` frames waiting for their channel
+  pingSentAt: number | null; // high-resolution ms of the outstanding ping
+  info: PeerInfo;
+}
+
+interface HubSignal {
+  id: number;
+  from: string;
+  kind: string;
+  payload: unknown;
+}
+
+interface HubBusMessage {
+  id: number;
+  from: string;
+  payload: unknown;
+}
+
+interface PollReply {
+  peers: RosterEntry[];
+  signals: HubSignal[];
+  bus: HubBusMessage[];
+}
+
+const isObject = (value: unknown): value is Record<string, unknown> =>
+  typeof value === 'object' && value !== null && !Array.isArray(value);
+
+const list = (value: unknown): Record<string, unknown>[] => (Array.isArray(value) ? value.filter(isObject) : []);
+
+/** The hub's poll reply, with malformed entries dropped; null when it is no poll reply at all. */
+function readPollReply(body: unknown): PollReply | null {
+  if (!isObject(body) || !Array.isArray(body['peers'])) return null;
+  const text = (value: unknown): string => (typeof value === 'string' ? value : '');
+  return {
+    peers: list(body['peers'])
+      .filter((peer) => typeof peer['id'] === 'string')
+      .map((peer) => ({ id: text(peer['id']), name: text(peer['name']), Seen: text(peer['Seen']) })),
+    signals: list(body['signals'])
+      .filter((s) => typeof s['id'] === 'number' && typeof s['from'] === 'string')
+      .map((s) => ({ id: s['id'] as number, from: text(s['from']), kind: text(s['kind']), payload: s['payload'] })),
+    bus: list(body['bus'])
+      .filter((m) => typeof m['id'] === 'number' && typeof m['from'] === 'string')
+      .map((m) => ({ id: m['id'] as number, from: text(m['from']), payload: m['payload'] })),
+  };
+}
+
+function candidatePayload(candidate: MeshCandidate): RTCIceCandidateInit {
+  return {
+    candidate: candidate.candidate,
+    sdpMid: candidate.sdpMid,
+    sdpMLineIndex: candidate.sdpMLineIndex,
+    usernameFragment: candidate.usernameFragment,
+  };
+}
+
+export class PeerMesh {
+  readonly peers = new Map<string, PeerLink>();
+  readonly signalQueues = new Map<string, Promise<void>>();
+  cursor = 0;
+  busCursor = 0;
+  pollTimer: unknown = null;
+  pingTimer: unknown = null;
+  closed = false;
+  lastPeersFingerprint = '';
+
+  constructor(
+    readonly opts: PeerMeshOptions,
+    private readonly platform: MeshPlatform = browserMeshPlatform(),
+  ) {}
+
+  /** Polls once, then keeps polling and starts the ping-and-watchdog timer. */
+  async join(): Promise<void> {
+    try {
+      await this.poll();
+    } finally {
+      if (!this.closed) {
+        this.schedulePoll(this.pollDelay());
+        this.pingTimer = this.platform.setInterval(() => {
+          this.pingAll();
+          this.watchdog();
+        }, pingEveryMs);
+      }
+    }
+  }
+
+  /** Ends the mesh: stops the timers, closes every connection and tells the hub, unload-proof. */
+  close(): void {
+    if (this.closed) return;
+    this.closed = true;
+    this.platform.clearTimeout(this.pollTimer);
+    this.platform.clearInterval(this.pingTimer);
+    this.pollTimer = null;
+    this.pingTimer = null;
+    for (const link of this.peers.values()) this.closeLink(link);
+    this.peers.clear();
+    const body = JSON.stringify({ op: 'leave', room: this.opts.room, peer: this.opts.selfId });
+    try {
+      if (this.platform.sendBeacon?.(hubPath, body)) return;
+    } catch {
+      // fall back to a keep-alive request
+    }
+    this.platform
+      .fetch(hubPath, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body, keepalive: true })
+      .catch(() => undefined);
+  }
+
+  /** Best effort to every peer on its `state` channel; a peer whose channel is closed keeps the newest frame. */
+  broadcast(message: unknown): void {
+    const frame = JSON.stringify({ t: 'd', d: message });
+    for (const link of this.peers.values()) {
+      const channel = link.state;
+      if (channel?.readyState === 'open') {
+        if (channel.bufferedAmount > stateBufferLimit) continue;
+        try {
+          channel.send(frame);
+        } catch {
+          // a lost state frame is replaced by the next one
+        }
+      } else {
+        link.queuedState = [frame];
+      }
+    }
+  }
+
+  /** In order to every peer on its `reliable` channel, queued (newest 16) while it is not open. */
+  send(message: unknown): void {
+    const frame = JSON.stringify({ t: 'd', d: message });
+    for (const link of this.peers.values()) {
+      const channel = link.reliable;
+      if (channel?.readyState === 'open') {
+        try {
+          channel.send(frame);
+          continue;
+        } catch {
+          // kept for the channel's next opening, under the same cap
+        }
+      }
+      link.queuedReliable.push(frame);
+      if (link.queuedReliable.length > maxQueuedReliable) link.queuedReliable.shift();
+    }
+  }
+
+  /** Through the hub's room bus, for when no direct path exists; fire and forget. */
+  relay(message: unknown): void {
+    const body = JSON.stringify({ op: 'bus', room: this.opts.room, from: this.opts.selfId, payload: message });
+    this.post(body).catch(() => undefined);
+  }
+
+  hasOpen(label: ChannelLabel): boolean {
+    for (const link of this.peers.values()) {
+      if (link[label]?.readyState === 'open') return true;
+    }
+    return false;
+  }
+
+  peerList(): PeerInfo[] {
+    return [...this.peers.values()].map((link) => ({ ...link.info }));
+  }
+
+  // Polling.
+
+  private pollDelay(): number {
+    return this.hasOpen('state') ? slowPollMs : fastPollMs;
+  }
+
+  /** Replaces the pending poll by one `ms` from now; after it, the next follows the schedule. */
+  private schedulePoll(ms: number): void {
+    if (this.closed) return;
+    this.platform.clearTimeout(this.pollTimer);
+    this.pollTimer = this.platform.setTimeout(() => {
+      this.pollTimer = null;
+      void this.poll().finally(() => {
+        if (!this.closed) this.schedulePoll(this.pollDelay());
+      });
+    }, ms);
+  }
+
+  private async poll(): Promise<void> {
+    const { room, selfId, name } = this.opts;
+    const query = new URLSearchParams({
+      room,
+      peer: selfId,
+      name,
+      since: String(this.cursor),
+      busSince: String(this.busCursor),
+    });
+    let reply: PollReply | null;
+    try {
+      const response = await this.platform.fetch(`${hubPath}?${query}`);
+      if (!response.ok) return;
+      reply = readPollReply(await response.json());
+    } catch {
+      return; // retried on the normal schedule
+    }
+    if (this.closed || !reply) return;
+    this.reconcile(reply.peers);
+    this.opts.onRoster(reply.peers);
+    const rosterIds = new Set(reply.peers.map((peer) => peer.id));
+    for (const signal of reply.signals) {
+      if (this.closed) return;
+      // An early poll may overlap this one and bring the same signals: each is handled once.
+      if (signal.id <= this.cursor) continue;
+      this.cursor = signal.id;
+      await this.onSignal(signal.from, signal.kind, signal.payload, rosterIds);
+    }
+    for (const message of reply.bus) {
+      if (this.closed) return;
+      if (message.id <= this.busCursor) continue;
+      this.busCursor = message.id;
+      this.opts.onBus(message.from, message.payload);
+    }
+  }
+
+  /** Links every roster peer, closes the links of peers the roster no longer lists. */
+  private reconcile(roster: RosterEntry[]): void {
+    const { selfId } = this.opts;
+    const listed = new Set<string>();
+    for (const entry of roster) {
+      if (entry.id === selfId) continue;
+      listed.add(entry.id);
+      const link = this.peers.get(entry.id);
+      if (link) link.info.name = entry.name;
+      else this.connectTo(entry.id, entry.name, selfId > entry.id);
+    }
+    for (const [id, link] of this.peers) {
+      if (listed.has(id)) continue;
+      this.closeLink(link);
+      this.peers.delete(id);
+    }
+    this.emitPeers();
+  }
+
+  // Links.
+
+  private connectTo(id: string, name: string, initiator: boolean): PeerLink | null {
+    if (this.closed) return null;
+    const pc = this.platform.createPeerConnection({
+      iceServers: this.platform.iceServers,
+      iceCandidatePoolSize,
+      bundlePolicy: 'max-bundle',
+    });
+    const link: PeerLink = {
+      pc,
+      state: null,
+      reliable: null,
+      makingOffer: false,
+      ignoreOffer: false,
+      pendingCandidates: [],
+      lastProgressAt: this.platform.now(),
+      recoveryAttempts: 0,
+      terminal: false,
+      recreatedForOffer: false,
+      queuedState: [],
+      queuedReliable: [],
+      pingSentAt: null,
+      info: { id, name, connectionState: pc.connectionState, candidateType: null, rttMs: null },
+    };
+    this.peers.set(id, link);
+
+    pc.onicecandidate = (event) => {
+      if (this.closed || !event.candidate?.candidate) return; // end of candidates sends nothing
+      this.sendSignal(id, 'ice', candidatePayload(event.candidate));
+    };
+    pc.onconnectionstatechange = () => {
+      if (this.closed) return;
+      const state = pc.connectionState;
+      link.info.connectionState = state;
+      if (state === 'connecting' || state === 'connected') link.lastProgressAt = this.platform.now();
+      if (state === 'connected') {
+        link.recoveryAttempts = 0;
+        link.terminal = false;
+        void this.readCandidateType(link);
+      }
+      this.emitPeers();
+      if (state === 'failed') pc.restartIce();
+      if (state === 'failed' || state === 'disconnected') this.schedulePoll(fastPollMs);
+    };
+    pc.onnegotiationneeded = async () => {
+      if (this.closed) return;
+      link.makingOffer = true;
+      try {
+        await pc.setLocalDescription();
+        const offer = pc.localDescription;
+        if (!this.closed && offer) this.sendSignal(id, 'offer', { type: offer.type, sdp: offer.sdp });
+      } catch {
+        // the watchdog's rebuild is the way out of a negotiation that went wrong
+      } finally {
+        link.makingOffer = false;
+      }
+    };
+    pc.ondatachannel = (event) => {
+      if (!this.closed) this.attachChannel(link, event.channel);
+    };
+    if (initiator) {
+      this.attachChannel(link, pc.createDataChannel('state', { ordered: false, maxRetransmits: 0 }));
+      this.attachChannel(link, pc.createDataChannel('reliable', { ordered: true }));
+    }
+    return link;
+  }
+
+  private closeLink(link: PeerLink): void {
+    try {
+      link.pc.close();
+    } catch {
+      // already closed
+    }
+  }
+
+  private attachChannel(link: PeerLink, channel: MeshChannel): void {
+    const label: ChannelLabel = channel.label === 'state' ? 'state' : 'reliable';
+    link[label] = channel;
+    channel.onopen = () => {
+      if (this.closed) return;
+      link.lastProgressAt = this.platform.now();
+      const queue = label === 'state' ? link.queuedState : link.queuedReliable;
+      while (queue.length > 0) {
+        const frame = queue.shift() as string;
+        try {
+          channel.send(frame);
+        } catch {
+          queue.unshift(frame);
+          break;
+        }
+      }
+      this.emitPeers();
+    };
+    channel.onmessage = (event) => {
+      if (this.closed || typeof event.data !== 'string') return;
+      let frame: unknown;
+      try {
+        frame = JSON.parse(event.data);
+      } catch {
+        return;
+      }
+      if (!isObject(frame)) return;
+      if (frame['t'] === 'ping') {
+        if (link.state?.readyState !== 'open') return;
+        try {
+          link.state.send(JSON.stringify({ t: 'pong' }));
+        } catch {
+          // the next ping asks again
+        }
+      } else if (frame['t'] === 'pong') {
+        if (link.pingSentAt === null) return;
+        link.info.rttMs = Math.round(this.platform.hiResNow() - link.pingSentAt);
+        link.pingSentAt = null;
+        this.emitPeers();
+      } else {
+        this.opts.onMessage(link.info.id, frame['d'], label);
+      }
+    };
+  }
+
+  // Signals.
+
+  private async onSignal(from: string, kind: string, payload: unknown, rosterIds: Set<string>): Promise<void> {
+    const { selfId } = this.opts;
+    // Only another peer of the room may open a link; a signal naming this peer as its sender is
+    // nobody's.
+    if (this.closed || from === selfId) return;
+    let link = this.peers.get(from);
+    if (!link) {
+      if (!rosterIds.has(from)) return;
+      link = this.connectTo(from, '', false) ?? undefined;
+      if (!link) return;
+    }
+    const polite = selfId < from;
+    try {
+      if (kind === 'offer' || kind === 'answer') {
+        if (!isObject(payload) || typeof payload['sdp'] !== 'string') return;
+        const description: RTCSessionDescriptionInit = { type: kind, sdp: payload['sdp'] };
+        const isOffer = kind === 'offer';
+        const collision = isOffer && (link.makingOffer || link.pc.signalingState !== 'stable');
+        link.ignoreOffer = !polite && collision;
+        if (link.ignoreOffer) return;
+        try {
+          await link.pc.setRemoteDescription(description);
+        } catch (error) {
+          if (!isOffer || link.recreatedForOffer || this.closed) throw error;
+          link = this.rebuildForOffer(from, link) ?? undefined;
+          if (!link) return;
+          await link.pc.setRemoteDescription(description);
+        }
+        if (this.closed) return;
+        await this.addPendingCandidates(link);
+        if (this.closed || !isOffer) return;
+        await link.pc.setLocalDescription();
+        const answer = link.pc.localDescription;
+        if (!this.closed && answer) this.sendSignal(from, 'answer', { type: answer.type, sdp: answer.sdp });
+      } else if (kind === 'ice') {
+        if (!isObject(payload)) return;
+        if (!link.pc.remoteDescription) {
+          link.pendingCandidates.push(payload as RTCIceCandidateInit);
+          return;
+        }
+        await this.addCandidate(link, payload as RTCIceCandidateInit);
+      }
+    } catch {
+      // a description that cannot be applied: the watchdog's rebuild is the recovery path
+    }
+  }
+
+  /** A fresh non-initiator link in place of one that could not take an offer. */
+  private rebuildForOffer(id: string, old: PeerLink): PeerLink | null {
+    this.closeLink(old);
+    this.peers.delete(id);
+    const link = this.connectTo(id, old.info.name, false);
+    if (!link) return null;
+    link.recoveryAttempts = old.recoveryAttempts;
+    link.recreatedForOffer = true;
+    return link;
+  }
+
+  private async addPendingCandidates(link: PeerLink): Promise<void> {
+    while (link.pendingCandidates.length > 0) {
+      if (this.closed) return;
+      await this.addCandidate(link, link.pendingCandidates.shift() as RTCIceCandidateInit);
+    }
+  }
+
+  private async addCandidate(link: PeerLink, candidate: RTCIceCandidateInit): Promise<void> {
+    try {
+      await link.pc.addIceCandidate(candidate);
+    } catch (error) {
+      if (!link.ignoreOffer) this.platform.warn('[p2p] addIceCandidate failed:', error);
+    }
+  }
+
+  /** Posts a signal behind every earlier one to the same peer. */
+  private sendSignal(to: string, kind: string, payload: unknown): void {
+    const previous = this.signalQueues.get(to) ?? Promise.resolve();
+    this.signalQueues.set(
+      to,
+      previous.then(() => this.postSignal(to, kind, payload)),
+    );
+  }
+
+  private async postSignal(to: string, kind: string, payload: unknown): Promise<void> {
+    const { room, selfId } = this.opts;
+    const body = JSON.stringify({ op: 'signal', room, from: selfId, to, kind, payload });
+    let failure: unknown;
+    for (let attempt = 0; attempt <= signalRetryMs.length; attempt += 1) {
+      if (attempt > 0) await this.wait(signalRetryMs[attempt - 1] as number);
+      if (this.closed) return;
+      try {
+        const response = await this.post(body);
+        if (response.ok) return;
+        failure = new Error(`HTTP ${response.status}`);
+      } catch (error) {
+        failure = error;
+      }
+      if (this.closed) return;
+    }
+    this.platform.warn(`[p2p] signal ${kind} to ${to} failed after retries`, failure);
+  }
+
+  private post(body: string): Promise<{ ok: boolean; status: number }> {
+    return this.platform.fetch(hubPath, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body });
+  }
+
+  private wait(ms: number): Promise<void> {
+    return new Promise((done) => this.platform.setTimeout(done, ms));
+  }
+
+  // Keeping links alive.
+
+  private pingAll(): void {
+    if (this.closed) return;
+    const now = this.platform.hiResNow();
+    for (const link of this.peers.values()) {
+      const channel = link.state;
+      if (channel?.readyState !== 'open') continue;
+      if (link.pingSentAt !== null && now - link.pingSentAt <= pingReplaceMs) continue;
+      try {
+        channel.send(JSON.stringify({ t: 'ping' }));
+        link.pingSentAt = now;
+      } catch {
+        // tried again at the next period
+      }
+    }
+  }
+
+  private watchdog(): void {
+    if (this.closed) return;
+    const { selfId } = this.opts;
+    const now = this.platform.now();
+    for (const [id, link] of [...this.peers]) {
+      const state = link.pc.connectionState;
+      if (state !== link.info.connectionState) {
+        link.info.connectionState = state;
+        if (state === 'connecting' || state === 'connected') link.lastProgressAt = now;
+        this.emitPeers();
+      }
+      if (link.terminal || state === 'connected' || now - link.lastProgressAt <= stallMs) continue;
+      if (link.recoveryAttempts >= maxRecoveries) {
+        link.terminal = true;
+        this.emitPeers();
+        continue;
+      }
+      link.recoveryAttempts += 1;
+      link.lastProgressAt = now;
+      if (selfId > id) {
+        this.closeLink(link);
+        this.peers.delete(id);
+        const fresh = this.connectTo(id, link.info.name, true);
+        if (fresh) fresh.recoveryAttempts = link.recoveryAttempts;
+        this.schedulePoll(fastPollMs);
+      }
+    }
+  }
+
+  private async readCandidateType(link: PeerLink): Promise<void> {
+    try {
+      const stats = await link.pc.getStats();
+      if (this.closed) return;
+      const nominated: Record<string, unknown>[] = [];
+      stats.forEach((stat) => {
+        if (stat['type'] === 'candidate-pair' && stat['nominated'] === true) nominated.push(stat);
+      });
+      const pair = nominated.at(-1);
+      const local = pair ? stats.get(String(pair['localCandidateId'])) : undefined;
+      const type = local?.['candidateType'];
+      link.info.candidateType = typeof type === 'string' ? type : null;
+      this.emitPeers();
+    } catch {
+      // the type stays unknown
+    }
+  }
+
+  /** Tells the session about the peers when their reported state changed. */
+  private emitPeers(): void {
+    const fingerprint = JSON.stringify(
+      [...this.peers.values()].map(({ info }) => [
+        info.id,
+        info.name,
+        info.connectionState,
+        info.candidateType,
+        info.rttMs,
+      ]),
+    );
+    if (fingerprint === this.lastPeersFingerprint) return;
+    this.lastPeersFingerprint = fingerprint;
+    this.opts.onPeersChanged(this.peerList());
+  }
+}

@@ -1,0 +1,160 @@
+// The mesh lab: bundled by the browser tests and injected into a page served by the real host, so
+// one real PeerMesh per page talks to the real hub and to the other pages over Chromium's WebRTC.
+// It records what the mesh reports and when (the hub requests it makes, when each channel opened),
+// and can swap in a peer connection that never connects, to leave only the hub's relay.
+import type { MeshChannel, MeshPeerConnection, MeshStats } from '../../client/net/mesh-platform';
+import { browserMeshPlatform } from '../../client/net/mesh-platform';
+import { PeerMesh, type ChannelLabel, type PeerInfo } from '../../client/net/peer-mesh';
+
+/** Milliseconds on a clock that all pages of the machine share. */
+const clock = (): number => performance.timeOrigin + performance.now();
+
+export interface LabLink {
+  id: string;
+  state: RTCDataChannelState | null;
+  reliable: RTCDataChannelState | null;
+  /** When both channels of the link had opened, on the shared clock. */
+  openAt: number | null;
+  iceServers: number | null;
+}
+
+export interface LabSnapshot {
+  selfId: string;
+  joinedAt: number;
+  peers: PeerInfo[];
+  links: LabLink[];
+  hasOpen: Record<ChannelLabel, boolean>;
+  messages: [string, unknown, ChannelLabel][];
+  bus: [string, unknown][];
+  /** Every roster the hub sent, with the links the mesh held right after it. */
+  rosters: { at: number; ids: string[]; links: string[] }[];
+  /** Every hub request the mesh made. */
+  requests: { at: number; method: string }[];
+}
+
+export interface MeshLab {
+  start(room: string, selfId: string, name: string, stubRtc?: boolean): Promise<void>;
+  broadcast(message: unknown): void;
+  send(message: unknown): void;
+  relay(message: unknown): void;
+  close(): number;
+  snapshot(): LabSnapshot;
+}
+
+declare global {
+  interface Window {
+    meshLab: MeshLab;
+  }
+}
+
+/** A peer connection that never gets anywhere: no events, channels that never open. */
+class StuckConnection implements MeshPeerConnection {
+  connectionState: RTCPeerConnectionState = 'new';
+  signalingState: RTCSignalingState = 'stable';
+  localDescription = null;
+  remoteDescription = null;
+  onicecandidate = null;
+  onconnectionstatechange = null;
+  onnegotiationneeded = null;
+  ondatachannel = null;
+  createDataChannel(label: string): MeshChannel {
+    const never = { readyState: 'connecting', bufferedAmount: 0, onopen: null, onmessage: null } as const;
+    return { label, ...never, send: () => undefined };
+  }
+  async setLocalDescription(): Promise<void> {}
+  async setRemoteDescription(): Promise<void> {}
+  async addIceCandidate(): Promise<void> {}
+  restartIce(): void {}
+  async getStats(): Promise<MeshStats> {
+    return new Map();
+  }
+  close(): void {
+    this.connectionState = 'closed';
+  }
+}
+
+let mesh: PeerMesh | null = null;
+let record: Omit<LabSnapshot, 'peers' | 'links' | 'hasOpen'> | null = null;
+const openedAt = new WeakMap<object, number>();
+const configs = new WeakMap<object, RTCConfiguration>();
+
+function watchChannel(channel: RTCDataChannel): void {
+  channel.addEventListener('open', () => openedAt.set(channel, clock()));
+}
+
+window.meshLab = {
+  async start(room, selfId, name, stubRtc = false) {
+    mesh?.close();
+    const seen: Omit<LabSnapshot, 'peers' | 'links' | 'hasOpen'> = {
+      selfId,
+      joinedAt: 0,
+      messages: [],
+      bus: [],
+      rosters: [],
+      requests: [],
+    };
+    record = seen;
+    const platform = browserMeshPlatform();
+    const page = { ...platform };
+    page.fetch = (url, init) => {
+      seen.requests.push({ at: clock(), method: init?.method ?? 'GET' });
+      return platform.fetch(url, init);
+    };
+    page.createPeerConnection = (config) => {
+      if (stubRtc) return new StuckConnection();
+      const pc = platform.createPeerConnection(config) as unknown as RTCPeerConnection;
+      configs.set(pc, config);
+      pc.addEventListener('datachannel', (event) => watchChannel(event.channel));
+      const create = pc.createDataChannel.bind(pc);
+      pc.createDataChannel = (label, options) => {
+        const channel = create(label, options);
+        watchChannel(channel);
+        return channel;
+      };
+      return pc as unknown as MeshPeerConnection;
+    };
+    const made: PeerMesh = new PeerMesh(
+      {
+        room,
+        selfId,
+        name,
+        onRoster: (peers) =>
+          seen.rosters.push({ at: clock(), ids: peers.map((peer) => peer.id), links: [...made.peers.keys()] }),
+        onPeersChanged: () => undefined,
+        onMessage: (from, message, channel) => seen.messages.push([from, message, channel]),
+        onBus: (from, payload) => seen.bus.push([from, payload]),
+      },
+      page,
+    );
+    mesh = made;
+    seen.joinedAt = clock();
+    await made.join();
+  },
+  broadcast: (message) => mesh?.broadcast(message),
+  send: (message) => mesh?.send(message),
+  relay: (message) => mesh?.relay(message),
+  close() {
+    mesh?.close();
+    return clock();
+  },
+  snapshot() {
+    if (!mesh || !record) throw new Error('no mesh');
+    const links = [...mesh.peers].map(([id, link]): LabLink => {
+      const state = openedAt.get(link.state ?? {});
+      const reliable = openedAt.get(link.reliable ?? {});
+      return {
+        id,
+        state: link.state?.readyState ?? null,
+        reliable: link.reliable?.readyState ?? null,
+        openAt: state !== undefined && reliable !== undefined ? Math.max(state, reliable) : null,
+        iceServers: configs.get(link.pc)?.iceServers?.length ?? null,
+      };
+    });
+    return {
+      ...structuredClone(record),
+      peers: mesh.peerList(),
+      links,
+      hasOpen: { state: mesh.hasOpen('state'), reliable: mesh.hasOpen('reliable') },
+    };
+  },
+};
