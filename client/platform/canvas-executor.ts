@@ -7,6 +7,7 @@
 // `ctx.filter` only around the rare shape drawn under a filter. A filter on the context makes
 // every draw a layer pass, which costs whole frames where the browser renders without a GPU.
 import { FilteredPictures, pictureSize } from './filtered-pictures';
+import { LayerCache } from './layer-cache';
 
 export enum Op {
   Save,
@@ -45,6 +46,8 @@ export enum Op {
   Smoothing,
   Sprite,
   Image,
+  Clip,
+  Layer,
 }
 
 /** The canvas methods the executor uses; the real context satisfies it, tests record it. */
@@ -85,6 +88,8 @@ export type DrawContext = Pick<
   | 'fillText'
   | 'imageSmoothingEnabled'
   | 'drawImage'
+  | 'clip'
+  | 'getTransform'
 >;
 
 /** Loaded pictures by index: the sprite sheets first, then the backgrounds; null = missing. */
@@ -113,6 +118,7 @@ export function cssColor(r: number, g: number, b: number, a: number): string {
 const NoFilter = 'none';
 const filteredShapes = new Set([Op.FillRect, Op.StrokeRect, Op.Fill, Op.FillEvenOdd, Op.Stroke, Op.FillText]);
 const sharedCopies = new FilteredPictures();
+const sharedLayers = new LayerCache<DrawContext>();
 
 /**
  * What to draw for `picture` under `filter`: the picture itself, a filtered copy of it, or, where
@@ -137,6 +143,7 @@ export function execute(
   strings: readonly string[],
   pictures: Pictures,
   copies: FilteredPictures = sharedCopies,
+  layers: LayerCache<DrawContext> = sharedLayers,
 ): void {
   const text = (id: number): string => strings[id] ?? '';
   // The list's current filter, kept here rather than on the context (see the top).
@@ -310,6 +317,20 @@ export function execute(
           ctx.fillRect(x, y, w, h);
           if (filter !== NoFilter) ctx.filter = NoFilter;
         }
+        break;
+      }
+      case Op.Clip:
+        ctx.clip();
+        break;
+      case Op.Layer: {
+        const key = next() * 65536 + next();
+        const [x, y, w, h] = [next(), next(), next(), next()];
+        const length = next();
+        const end = Math.min(n, i + length);
+        const commands = list.subarray(i, end);
+        const replay = (into: DrawContext): void => execute(into, commands, strings, pictures, copies, layers);
+        // Shown from its surface, the layer's commands are skipped; else they run in place.
+        if (filter === NoFilter && layers.show(ctx, key, x, y, w, h, replay)) i = end;
         break;
       }
       default:

@@ -4,6 +4,7 @@
 // per-player input frames happens in the core.
 //
 // The frame driver calls `pollGamepads` once per animation frame, before it advances the core.
+import { preventScrolling } from '../scroll-guard';
 
 /** What the capture hands to the core. Every call is cheap and carries plain numbers or text. */
 export interface RawInputSink {
@@ -85,6 +86,7 @@ interface KeyEventLike {
   readonly code: string;
   readonly repeat: boolean;
   readonly target: unknown;
+  readonly defaultPrevented: boolean;
   preventDefault(): void;
 }
 
@@ -177,7 +179,7 @@ export class DeviceCapture {
   }
 
   private onKeyDown(event: KeyEventLike): void {
-    if (SCROLL_KEYS.has(event.code) && !isEditable(event.target)) event.preventDefault();
+    if (SCROLL_KEYS.has(event.code) && !isEditable(event.target)) preventScrolling(event);
     if (event.repeat || !event.code) return;
     this.sink.keyDown(event.code);
   }

@@ -7,20 +7,17 @@
 // the whole sheet once and drawing from the copy shows the same picture.
 
 /** A drawing surface of a given size: the canvas to draw from and its context to draw into. */
-export interface Surface {
+export interface Surface<Context> {
   canvas: CanvasImageSource;
-  ctx: { filter: string; drawImage(image: CanvasImageSource, dx: number, dy: number): void };
+  ctx: Context;
 }
 
-export type SurfaceFactory = (width: number, height: number) => Surface | null;
+export type SurfaceFactory<Context> = (width: number, height: number) => Surface<Context> | null;
 
-/** Natural size of a loaded picture (an image element, a canvas or a bitmap). */
-export function pictureSize(image: CanvasImageSource): [number, number] {
-  const sized = image as { naturalWidth?: number; naturalHeight?: number; width: number; height: number };
-  return [sized.naturalWidth || Number(sized.width), sized.naturalHeight || Number(sized.height)];
-}
+type FilterContext = { filter: string; drawImage(image: CanvasImageSource, dx: number, dy: number): void };
 
-function canvasSurface(width: number, height: number): Surface | null {
+/** An offscreen canvas of the page; null outside a page (tests under node). */
+export function canvasSurface(width: number, height: number): Surface<CanvasRenderingContext2D> | null {
   if (typeof document === 'undefined') return null;
   const canvas = document.createElement('canvas');
   canvas.width = width;
@@ -29,11 +26,17 @@ function canvasSurface(width: number, height: number): Surface | null {
   return ctx ? { canvas, ctx } : null;
 }
 
+/** Natural size of a loaded picture (an image element, a canvas or a bitmap). */
+export function pictureSize(image: CanvasImageSource): [number, number] {
+  const sized = image as { naturalWidth?: number; naturalHeight?: number; width: number; height: number };
+  return [sized.naturalWidth || Number(sized.width), sized.naturalHeight || Number(sized.height)];
+}
+
 export class FilteredPictures {
   // Keyed by the picture object itself, so a picture that is replaced never meets a stale copy.
   private readonly copies = new WeakMap<object, Map<string, CanvasImageSource | null>>();
 
-  constructor(private readonly makeSurface: SurfaceFactory = canvasSurface) {}
+  constructor(private readonly makeSurface: SurfaceFactory<FilterContext> = canvasSurface) {}
 
   /** `picture` as drawn through `filter`, or null where no copy can be made (no document). */
   get(picture: CanvasImageSource, filter: string): CanvasImageSource | null {

@@ -111,7 +111,7 @@ export class PageShell implements ShellApi {
     this.raf = requestAnimationFrame(this.loop);
     this.devices.pollGamepads();
     const started = performance.now();
-    const [steps, hudDue] = this.core.frame(stamp, this.reducedMotion.matches, stamp / 1000);
+    const [steps, hudDue, resumed] = this.core.frame(stamp, this.reducedMotion.matches, stamp / 1000);
     const sounds = this.core.drainSounds();
     if (sounds) {
       this.audio.playEvents(
@@ -132,7 +132,8 @@ export class PageShell implements ShellApi {
     execute(this.ctx, list, this.strings, this.sprites.pictures);
     const done = performance.now();
     this.recordTiming(drawing - started, done - drawing);
-    if (hudDue) this.pushHud();
+    // A pause press that resumed must take the dialog down before the next key arrives.
+    if (hudDue || resumed) this.pushHud();
   };
 
   private recordTiming(core: number, draw: number): void {

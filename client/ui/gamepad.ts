@@ -1,6 +1,6 @@
 // Polls the first standard-layout gamepad once per animation frame for menu navigation, and
 // counts the connected pads for the menu's chip and the input devices.
-import { PadNav, samplePad, type PadAction } from './pad-nav';
+import { PadNav, samplePad } from './pad-nav';
 import type { Screens } from './screens';
 
 function connectedPads(): Gamepad[] {
@@ -9,44 +9,6 @@ function connectedPads(): Gamepad[] {
     return Array.from(list).filter((pad): pad is Gamepad => pad !== null && pad.connected);
   } catch {
     return [];
-  }
-}
-
-function dispatch(screens: Screens, action: PadAction): void {
-  const context = screens.context();
-  if (context === 'editor') {
-    if (action === 'back') screens.back();
-    else if (action === 'start') screens.start();
-    return;
-  }
-  switch (action) {
-    case 'up':
-      screens.move(-1);
-      break;
-    case 'down':
-      screens.move(1);
-      break;
-    case 'left':
-      screens.horizontal(-1, true);
-      break;
-    case 'right':
-      screens.horizontal(1, true);
-      break;
-    case 'confirm':
-      screens.confirm();
-      break;
-    case 'start':
-      screens.start();
-      break;
-    case 'back':
-      screens.back();
-      break;
-    case 'lb':
-      screens.bumper(-1);
-      break;
-    case 'rb':
-      screens.bumper(1);
-      break;
   }
 }
 
@@ -63,7 +25,7 @@ export function gamepadPolling(screens: Screens): () => void {
     screens.setPadCount(pads.length);
     const pad = pads.find((p) => p.mapping === 'standard') ?? null;
     const reading = screens.context() !== 'none';
-    for (const action of nav.step(dt, samplePad(pad), reading)) dispatch(screens, action);
+    for (const action of nav.step(dt, samplePad(pad), reading)) screens.act(action, true);
   };
   raf = requestAnimationFrame(frame);
   return () => {

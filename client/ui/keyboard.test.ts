@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { defaultHud, type Screen } from '../shell-api';
+import { DeviceCapture, type DeviceTargets } from '../platform/devices';
 import { handleKey } from './keyboard';
 import { Screens, type NavContext } from './screens';
 
@@ -68,5 +69,42 @@ test('keys by physical code act only on menu screens and dialogs, and are then s
     const label = `${context} ${event.code}${event.repeat ? ' repeat' : ''}${event.ctrlKey || event.metaKey ? ' mod' : ''}`;
     assert.deepEqual(asked, expected, label);
     assert.equal(event.prevented, prevented, label);
+  }
+});
+
+test("menu keys act whichever listener was added first, the game's device capture or the screens'", () => {
+  type Listener = (event: Event) => void;
+  for (const order of ['devices first', 'screens first']) {
+    const listeners: Listener[] = [];
+    const target = {
+      addEventListener: (type: string, listener: Listener) => void (type === 'keydown' && listeners.push(listener)),
+      removeEventListener: () => undefined,
+    };
+    const sink = { keyDown() {}, keyUp() {}, releaseAll() {}, pointerMove() {}, pointerDown() {}, pointerUp() {}, setGamepads() {} };
+    const devices = new DeviceCapture(sink, {
+      canvas: { ...target, getBoundingClientRect: () => ({ left: 0, top: 0 }) },
+      window: target,
+      document: { ...target, visibilityState: 'visible' },
+      navigator: {},
+    } as unknown as DeviceTargets);
+    const { screens, asked } = recorder('menu');
+    const screensListener: Listener = (event) => handleKey(screens, event as KeyboardEvent);
+    if (order === 'screens first') listeners.push(screensListener);
+    devices.attach();
+    if (order === 'devices first') listeners.push(screensListener);
+    for (const code of ['Space', 'ArrowDown', 'KeyS']) {
+      const event = {
+        code,
+        repeat: false,
+        target: null,
+        defaultPrevented: false,
+        preventDefault() {
+          event.defaultPrevented = true;
+        },
+      };
+      for (const listener of listeners) listener(event as unknown as Event);
+      assert.equal(event.defaultPrevented, true, `${order} ${code}: the page does not scroll`);
+    }
+    assert.deepEqual(asked, ['confirm', 'move 1', 'move 1'], order);
   }
 });

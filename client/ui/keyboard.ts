@@ -1,8 +1,10 @@
 // Keyboard navigation of the screens, by physical key code. Keys act only while a menu screen
 // or dialog is up, and then the browser's own action for them is suppressed.
+import { handledElsewhere } from '../scroll-guard';
+import type { NavAction } from './pad-nav';
 import type { Screens } from './screens';
 
-type KeyAction = 'up' | 'down' | 'left' | 'right' | 'confirm' | 'back';
+type KeyAction = Exclude<NavAction, 'start' | 'lb' | 'rb'>;
 
 const KeyActions: Readonly<Record<string, KeyAction>> = {
   ArrowDown: 'down',
@@ -19,14 +21,15 @@ const KeyActions: Readonly<Record<string, KeyAction>> = {
 };
 
 export function handleKey(screens: Screens, event: KeyboardEvent): void {
-  if (event.defaultPrevented) return;
+  // A key a field has handled is its own; one kept from scrolling the page is still ours.
+  if (handledElsewhere(event)) return;
   const context = screens.context();
   if (context === 'none') return;
   if (context === 'editor') {
     // The designer's own keys are its panel's; only leaving and the save shortcut are ours.
     if (event.code === 'Escape') {
       event.preventDefault();
-      screens.back();
+      screens.act('back', false);
     } else if (event.code === 'KeyS' && (event.ctrlKey || event.metaKey)) {
       event.preventDefault();
     }
@@ -39,26 +42,7 @@ export function handleKey(screens: Screens, event: KeyboardEvent): void {
   if (context === 'join' && event.code === 'Enter') return;
   event.preventDefault();
   if (event.repeat && (action === 'confirm' || action === 'back')) return;
-  switch (action) {
-    case 'up':
-      screens.move(-1);
-      break;
-    case 'down':
-      screens.move(1);
-      break;
-    case 'left':
-      screens.horizontal(-1, false);
-      break;
-    case 'right':
-      screens.horizontal(1, false);
-      break;
-    case 'confirm':
-      screens.confirm();
-      break;
-    case 'back':
-      screens.back();
-      break;
-  }
+  screens.act(action, false);
 }
 
 export function listenKeys(screens: Screens): () => void {

@@ -1,13 +1,13 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { NeutralPad, PadNav, samplePad, type PadAction, type PadSample } from './pad-nav';
+import { NeutralPad, PadNav, samplePad, type NavAction, type PadSample } from './pad-nav';
 
 const frame = 1 / 60;
 
 /** Runs the pad for `seconds` of 60-Hz frames and returns the time of each action. */
-function hold(nav: PadNav, pad: PadSample, seconds: number, start = 0): Array<[number, PadAction]> {
-  const out: Array<[number, PadAction]> = [];
+function hold(nav: PadNav, pad: PadSample, seconds: number, start = 0): Array<[number, NavAction]> {
+  const out: Array<[number, NavAction]> = [];
   const frames = Math.round(seconds / frame);
   for (let i = 0; i < frames; i++) {
     for (const action of nav.step(frame, pad, true)) out.push([start + i * frame, action]);

@@ -13,7 +13,8 @@ export interface PadSample {
   rb: boolean;
 }
 
-export type PadAction = 'up' | 'down' | 'left' | 'right' | 'confirm' | 'back' | 'start' | 'lb' | 'rb';
+/** What a key or a pad does on the screens. */
+export type NavAction = 'up' | 'down' | 'left' | 'right' | 'confirm' | 'back' | 'start' | 'lb' | 'rb';
 
 export const RepeatDelay = 0.28; // s a direction is held before it repeats
 export const RepeatEvery = 0.14; // s between repeats after that
@@ -83,10 +84,10 @@ export class PadNav {
    * One frame. `reading` is false during a match, when the pad drives the archers: the buttons'
    * previous states still advance so a button held into a menu does not fire there.
    */
-  step(dt: number, pad: PadSample, reading: boolean): PadAction[] {
+  step(dt: number, pad: PadSample, reading: boolean): NavAction[] {
     const frame = Math.min(Math.max(dt, 0), MaxFrameTime);
     const pressed = (key: 'a' | 'b' | 'start' | 'lb' | 'rb'): boolean => pad[key] && !this.prev[key];
-    const actions: PadAction[] = [];
+    const actions: NavAction[] = [];
     if (reading) {
       if (this.vertical.step(pad.v, frame)) actions.push(pad.v > 0 ? 'down' : 'up');
       if (this.horizontal.step(pad.h, frame)) actions.push(pad.h > 0 ? 'right' : 'left');

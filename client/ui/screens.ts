@@ -15,6 +15,7 @@ import {
   type PickerRow,
 } from './nav';
 import { AiCountRows, KillGoals, type MenuItem, type MenuItemId } from './tables';
+import type { NavAction } from './pad-nav';
 
 export type DialogKind = 'join' | 'map' | 'ai' | 'goal';
 
@@ -206,6 +207,45 @@ export class Screens {
     if (this.listFocus === index) return;
     this.listFocus = index;
     this.changed();
+  }
+
+  /** One navigation action from the keyboard or (`fromPad`) the first gamepad. */
+  act(action: NavAction, fromPad: boolean): void {
+    if (this.context() === 'editor') {
+      // The designer's panel takes everything else.
+      if (action === 'back') this.back();
+      else if (action === 'start') this.start();
+      return;
+    }
+    switch (action) {
+      case 'up':
+        this.move(-1);
+        break;
+      case 'down':
+        this.move(1);
+        break;
+      case 'left':
+        this.horizontal(-1, fromPad);
+        break;
+      case 'right':
+        this.horizontal(1, fromPad);
+        break;
+      case 'confirm':
+        this.confirm();
+        break;
+      case 'start':
+        this.start();
+        break;
+      case 'back':
+        this.back();
+        break;
+      case 'lb':
+        this.bumper(-1);
+        break;
+      case 'rb':
+        this.bumper(1);
+        break;
+    }
   }
 
   /** Up (−1) or down (+1), wrapping over the current list. */

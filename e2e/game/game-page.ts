@@ -30,6 +30,7 @@ type Automation = {
   dump(): Dump;
   setKeys(codes: string[]): void;
   setPos(x: number, y: number): void;
+  getY(): number;
   test: {
     play(mode: string, mapId?: string): void;
     hud(): { difficulty: number; screen: string; floor: number };

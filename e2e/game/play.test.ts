@@ -124,6 +124,50 @@ describe('play', () => {
     await context.close();
   });
 
+  test('a key pressed on the frame after P resumes reaches the game, not the dialog', async () => {
+    const { page, context, errors } = await openGame(session.browser);
+    await waitForGame(page);
+    await play(page, 'ascent');
+    await frames(page, 60); // landed at the spawn
+    const key = (type: string, code: string): Promise<void> =>
+      page.evaluate(([t, c]) => void window.dispatchEvent(new KeyboardEvent(t!, { code: c!, bubbles: true })), [type, code]);
+    await key('keydown', 'KeyP');
+    await page.getByRole('heading', { name: 'Paused' }).waitFor();
+    await key('keyup', 'KeyP');
+    await frames(page, 2);
+    // P again; on the first frame that finds the match running, Space: a jump.
+    const jumped = await page.evaluate(
+      () =>
+        new Promise<{ rise: number; screen: string }>((done) => {
+          const fire = (type: string, code: string): boolean =>
+            window.dispatchEvent(new KeyboardEvent(type, { code, bubbles: true, cancelable: true }));
+          fire('keydown', 'KeyP');
+          const watchJump = (y0: number, left: number, top: number): void => {
+            requestAnimationFrame(() => {
+              const y = window.belvane!.getY();
+              if (left > 0) watchJump(y0, left - 1, Math.min(top, y));
+              else done({ rise: y0 - top, screen: window.belvane!.dump().screen });
+            });
+          };
+          const waitResume = (): void => {
+            requestAnimationFrame(() => {
+              if (window.belvane!.dump().screen !== 'playing') return waitResume();
+              fire('keyup', 'KeyP');
+              const y0 = window.belvane!.getY();
+              fire('keydown', 'Space');
+              watchJump(y0, 20, y0);
+            });
+          };
+          waitResume();
+        }),
+    );
+    await key('keyup', 'Space');
+    assert.equal(jumped.screen, 'playing');
+    assert.ok(jumped.rise > 10, `the archer jumped (rose ${jumped.rise} units)`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+
   test('settings and the climb survive a reload', async () => {
     const { page, context } = await openGame(session.browser);
     await waitForGame(page);

@@ -193,4 +193,15 @@ void DisplayList::image(int picture, float x, float y, float w, float h, Color f
   push(fallback);
 }
 
+std::size_t DisplayList::beginLayer(std::uint32_t key, float x, float y, float w, float h) {
+  op(Op::Layer);
+  // The key in two halves: a float holds 24 bits exactly.
+  ops_.insert(ops_.end(), {float(key >> 16), float(key & 0xffffu), x, y, w, h, 0.f});
+  return ops_.size();
+}
+
+void DisplayList::endLayer(std::size_t opened) {
+  ops_[opened - 1] = float(ops_.size() - opened);
+}
+
 } // namespace belvane

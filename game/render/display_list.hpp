@@ -81,6 +81,29 @@ enum class Op : std::uint8_t {
   Smoothing,      // 0/1
   Sprite,         // sheet frame x y w h mirrored alpha(-1 keep) filter(string id, -1 keep)
   Image,          // picture x y w h r g b a (stretched; filled with the colour when not loaded)
+  Clip,           // - (intersects the clip with the current path)
+  Layer,          // keyHigh keyLow x y w h n: the next n numbers draw the layer (see beginLayer)
+};
+
+/// A layer's key: a hash (FNV-1a) of everything its picture depends on.
+class LayerKey {
+public:
+  LayerKey& add(double value) {
+    const float f = float(value);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&f);
+    for (std::size_t i = 0; i < sizeof f; ++i) mix(bytes[i]);
+    return *this;
+  }
+  LayerKey& add(std::string_view text) {
+    for (const char c : text) mix(static_cast<unsigned char>(c));
+    mix(0);
+    return *this;
+  }
+  [[nodiscard]] std::uint32_t value() const { return hash_; }
+
+private:
+  void mix(unsigned char byte) { hash_ = (hash_ ^ byte) * 16777619u; }
+  std::uint32_t hash_ = 2166136261u;
 };
 
 enum class Cap : std::uint8_t { Butt, Round, Square };
@@ -148,6 +171,16 @@ public:
               float alpha = -1, std::string_view filter = {});
   /// A whole picture stretched into a box, or the box filled with `fallback` when not loaded.
   void image(int picture, float x, float y, float w, float h, Color fallback);
+
+  void clip() { op(Op::Clip); }
+
+  /// Opens a layer: the commands up to `endLayer` draw, inside the box (x, y, w, h), a picture
+  /// that is the same whenever `key` is. The executor may draw them once into a surface and
+  /// show that surface again while the key and the transform stay, skipping the commands. So
+  /// a layer leaves the state as it found it (save ... restore), sets every style it uses, and
+  /// starts where the state is the default but for the transform.
+  [[nodiscard]] std::size_t beginLayer(std::uint32_t key, float x, float y, float w, float h);
+  void endLayer(std::size_t opened);
 
   /// Id of a string in this frame's table, adding it once.
   int intern(std::string_view text);

@@ -4,6 +4,8 @@
 #include "game/render/title_renderer.hpp"
 #include "game/render/world_renderer.hpp"
 
+#include <cmath>
+
 namespace belvane {
 
 bool showsTitle(Screen screen) {
@@ -25,7 +27,11 @@ void composeFrame(DisplayList& list, const Simulation& s, const FrameInput& fram
   } else if (s.screen == Screen::Editor) {
     if (frame.designer) frame.designer->drawDesigner(list);
   } else {
-    drawWorld(list, s, frame.shakeX, frame.shakeY);
+    // Shaken by whole pixels of the screen, so the world's layers keep their pixel grid.
+    const auto snap = [&](double units) {
+      return scale > 0 ? std::round(units * scale) / scale : units;
+    };
+    drawWorld(list, s, snap(frame.shakeX), snap(frame.shakeY));
   }
 }
 

@@ -23,11 +23,14 @@ Material materialOf(const Platform& p) {
   return Material::Brick;
 }
 
+bool collapsed(const Platform& p) {
+  return p.trap && *p.trap == "crack" && p.trapT == 0;
+}
+
 void drawPlatform(DisplayList& list, const Simulation& s, const Platform& p,
                   const FloorThemeColors& theme) {
   const bool crack = p.trap && *p.trap == "crack";
-  const bool nova = p.trap && *p.trap == "nova";
-  if (crack && p.trapT == 0) return; // collapsed
+  if (collapsed(p)) return;
   const Material material = materialOf(p);
   const float x = f32(p.x), y = f32(p.y), w = f32(p.w), h = f32(p.h);
 
@@ -78,6 +81,16 @@ void drawPlatform(DisplayList& list, const Simulation& s, const Platform& p,
     list.lineTo(x + w - 10, y + h);
     list.stroke();
   }
+  list.restore();
+}
+
+// What changes from frame to frame: a nova plate's shimmer and the warning of an armed trap.
+void drawPlatformMarks(DisplayList& list, const Simulation& s, const Platform& p) {
+  const bool nova = p.trap && *p.trap == "nova";
+  if (!nova && p.trapT <= 0) return;
+  const float x = f32(p.x), y = f32(p.y), w = f32(p.w), h = f32(p.h);
+  list.save();
+  list.globalAlpha(s.wrapY ? 0.85f : 1.f);
   if (nova) {
     const double shimmer = 0.35 + 0.25 * std::sin(6 * s.time + p.x);
     list.fillColor(rgba(180, 240, 255, f32(0.15 + 0.2 * shimmer)));
@@ -94,13 +107,21 @@ void drawPlatform(DisplayList& list, const Simulation& s, const Platform& p,
 
 } // namespace
 
+// The background and the platforms' bodies stay the same for a whole floor but for a trap that
+// gives way, and their glows are the costliest strokes of a frame where the browser draws
+// without a GPU: both are layers, drawn once and shown again while their keys stay.
+
 void drawBackground(DisplayList& list, const Simulation& s) {
   const int picture = backgroundIndex(s.bgName);
+  const std::size_t layer = list.beginLayer(LayerKey().add(1).add(picture).add(s.wrapY).value(), 0,
+                                            0, f32(ArenaW), f32(ArenaH));
   list.image(picture, 0, 0, f32(ArenaW), f32(ArenaH), MissingBackground);
   // The veil tones the picture down; a name with no picture gets the plain fill only.
-  if (picture == MissingPicture) return;
-  list.fillColor(rgba(8, 9, 12, s.wrapY ? 0.12f : 0.28f));
-  list.fillRect(0, 0, f32(ArenaW), f32(ArenaH));
+  if (picture != MissingPicture) {
+    list.fillColor(rgba(8, 9, 12, s.wrapY ? 0.12f : 0.28f));
+    list.fillRect(0, 0, f32(ArenaW), f32(ArenaH));
+  }
+  list.endLayer(layer);
 }
 
 void drawPits(DisplayList& list, const Simulation& s) {
@@ -127,7 +148,17 @@ void drawPits(DisplayList& list, const Simulation& s) {
 
 void drawPlatforms(DisplayList& list, const Simulation& s) {
   const FloorThemeColors& theme = s.theme();
+  LayerKey key;
+  key.add(2).add(s.wrapY).add(theme.plat).add(theme.top).add(theme.glow);
+  for (const Platform& p : s.platforms) {
+    key.add(p.x).add(p.y).add(p.w).add(p.h).add(p.oneWay).add(p.kind);
+    key.add(p.trap ? std::string_view(*p.trap) : std::string_view());
+    key.add(collapsed(p));
+  }
+  const std::size_t layer = list.beginLayer(key.value(), 0, 0, f32(ArenaW), f32(ArenaH));
   for (const Platform& p : s.platforms) drawPlatform(list, s, p, theme);
+  list.endLayer(layer);
+  for (const Platform& p : s.platforms) drawPlatformMarks(list, s, p);
 }
 
 } // namespace belvane

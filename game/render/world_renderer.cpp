@@ -41,6 +41,11 @@ bool respawnBlinkShown(double spawnT) {
 
 void drawWorld(DisplayList& list, const Simulation& s, double shakeX, double shakeY) {
   list.save();
+  // Nothing of the world shows beside the arena: not the copies drawn for wrapping, not a
+  // glow, not the picture shaken aside.
+  list.beginPath();
+  list.rect(0, 0, f32(ArenaW), f32(ArenaH));
+  list.clip();
   list.translate(f32(shakeX), f32(shakeY));
   drawBackground(list, s);
   drawPits(list, s);

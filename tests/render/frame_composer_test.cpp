@@ -83,9 +83,11 @@ TEST(FrameComposer, EachScreenGetsItsPicture) {
       EXPECT_EQ(int(images[0][0]), c.picture) << screenId(c.screen);
     }
     EXPECT_EQ(painter.calls, c.designer ? 1 : 0) << screenId(c.screen);
-    // The match picture carries the shake; the backdrop does not.
+    // The match picture carries the shake, moved to whole pixels of the screen (4 units at
+    // 1.0417 pixels a unit: 4 pixels; −3: −3 pixels); the backdrop does not shake.
     const auto shifts = withOp(cmds, Op::Translate);
-    const bool shaken = !shifts.empty() && shifts[0].args == std::vector<float>{4, -3};
+    const bool shaken = !shifts.empty() && std::abs(shifts[0][0] * 1.0417f - 4) < 1e-4f &&
+                        std::abs(shifts[0][1] * 1.0417f + 3) < 1e-4f;
     EXPECT_EQ(shaken, c.picture == 16) << screenId(c.screen);
   }
 }

@@ -27,6 +27,7 @@ inline std::size_t fixedOperands(Op op) {
   case Op::Fill:
   case Op::FillEvenOdd:
   case Op::Stroke:
+  case Op::Clip:
     return 0;
   case Op::Rotate:
   case Op::GlobalAlpha:
@@ -57,6 +58,8 @@ inline std::size_t fixedOperands(Op op) {
   case Op::SetTransform:
   case Op::Arc:
     return 6;
+  case Op::Layer:
+    return 7;
   case Op::Ellipse:
     return 8;
   case Op::Sprite:

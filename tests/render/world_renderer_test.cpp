@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <optional>
@@ -39,15 +40,100 @@ protected:
   DisplayList list;
 };
 
-TEST_F(WorldRendererTest, SavesShakesAndRestoresAroundTheWholePicture) {
+TEST_F(WorldRendererTest, ClipsToTheArenaThenShakesTheWholePicture) {
+  // An archer at the left spawn has a wrap copy beyond the right edge: it must not show in a
+  // letterbox bar, so the clip comes before anything is drawn.
+  scene->players = {makeArcher(0, 4, 200)};
   const auto cmds = draw(3.5, -2);
-  ASSERT_GE(cmds.size(), 3u);
+  ASSERT_GE(cmds.size(), 5u);
   EXPECT_EQ(cmds[0].op, Op::Save);
-  ASSERT_EQ(cmds[1].op, Op::Translate);
-  EXPECT_FLOAT_EQ(cmds[1][0], 3.5f);
-  EXPECT_FLOAT_EQ(cmds[1][1], -2);
+  EXPECT_EQ(cmds[1].op, Op::BeginPath);
+  ASSERT_EQ(cmds[2].op, Op::Rect);
+  EXPECT_EQ(cmds[2].args, (std::vector<float>{0, 0, 960, 540}));
+  EXPECT_EQ(cmds[3].op, Op::Clip);
+  ASSERT_EQ(cmds[4].op, Op::Translate);
+  EXPECT_FLOAT_EQ(cmds[4][0], 3.5f);
+  EXPECT_FLOAT_EQ(cmds[4][1], -2);
   EXPECT_EQ(cmds.back().op, Op::Restore);
   EXPECT_EQ(withOp(cmds, Op::Save).size(), withOp(cmds, Op::Restore).size());
+  EXPECT_EQ(withOp(cmds, Op::Clip).size(), 1u);
+  EXPECT_EQ(spritesOf(cmds, ArcherSheets).size(), 2u); // the archer and its copy, both clipped
+}
+
+// The world's layers: each with its key and the commands it covers.
+struct Layer {
+  std::uint32_t key;
+  std::vector<Command> cmds;
+};
+
+std::vector<Layer> layersOf(const std::vector<Command>& cmds) {
+  std::vector<Layer> out;
+  for (std::size_t i = 0; i < cmds.size(); ++i) {
+    if (cmds[i].op != Op::Layer) continue;
+    Layer layer{std::uint32_t(cmds[i][0]) << 16 | std::uint32_t(cmds[i][1]), {}};
+    // The layer's length counts numbers: each inner command is its opcode and its operands.
+    std::size_t left = std::size_t(cmds[i][6]);
+    std::size_t j = i + 1;
+    while (left > 0 && j < cmds.size()) {
+      left -= 1 + cmds[j].args.size();
+      layer.cmds.push_back(cmds[j++]);
+    }
+    out.push_back(std::move(layer));
+  }
+  return out;
+}
+
+TEST_F(WorldRendererTest, GroundLayersChangeTheirKeyOnlyWithTheirPicture) {
+  test::Scene& s = scene;
+  s.loadPlatforms(BuiltinArenas[2]);
+  s->bgName = "crypt";
+  s->platforms[0].trap = "crack";
+  s->platforms[1].trap = "nova";
+  s->players = {makeArcher(0, 300, 200)};
+  const auto first = draw();
+  const auto ground = layersOf(first);
+  ASSERT_EQ(ground.size(), 2u);
+  // The background with its veil; the platforms' bodies with their glows, nothing that moves.
+  EXPECT_EQ(withOp(ground[0].cmds, Op::Image).size(), 1u);
+  EXPECT_EQ(ground[0].cmds.size(), 3u);
+  EXPECT_FALSE(withOp(ground[1].cmds, Op::Shadow).empty());
+  EXPECT_EQ(withOp(ground[1].cmds, Op::LinearGradient).size(), 0u) << "no pit inside";
+  for (const Command& c : withOp(ground[1].cmds, Op::FillColor)) {
+    EXPECT_FALSE(c[0] == 180 && c[1] == 240 && c[2] == 255) << "no nova shimmer inside";
+  }
+  EXPECT_EQ(withOp(ground[1].cmds, Op::Save).size(), withOp(ground[1].cmds, Op::Restore).size());
+
+  struct Case {
+    const char* name;
+    std::function<void(Simulation&)> change;
+    bool background, platforms; // whether each key changes
+  };
+  const Case cases[] = {
+      {"time passes (pits pulse, the nova shimmers)", [](Simulation& m) { m.time += 1.3; }, false,
+       false},
+      {"an archer moves", [](Simulation& m) { m.players[0].x += 40; }, false, false},
+      {"the crack is armed (a mark over it)", [](Simulation& m) { m.platforms[0].trapT = 0.4; },
+       false, false},
+      {"the crack gives way", [](Simulation& m) { m.platforms[0].trapT = 0; }, false, true},
+      {"a platform moves", [](Simulation& m) { m.platforms[2].x += 8; }, false, true},
+      {"another background", [](Simulation& m) { m.bgName = "ember"; }, true, false},
+      {"vertical wrap on or off", [](Simulation& m) { m.wrapY = !m.wrapY; }, true, true},
+  };
+  for (const Case& c : cases) {
+    test::Scene changed;
+    changed.loadPlatforms(BuiltinArenas[2]);
+    changed->bgName = "crypt";
+    changed->platforms[0].trap = "crack";
+    changed->platforms[1].trap = "nova";
+    changed->players = {makeArcher(0, 300, 200)};
+    c.change(*changed);
+    list.clear();
+    drawWorld(list, *changed, 0, 0);
+    const auto after = layersOf(decode(list));
+    ASSERT_EQ(after.size(), 2u) << c.name;
+    EXPECT_EQ(after[0].key != ground[0].key, c.background) << c.name;
+    EXPECT_EQ(after[1].key != ground[1].key, c.platforms) << c.name;
+  }
 }
 
 TEST_F(WorldRendererTest, BackgroundPictureWithItsFallbackAndVeil) {

@@ -1,7 +1,8 @@
-// Tinted and flashing sprites are drawn from filtered copies of their sheets instead of through
-// a filter on the context. Both ways must show the same picture: a live four-archer frame and,
-// for each tint and flash, every sheet under it are replayed twice in the real page, once
-// through the context's filter and once from copies, and the pixels compared.
+// The executor's shortcuts must not change the picture. Tinted and flashing sprites are drawn
+// from filtered copies of their sheets instead of through a filter on the context, and the
+// ground's layers are copied from surfaces instead of drawn: a live four-archer frame and, for
+// each tint and flash, every sheet under it are replayed in the real page both ways, and the
+// pixels compared.
 import assert from 'node:assert/strict';
 import { resolve } from 'node:path';
 import { test } from 'node:test';
@@ -17,13 +18,20 @@ const session = hostAndBrowser();
 async function replayScript(): Promise<string> {
   const entry = `
     import { execute, Op } from ${JSON.stringify(resolve('client/platform/canvas-executor.ts'))};
-    import { FilteredPictures } from ${JSON.stringify(resolve('client/platform/filtered-pictures.ts'))};
+    import { canvasSurface, FilteredPictures } from ${JSON.stringify(resolve('client/platform/filtered-pictures.ts'))};
+    import { LayerCache } from ${JSON.stringify(resolve('client/platform/layer-cache.ts'))};
     window.replayOps = Op;
-    window.replay = (canvas, list, strings, pictures, copies) => {
+    window.replay = (canvas, list, strings, pictures, copies, layers = true) => {
       const ctx = canvas.getContext('2d');
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
       ctx.clearRect(0, 0, canvas.width, canvas.height);
-      // Without copies every filter goes on the context, as it did before copies existed.
-      execute(ctx, list, strings, pictures, new FilteredPictures(copies ? undefined : () => null));
+      // Without copies every filter goes on the context, without layers every command runs.
+      const none = () => null;
+      const surface = (w, h) => {
+        window.layersMade = (window.layersMade ?? 0) + 1;
+        return canvasSurface(w, h);
+      };
+      execute(ctx, list, strings, pictures, new FilteredPictures(copies ? undefined : none), new LayerCache(layers ? surface : none));
       return ctx.getImageData(0, 0, canvas.width, canvas.height).data;
     };`;
   const built = await esbuild.build({
@@ -155,6 +163,53 @@ test('filtered copies show the same picture as a filter on the context', async (
     const share = Flashes.includes(name) ? 0.08 : 0.01;
     assert.ok(d.unmatched / d.tinted < share, `${name}: ${d.unmatched} of ${d.tinted} pixels unmatched`);
   }
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test('the ground drawn once into layers shows the same picture as drawn every frame', async () => {
+  // A window whose letterbox puts the arena a fraction of a pixel down the screen.
+  const { page, context, errors } = await openGame(session.browser, { width: 1000, height: 700 });
+  await waitForGame(page);
+  await page.addScriptTag({ content: await replayScript() });
+  await play(page, 'ascent', 'floor-3');
+  await watch(page, 30);
+  const d = await page.evaluate(() => {
+    type Replay = (
+      canvas: HTMLCanvasElement,
+      list: Float32Array,
+      strings: string[],
+      pictures: ReadonlyArray<CanvasImageSource | null>,
+      copies: boolean,
+      layers: boolean,
+    ) => Uint8ClampedArray;
+    const replay = (window as unknown as { replay: Replay }).replay;
+    const shell = window.belvane!.test.shell() as unknown as {
+      core: { displayList(): Float32Array; displayStrings(): string };
+      sprites: { pictures: ReadonlyArray<CanvasImageSource | null> };
+    };
+    const list = shell.core.displayList().slice();
+    const strings = shell.core.displayStrings().split('\x1f');
+    const game = document.getElementById('game') as HTMLCanvasElement;
+    const canvas = document.createElement('canvas');
+    canvas.width = game.width;
+    canvas.height = game.height;
+    const drawn = replay(canvas, list, strings, shell.sprites.pictures, true, false);
+    const layered = replay(canvas, list, strings, shell.sprites.pictures, true, true);
+    let differing = 0;
+    let maxChannel = 0;
+    for (let i = 0; i < drawn.length; i++) {
+      const gap = Math.abs(drawn[i]! - layered[i]!);
+      maxChannel = Math.max(maxChannel, gap);
+      if (gap > 2) differing += 1;
+    }
+    const layers = (window as unknown as { layersMade?: number }).layersMade ?? 0;
+    return { pixels: drawn.length / 4, differing, maxChannel, layers };
+  });
+  console.log(JSON.stringify(d));
+  assert.equal(d.layers, 2, 'the background and the platforms were drawn into surfaces');
+  // Drawn onto a clear surface first, the ground is blended in another order: rounding apart.
+  assert.ok(d.maxChannel <= 4, `${d.differing} of ${d.pixels} pixels differ, by up to ${d.maxChannel}`);
   assert.deepEqual(errors, []);
   await context.close();
 });
