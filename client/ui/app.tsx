@@ -2,7 +2,7 @@
 // dialogs, the screen dialogs, the match overlays and the loading screen, all following the
 // latest HUD.
 import type { JSX } from 'preact';
-import { useEffect, useReducer } from 'preact/hooks';
+import { useEffect, useReducer, useState } from 'preact/hooks';
 
 import { Dialog } from './dialog';
 import { loadingCount, loadingWidth } from './format';
@@ -16,7 +16,7 @@ import { Options } from './options';
 import { AiPicker, GoalPicker, MapPicker } from './pickers';
 import type { Screens } from './screens';
 import { KillSplash } from './splash';
-import { TouchControls, useNarrow } from './touch';
+import { TouchControls, TurnHint, useTouchLayout } from './touch';
 
 function Loading(props: { screens: Screens }): JSX.Element {
   const { done, total } = props.screens.progress;
@@ -41,7 +41,8 @@ export function App(props: { screens: Screens }): JSX.Element {
   const s = props.screens;
   const [, redraw] = useReducer((n: number) => n + 1, 0);
   useEffect(() => s.subscribe(() => redraw(0)), [s]);
-  const narrow = useNarrow();
+  const touch = useTouchLayout();
+  const [turnHintDismissed, dismissTurnHint] = useState(false);
 
   const hud = s.hud;
   const screen = hud.screen;
@@ -56,7 +57,8 @@ export function App(props: { screens: Screens }): JSX.Element {
       {inMatch ? <Hud screens={s} /> : null}
       {screen === 'playing' && hud.banner && !splash ? <Banner text={hud.banner} /> : null}
       {splash ? <KillSplash key={splash.id} splash={splash} /> : null}
-      {screen === 'playing' && narrow ? <TouchControls write={(touch) => s.setTouch(touch)} /> : null}
+      {screen === 'playing' && touch.controls ? <TouchControls write={(record) => s.setTouch(record)} /> : null}
+      {inMatch && touch.upright && !turnHintDismissed ? <TurnHint onDismiss={() => dismissTurnHint(true)} /> : null}
 
       <Dialog
         open={onMenu && s.dialog === 'join'}

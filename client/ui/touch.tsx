@@ -1,12 +1,14 @@
-// On-screen controls for narrow touch screens: a stick whose horizontal position is the move
-// value, and Dodge, Jump and Shoot buttons. Everything is written into the touch record.
+// On-screen controls for touch screens and narrow pages: a stick whose horizontal position is the
+// move value, and Dodge, Jump and Shoot buttons. Everything is written into the touch record.
+// Also the hint to turn an upright phone sideways.
 import type { JSX } from 'preact';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 
 import type { TouchRecord } from '../shell-api';
 
 export const StickTravel = 28; // px the knob moves from the centre at full deflection
-export const TouchMaxWidth = 640; // px: the controls show on narrower pages only
+export const TouchMaxWidth = 640; // px: narrower pages show the controls whatever the pointer
+const CoarsePointer = '(pointer: coarse)'; // the main pointer is a finger: phones and tablets
 
 const neutral = (): TouchRecord => ({ moveX: 0, jump: false, shoot: false, dodge: false, drop: false, aimX: 0, aimY: 0 });
 
@@ -16,14 +18,52 @@ export function acrossBox(position: number, start: number, size: number): number
   return Math.max(-1, Math.min(1, ((position - start) / size) * 2 - 1));
 }
 
-export function useNarrow(): boolean {
-  const [narrow, setNarrow] = useState(() => window.innerWidth < TouchMaxWidth);
+/** How the page is held, as far as the match overlays care. */
+export interface TouchLayout {
+  /** The on-screen controls show: on narrow pages, and wherever the main pointer is a finger. */
+  controls: boolean;
+  /** A touch device held upright: the arena is a strip across the middle. */
+  upright: boolean;
+}
+
+export function touchLayout(width: number, height: number, coarse: boolean): TouchLayout {
+  return { controls: coarse || width < TouchMaxWidth, upright: coarse && height > width };
+}
+
+function readLayout(): TouchLayout {
+  const coarse = typeof matchMedia === 'function' && matchMedia(CoarsePointer).matches;
+  return touchLayout(window.innerWidth, window.innerHeight, coarse);
+}
+
+export function useTouchLayout(): TouchLayout {
+  const [layout, setLayout] = useState(readLayout);
   useEffect(() => {
-    const onResize = (): void => setNarrow(window.innerWidth < TouchMaxWidth);
-    window.addEventListener('resize', onResize);
-    return () => window.removeEventListener('resize', onResize);
+    const update = (): void =>
+      setLayout((old) => {
+        const next = readLayout();
+        return old.controls === next.controls && old.upright === next.upright ? old : next;
+      });
+    const query = typeof matchMedia === 'function' ? matchMedia(CoarsePointer) : null;
+    window.addEventListener('resize', update);
+    query?.addEventListener('change', update);
+    return () => {
+      window.removeEventListener('resize', update);
+      query?.removeEventListener('change', update);
+    };
   }, []);
-  return narrow;
+  return layout;
+}
+
+/** A short note on an upright phone: the arena is bigger sideways. Dismissed for the page's life. */
+export function TurnHint(props: { onDismiss: () => void }): JSX.Element {
+  return (
+    <div class="turn-hint" role="note">
+      <span>Turn your phone sideways for a bigger arena</span>
+      <button type="button" class="turn-hint-close" aria-label="Dismiss" onClick={props.onDismiss}>
+        ×
+      </button>
+    </div>
+  );
 }
 
 type ButtonKey = 'dodge' | 'jump' | 'shoot';

@@ -217,12 +217,30 @@ describe('pause and results', () => {
 });
 
 describe('touch controls', () => {
-  test('no touch controls on a page 800 pixels wide', async () => {
-    const ui = await openUi(session.browser, { viewport: { width: 800, height: 600 } });
-    await ui.fake();
-    await ui.feed(duel());
-    assert.equal(await ui.page.locator('.touch').count(), 0);
-    await ui.close();
+  test('touch controls on a phone either way up and on narrow pages; the turn hint only upright', async () => {
+    const cases: Array<{ name: string; width: number; height: number; touch: boolean; controls: boolean; hint: boolean }> = [
+      { name: 'phone upright', width: 390, height: 844, touch: true, controls: true, hint: true },
+      { name: 'phone sideways', width: 844, height: 390, touch: true, controls: true, hint: false },
+      { name: 'desktop', width: 1280, height: 720, touch: false, controls: false, hint: false },
+      { name: 'desktop 800 wide', width: 800, height: 600, touch: false, controls: false, hint: false },
+      { name: 'narrow desktop window', width: 600, height: 800, touch: false, controls: true, hint: false },
+    ];
+    for (const c of cases) {
+      const ui = await openUi(session.browser, { viewport: { width: c.width, height: c.height }, touch: c.touch });
+      await ui.fake();
+      await ui.feed(duel({ banner: 'Sudden death — the floor is shrinking' }));
+      assert.equal(await ui.page.locator('.touch').count(), c.controls ? 1 : 0, `${c.name}: controls`);
+      assert.equal(await ui.page.locator('.turn-hint').count(), c.hint ? 1 : 0, `${c.name}: hint`);
+      if (c.touch) await ui.page.screenshot({ path: `build/screenshots/touch-${c.width}x${c.height}.png` });
+      if (c.hint) {
+        await ui.page.getByRole('button', { name: 'Dismiss' }).tap();
+        assert.equal(await ui.page.locator('.turn-hint').count(), 0, `${c.name}: dismissed`);
+        await ui.feed(duel({ screen: 'paused' }));
+        await ui.feed(duel());
+        assert.equal(await ui.page.locator('.turn-hint').count(), 0, `${c.name}: stays dismissed`);
+      }
+      await ui.close();
+    }
   });
 
   test('below 640 pixels the stick and buttons write the touch record', async () => {

@@ -41,11 +41,13 @@ const hook = (page: Page) => page.evaluateHandle(() => window.belvaneUi as UiTes
 
 export async function openUi(
   browser: Browser,
-  options: { viewport?: { width: number; height: number }; reducedMotion?: boolean } = {},
+  options: { viewport?: { width: number; height: number }; reducedMotion?: boolean; touch?: boolean } = {},
 ): Promise<UiPage> {
   const context = await browser.newContext({
     viewport: options.viewport ?? { width: 1280, height: 720 },
     reducedMotion: options.reducedMotion ? 'reduce' : 'no-preference',
+    // A phone: touch input and a finger as the main pointer.
+    ...(options.touch ? { hasTouch: true, isMobile: true, deviceScaleFactor: 2 } : {}),
   });
   const page = await context.newPage();
   const errors: string[] = [];
