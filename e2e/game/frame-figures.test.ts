@@ -6,7 +6,7 @@
 //
 // BELVANE_FIGURE_SECONDS sets the seconds measured per scene (default 1, enough for the test
 // run; 5 or more for figures worth quoting), BELVANE_FIGURE_SIZES the window sizes
-// ("1280x720,1920x1080" by default).
+// ("1280x720" by default; "1280x720,1920x1080" for both).
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { after, test } from 'node:test';
@@ -19,7 +19,7 @@ import { busyPads, play, waitForGame, watch } from './game-page';
 const session = hostAndBrowser();
 const figures: Record<string, unknown> = {};
 const seconds = Number(process.env['BELVANE_FIGURE_SECONDS'] ?? 1);
-const sizes = (process.env['BELVANE_FIGURE_SIZES'] ?? '1280x720,1920x1080').split(',').map((size) => {
+const sizes = (process.env['BELVANE_FIGURE_SIZES'] ?? '1280x720').split(',').map((size) => {
   const [width = 1280, height = 720] = size.split('x').map(Number);
   return { width, height };
 });
