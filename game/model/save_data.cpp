@@ -1,11 +1,13 @@
 #include "game/model/save_data.hpp"
 
+#include "game/model/builtin_arenas.hpp"
 #include "game/model/constants.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 namespace belvane {
 
@@ -87,7 +89,9 @@ SaveData normalizeSave(const Json& value) {
     } else if (key == "ascentScore") {
       readInt(v, s.ascentScore);
     } else if (key == "ascentFloor") {
+      // The climb resumes on this floor: only floors that exist.
       readInt(v, s.ascentFloor);
+      s.ascentFloor = std::clamp(s.ascentFloor, 1, int(BuiltinArenas.size()));
     } else if (key == "lastMode") {
       readText(v, s.lastMode);
     } else if (key == "lastMapId") {
@@ -141,24 +145,33 @@ Json saveToJson(const SaveData& save) {
   return o;
 }
 
+namespace {
+
+// A stored save that can be read: JSON text of an object. Anything else (not JSON, too deep,
+// null, a number, a list) is unreadable, and the backup stands in for it.
+std::optional<Json> readableSave(const StorageRead& read) {
+  if (!read.found()) return std::nullopt;
+  Json parsed = parseJson(read.text);
+  if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+  return parsed;
+}
+
+} // namespace
+
 SaveData loadSave(Storage& storage) {
   const StorageRead main = storage.get(SaveKey);
   if (main.status == StorageRead::Status::missing) return defaultSave();
-  if (main.found()) {
-    const Json parsed = parseJson(main.text);
-    if (!parsed.is_discarded()) return normalizeSave(parsed);
-  }
-  const StorageRead backup = storage.get(SaveBackupKey);
-  if (backup.found()) {
-    const Json parsed = parseJson(backup.text);
-    if (!parsed.is_discarded()) return normalizeSave(parsed);
+  if (const std::optional<Json> parsed = readableSave(main)) return normalizeSave(*parsed);
+  if (const std::optional<Json> parsed = readableSave(storage.get(SaveBackupKey))) {
+    return normalizeSave(*parsed);
   }
   return defaultSave();
 }
 
 void storeSave(Storage& storage, const SaveData& save) {
+  // An unreadable save never replaces the backup: that may be the progress the player has.
   const StorageRead previous = storage.get(SaveKey);
-  if (previous.found()) storage.set(SaveBackupKey, previous.text);
+  if (readableSave(previous)) storage.set(SaveBackupKey, previous.text);
   storage.set(SaveKey, dumpJson(saveToJson(save)));
 }
 

@@ -168,7 +168,7 @@ TEST(SaveData, LoadFallsBackToTheBackup) {
       {"broken main, no backup", "", std::nullopt, false, 4},
       {"storage off", goodText, goodText, true, 4},
       {"good main", goodText, "{oops", false, 9},
-      {"main holds null", "null", goodText, false, 4},
+      {"main holds null: unreadable", "null", goodText, false, 9},
   };
   for (const Case& c : cases) {
     MemoryStorage s;
@@ -195,6 +195,95 @@ TEST(SaveData, StoreFailuresAreSwallowed) {
   EXPECT_EQ(s.entries.count("belvane-save.bak"), 0u);
   s.failReads = false;
   EXPECT_EQ(loadSave(s).bestScore, 5);
+}
+
+std::string nested(std::size_t levels, std::string_view inner = "1") {
+  return std::string(levels, '[') + std::string(inner) + std::string(levels, ']');
+}
+
+// Hostile stored text: whatever sits in storage, the game starts, keeps the progress it can
+// read, and a good backup is never replaced by something unreadable.
+TEST(SaveData, HostileStoredTextNeverStopsTheGameNorEatsTheBackup) {
+  const std::string backupText =
+      R"({"version":2,"difficulty":7,"bestScore":900,"ascentFloor":3,"ascentScore":450})";
+  struct Case {
+    const char* name;
+    std::string main;
+    bool withBackup;
+    int difficulty;   // as loaded
+    long long best;   // as loaded
+    bool keepsBackup; // after a store, the backup is still the good one
+  };
+  const Case cases[] = {
+      {"nested 100,000 levels in an unknown key", R"({"difficulty":5,"x":)" + nested(100000) + "}",
+       true, 7, 900, true},
+      {"nested 100,000 levels, no backup", R"({"difficulty":5,"x":)" + nested(100000) + "}", false,
+       4, 0, false},
+      {"nested within bounds is kept", R"({"difficulty":5,"x":)" + nested(100) + "}", true, 5, 0,
+       false},
+      {"null", "null", true, 7, 900, true},
+      {"a list", "[]", true, 7, 900, true},
+      {"a number", "5", true, 7, 900, true},
+      {"a string", "\"x\"", true, 7, 900, true},
+      {"null, no backup", "null", false, 4, 0, false},
+      {"truncated", R"({"difficulty":5,"bestSc)", true, 7, 900, true},
+      {"a number beyond the double range", R"({"difficulty":6,"bestScore":1e400})", true, 6,
+       9007199254740991LL, false},
+      {"a lone surrogate in an unknown key", R"({"difficulty":6,"name":"\ud800x"})", true, 6, 0,
+       false},
+      {"a huge string", R"({"difficulty":6,"note":")" + std::string(3u << 20, 'a') + "\"}", true, 6,
+       0, false},
+  };
+  for (const Case& c : cases) {
+    MemoryStorage s;
+    s.entries["belvane-save"] = c.main;
+    if (c.withBackup) s.entries["belvane-save.bak"] = backupText;
+    SaveData loaded = loadSave(s);
+    EXPECT_EQ(loaded.difficulty, c.difficulty) << c.name;
+    EXPECT_EQ(loaded.bestScore, c.best) << c.name;
+    loaded.p1Wins += 1;
+    storeSave(s, loaded); // the first store after such a load
+    EXPECT_EQ(loadSave(s).p1Wins, loaded.p1Wins) << c.name;
+    if (c.keepsBackup) {
+      EXPECT_EQ(s.entries["belvane-save.bak"], backupText) << c.name;
+    }
+  }
+}
+
+TEST(SaveData, TheClimbResumesOnlyOnFloorsThatExist) {
+  const std::pair<const char*, int> cases[] = {{R"({"ascentFloor": 99})", 5},
+                                               {R"({"ascentFloor": -7})", 1},
+                                               {R"({"ascentFloor": 0})", 1},
+                                               {R"({"ascentFloor": 4})", 4},
+                                               {R"({"ascentFloor": 2.9})", 2}};
+  for (const auto& [text, floor] : cases) EXPECT_EQ(repaired(text).ascentFloor, floor) << text;
+}
+
+TEST(Json, ReadsWhatABrowserReadsWithinBounds) {
+  struct Case {
+    std::string text;
+    std::string parsed; // compact text, or "discarded"
+  };
+  const Case cases[] = {
+      {"1e400", "1.7976931348623157e+308"},
+      {"[-1e400, 1e-400, 2.5e3]", "[-1.7976931348623157e+308,0.0,2500.0]"},
+      {"\"\\ud800\"", "\"\xef\xbf\xbd\""}, // lone high
+      {"\"a\\udc00b\"", "\"a\xef\xbf\xbd"
+                        "b\""},                       // lone low
+      {"\"\\ud83d\\ude00\"", "\"\xf0\x9f\x98\x80\""}, // a pair stays
+      {"\"\\ud800\\u0041\"", "\"\xef\xbf\xbd"
+                             "A\""},            // high, then no low
+      {"\"1e400\"", "\"1e400\""},               // inside a string: text
+      {"{\"a\":\"[[[[\"}", "{\"a\":\"[[[[\"}"}, // brackets in a string
+      {nested(128), nested(128)},
+      {nested(129), "discarded"},
+      {"[1,", "discarded"},
+  };
+  for (const Case& c : cases) {
+    const Json value = parseJson(c.text);
+    EXPECT_EQ(value.is_discarded() ? std::string("discarded") : dumpJson(value), c.parsed)
+        << c.text.substr(0, 40);
+  }
 }
 
 } // namespace
