@@ -18,16 +18,28 @@ const KeyActions: Readonly<Record<string, KeyAction>> = {
   Escape: 'back',
 };
 
+const EditorCtrlKeys: ReadonlySet<string> = new Set(['KeyZ', 'KeyY', 'KeyD', 'KeyM']);
+
+function isTextField(target: EventTarget | null): boolean {
+  const tag = (target as { tagName?: unknown } | null)?.tagName;
+  return tag === 'INPUT' || tag === 'TEXTAREA';
+}
+
 export function handleKey(screens: Screens, event: KeyboardEvent): void {
   if (event.defaultPrevented) return;
   const context = screens.context();
   if (context === 'none') return;
   if (context === 'editor') {
-    // The designer's own keys are its panel's; only leaving and the save shortcut are ours.
+    // The designer's own keys are its editor's; only leaving and the save shortcut are ours.
+    // The editor's Ctrl shortcuts (undo, redo, duplicate, flip) keep the browser's own action
+    // for them (bookmarking on Ctrl+D) away, except inside a text field.
+    const ctrl = event.ctrlKey || event.metaKey;
     if (event.code === 'Escape') {
       event.preventDefault();
       screens.back();
-    } else if (event.code === 'KeyS' && (event.ctrlKey || event.metaKey)) {
+    } else if (event.code === 'KeyS' && ctrl) {
+      event.preventDefault();
+    } else if (ctrl && EditorCtrlKeys.has(event.code) && !isTextField(event.target)) {
       event.preventDefault();
     }
     return;
