@@ -78,7 +78,9 @@ TEST_F(LibraryFixture, TheNameFieldIsTrimmedOrUntitled) {
     const std::string id = save(field, 5000);
     EXPECT_EQ(ed.def.name, stored) << field;
     for (const MapEntry& m : listMaps(storage)) {
-      if (m.id == id) EXPECT_EQ(m.name, stored) << field;
+      if (m.id == id) {
+        EXPECT_EQ(m.name, stored) << field;
+      }
     }
   }
 }

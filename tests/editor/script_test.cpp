@@ -163,7 +163,119 @@ TEST(EditorScript, AnEditingRunExportsTheRecordedText) {
              {Ev::Move, 702, 102},
              {Ev::Up},
          });
-  const std::string expected = R"(EXPECTED)";
+  const std::string expected = R"({
+  "name": "Untitled",
+  "bg": "crypt",
+  "theme": 0,
+  "wrapY": true,
+  "p1": {
+    "x": 96,
+    "y": 360
+  },
+  "p2": {
+    "x": 842,
+    "y": 360
+  },
+  "p3": {
+    "x": 698,
+    "y": 160
+  },
+  "p4": {
+    "x": 238,
+    "y": 300
+  },
+  "pits": [
+    {
+      "x": 360,
+      "y": 520,
+      "w": 200,
+      "h": 24
+    }
+  ],
+  "platforms": [
+    {
+      "x": 800,
+      "y": 522,
+      "w": 160,
+      "h": 18,
+      "oneWay": false,
+      "theme": 0,
+      "kind": "brick",
+      "trap": null
+    },
+    {
+      "x": 0,
+      "y": 522,
+      "w": 160,
+      "h": 18,
+      "oneWay": false,
+      "theme": 0,
+      "kind": "brick",
+      "trap": null
+    },
+    {
+      "x": 380,
+      "y": 360,
+      "w": 200,
+      "h": 16,
+      "oneWay": true,
+      "theme": 0,
+      "kind": "wood",
+      "trap": null
+    },
+    {
+      "x": 96,
+      "y": 400,
+      "w": 104,
+      "h": 24,
+      "oneWay": false,
+      "theme": 0,
+      "kind": "brick",
+      "trap": null
+    },
+    {
+      "x": 624,
+      "y": 232,
+      "w": 80,
+      "h": 16,
+      "oneWay": true,
+      "theme": 0,
+      "kind": "wood",
+      "trap": null
+    },
+    {
+      "x": 240,
+      "y": 200,
+      "w": 80,
+      "h": 16,
+      "oneWay": true,
+      "theme": 0,
+      "kind": "wood",
+      "trap": null
+    }
+  ],
+  "waves": [
+    [
+      {
+        "kind": "slime",
+        "x": 452,
+        "y": 104
+      }
+    ],
+    [
+      {
+        "kind": "golem",
+        "x": 628,
+        "y": 448
+      },
+      {
+        "kind": "bat",
+        "x": 332,
+        "y": 120
+      }
+    ]
+  ]
+})";
   EXPECT_EQ(d.ed.toClipboard(), expected);
 }
 
