@@ -48,7 +48,7 @@ test('designer frame time on a busy arena and the size of its text', async () =>
   await pasteBusy(page);
   // A selected platform with its handles and a hover, as while editing.
   await page.locator('.designer button', { hasText: 'Select' }).click();
-  await click(page, [290, 260]);
+  await click(page, [296, 264]);
   const p = await pagePoint(page, 500, 300);
   await page.mouse.move(p.x, p.y);
   await page.evaluate(() => {
@@ -86,7 +86,7 @@ test('screenshots: desktop and upright phone, empty and busy', async () => {
     await page.screenshot({ path: `build/figures/designer-${width}x${height}-empty.png` });
     await pasteBusy(page);
     await page.locator('.designer button', { hasText: 'Select' }).click();
-    await click(page, [290, 260]); // a platform: the inspector shows its material and traps
+    await click(page, [296, 264]); // a platform: the inspector shows its material and traps
     await page.locator('.designer button', { hasText: 'Enemy' }).click();
     await frames(page, 3);
     await page.screenshot({ path: `build/figures/designer-${width}x${height}-busy.png` });

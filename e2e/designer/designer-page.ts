@@ -44,12 +44,15 @@ export async function pagePoint(page: Page, x: number, y: number): Promise<{ x: 
   );
 }
 
-/** A mouse drag between two arena points, in a few moves. */
+/** A mouse drag between two arena points, in a few moves. Points on the 8-unit grid stay on it
+ * through the rounding of page pixels. */
 export async function drag(page: Page, from: [number, number], to: [number, number]): Promise<void> {
   const a = await pagePoint(page, ...from);
   const b = await pagePoint(page, ...to);
   await page.mouse.move(a.x, a.y);
   await page.mouse.down();
+  // The loop samples the pointer once per frame: let it see the press where it happened.
+  await frames(page, 2);
   await page.mouse.move(b.x, b.y, { steps: 4 });
   // Let the loop tick the press and the drag before the release.
   await frames(page, 2);

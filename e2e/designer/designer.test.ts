@@ -42,7 +42,7 @@ describe('designer with the mouse', () => {
     assert.equal((await designerState(page)).stats.plats, 3, 'the blank arena');
 
     // Bricks, a ledge and a pit.
-    await drag(page, [160, 200], [260, 232]);
+    await drag(page, [160, 200], [264, 232]);
     await drag(page, [480, 120], [560, 144]);
     await button(page, 'Wood').click();
     await drag(page, [320, 320], [440, 328]);
@@ -68,8 +68,8 @@ describe('designer with the mouse', () => {
     await click(page, [424, 96]);
 
     let state = await designerState(page);
-    assert.deepEqual(state.stats, { plats: 5, pits: 1, enemies: 2, waves: 2 });
     const drawn = JSON.parse(await page.evaluate(() => window.belvane!.test.shell().designer.toClipboard()));
+    assert.deepEqual(state.stats, { plats: 6, pits: 1, enemies: 2, waves: 2 }, JSON.stringify(drawn.platforms));
     assert.deepEqual(drawn.platforms.slice(3), [
       { x: 160, y: 200, w: 104, h: 32, oneWay: false, theme: 0, kind: 'brick', trap: null },
       { x: 480, y: 120, w: 80, h: 24, oneWay: false, theme: 0, kind: 'brick', trap: null },
@@ -106,7 +106,7 @@ describe('designer with the mouse', () => {
     await page.locator('.arena-saved .arena-row', { hasText: 'E2E Keep' }).click();
     state = await designerState(page);
     assert.equal(state.name, 'E2E Keep');
-    assert.deepEqual(state.stats, { plats: 5, pits: 1, enemies: 2, waves: 2 });
+    assert.deepEqual(state.stats, { plats: 6, pits: 1, enemies: 2, waves: 2 });
     assert.equal(await page.locator('[aria-label="Arena name"]').inputValue(), 'E2E Keep');
 
     // A duel on it, and back from the pause dialog.
