@@ -8,6 +8,7 @@ import { describe, test } from 'node:test';
 import type { Page } from 'playwright-core';
 
 import { hostAndBrowser, origin } from '../harness';
+import { openUi, PadB, PadStart, tapPad } from '../ui/ui-page';
 import {
   busyArenaText,
   click,
@@ -222,5 +223,22 @@ describe('designer on an upright phone', () => {
     assert.equal(state.stats.plats, 4);
     assert.deepEqual(state.plat, { kind: 'wood', w: 128, h: 16, trap: null });
     await context.close();
+  });
+});
+
+describe('designer keys and pad', () => {
+  test('pad Start plays the arena at once as a local duel, B leaves; Escape leaves too', async () => {
+    const ui = await openUi(session.browser);
+    await ui.fake();
+    await ui.feed({ screen: 'editor' });
+    await ui.page.waitForSelector('.designer');
+    await ui.plugPad(true);
+    await ui.clearCalls();
+    await tapPad(ui, PadStart);
+    await tapPad(ui, PadB);
+    await ui.page.keyboard.press('Escape');
+    const calls = (await ui.calls()).filter(([name]) => !name.startsWith('setPolledPads'));
+    assert.deepEqual(calls, [['playCustom', 'duel-local'], ['leaveEditor'], ['leaveEditor']]);
+    await ui.close();
   });
 });
