@@ -137,6 +137,68 @@ export interface ShellInfo {
   canContinue: boolean;
 }
 
+/** The designer's state as the panel shows it (read from the core's LevelEditor). */
+export interface DesignerState {
+  tool: string;
+  wave: number;
+  wrapY: boolean;
+  name: string;
+  bg: string;
+  theme: number;
+  mirror: boolean;
+  showGrid: boolean;
+  spawnSlot: number;
+  enemyKind: string;
+  dirty: boolean;
+  /** The library id the arena was loaded from or saved as. */
+  id: string | null;
+  selected: { t: 'plat' | 'pit' | 'spawn' | 'enemy'; i: number } | null;
+  /** The selected platform, when a platform is selected. */
+  plat: { kind: string; w: number; h: number; trap: string | null } | null;
+  /** The rectangle being dragged out. */
+  drawing: { w: number; h: number } | null;
+  /** The status note while it shows, else "". */
+  status: string;
+  issues: string[];
+  stats: { plats: number; pits: number; enemies: number; waves: number };
+}
+
+export interface DesignerLists {
+  templates: Array<{ id: string; name: string }>;
+  /** Stored maps, newest first. */
+  maps: Array<{ id: string; name: string; updated: number | null }>;
+}
+
+/** Edits of the designer that take no argument. */
+export type DesignerOp = 'undo' | 'redo' | 'newBlank' | 'fillFloor' | 'mirrorX' | 'duplicate' | 'toggleWrap';
+
+/** The designer panel's door to the editor and the map library; each call acts at once. */
+export interface DesignerApi {
+  state(): DesignerState;
+  lists(): DesignerLists;
+  setTool(id: string): void;
+  setWave(n: number): void;
+  setSpawnSlot(slot: number): void;
+  setEnemyKind(kind: string): void;
+  setMirror(on: boolean): void;
+  setShowGrid(on: boolean): void;
+  setName(text: string): void;
+  cycleBg(step: number): void;
+  cycleTheme(step: number): void;
+  run(op: DesignerOp): void;
+  setPlatKind(kind: string): void;
+  /** "crack" or "nova"; null clears. */
+  setTrap(trap: string | null): void;
+  note(text: string): void;
+  toClipboard(): string;
+  fromClipboard(text: string): boolean;
+  /** The save step with the name field's text; returns the map id. */
+  save(nameField: string): string;
+  deleteMap(id: string): void;
+  openMap(id: string): boolean;
+  openTemplate(id: string): boolean;
+}
+
 /** Every operation the screens call; each takes effect between two frames. */
 export interface ShellApi {
   info(): ShellInfo;
@@ -167,6 +229,8 @@ export interface ShellApi {
   setPolledPads(count: number): void;
   /** The touch record written by the on-screen controls. */
   setTouch(touch: TouchRecord): void;
+  /** The designer panel's operations. */
+  readonly designer: DesignerApi;
 }
 
 /** The on-screen controls' state, read by the input devices each step. */

@@ -99,7 +99,7 @@ interface PointerEventLike {
 }
 
 // Typing into a text field (the designer's arena name) must still insert letters and spaces.
-function isEditable(target: unknown): boolean {
+export function isEditable(target: unknown): boolean {
   if (typeof target !== 'object' || target === null) return false;
   const element = target as { tagName?: unknown; isContentEditable?: unknown };
   const tag = typeof element.tagName === 'string' ? element.tagName.toUpperCase() : '';

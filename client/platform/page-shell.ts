@@ -6,9 +6,21 @@
 import type { BelvaneCore, CoreShell } from 'belvane-core';
 
 import { SoundSynth } from '../audio/sound-synth';
-import type { HudState, MapChoice, Mode, SettingKey, ShellApi, ShellInfo, TouchRecord } from '../shell-api';
+import type {
+  DesignerApi,
+  DesignerLists,
+  DesignerOp,
+  DesignerState,
+  HudState,
+  MapChoice,
+  Mode,
+  SettingKey,
+  ShellApi,
+  ShellInfo,
+  TouchRecord,
+} from '../shell-api';
 import { execute } from './canvas-executor';
-import { DeviceCapture, pageTargets } from './devices';
+import { DeviceCapture, isEditable, pageTargets } from './devices';
 import { SpriteBank } from './sprite-bank';
 import { PageStorage } from './storage';
 
@@ -31,6 +43,8 @@ export class PageShell implements ShellApi {
   private running = false;
   private strings: string[] = [];
   private joined = '';
+  private textFocus = false;
+  readonly designer: DesignerApi;
   /** Milliseconds spent per frame in the core's frame call and in the executor (for figures). */
   readonly timings = { core: [] as number[], draw: [] as number[], commands: 0 };
 
@@ -54,6 +68,7 @@ export class PageShell implements ShellApi {
     this.core = new module.CoreShell(store, hi, lo);
     this.devices = new DeviceCapture(this.core, pageTargets(canvas));
     this.devices.attach();
+    this.designer = designerApi(this.core);
     this.resize();
     window.addEventListener('resize', this.resize);
     document.addEventListener('visibilitychange', this.onVisibility);
@@ -110,6 +125,12 @@ export class PageShell implements ShellApi {
   private readonly loop = (stamp: number): void => {
     this.raf = requestAnimationFrame(this.loop);
     this.devices.pollGamepads();
+    // The designer's shortcuts stay quiet while a text field (the arena name) has the keyboard.
+    const typing = isEditable(document.activeElement);
+    if (typing !== this.textFocus) {
+      this.textFocus = typing;
+      this.core.setTextFocus(typing);
+    }
     const started = performance.now();
     const [steps, hudDue, resumed] = this.core.frame(stamp, this.reducedMotion.matches, stamp / 1000);
     const sounds = this.core.drainSounds();
@@ -190,13 +211,15 @@ export class PageShell implements ShellApi {
     this.command(() => this.core.setScreen(screen));
   }
   openEditor(): void {
-    // The designer arrives with its own issue; until then the menu stays.
+    this.unlock();
+    this.command(() => this.core.openEditor());
   }
   leaveEditor(): void {
-    this.command(() => this.core.setScreen('menu'));
+    this.command(() => this.core.leaveEditor());
   }
   playCustom(mode: Mode): void {
-    this.play(mode);
+    this.unlock();
+    this.command(() => this.core.playCustom(mode));
   }
   setDifficulty(n: number): void {
     this.command(() => this.core.setDifficulty(n));
@@ -239,6 +262,42 @@ export class PageShell implements ShellApi {
   setTouch(t: TouchRecord): void {
     this.core.setTouch(t.moveX, t.jump, t.shoot, t.dodge, t.drop, t.aimX, t.aimY);
   }
+}
+
+/** The designer panel's operations on the core's editor and map library. */
+function designerApi(core: CoreShell): DesignerApi {
+  const ops: Record<DesignerOp, () => void> = {
+    undo: () => core.editorUndo(),
+    redo: () => core.editorRedo(),
+    newBlank: () => core.editorNewBlank(),
+    fillFloor: () => core.editorFillFloor(),
+    mirrorX: () => core.editorMirrorX(),
+    duplicate: () => core.editorDuplicate(),
+    toggleWrap: () => core.editorToggleWrap(),
+  };
+  return {
+    state: () => JSON.parse(core.designerJson()) as DesignerState,
+    lists: () => JSON.parse(core.designerListsJson()) as DesignerLists,
+    setTool: (id) => core.editorTool(id),
+    setWave: (n) => core.editorWave(n),
+    setSpawnSlot: (slot) => core.editorSpawnSlot(slot),
+    setEnemyKind: (kind) => core.editorEnemyKind(kind),
+    setMirror: (on) => core.editorMirror(on),
+    setShowGrid: (on) => core.editorShowGrid(on),
+    setName: (text) => core.editorName(text),
+    cycleBg: (step) => core.editorCycleBg(step),
+    cycleTheme: (step) => core.editorCycleTheme(step),
+    run: (op) => ops[op](),
+    setPlatKind: (kind) => core.editorPlatKind(kind),
+    setTrap: (trap) => core.editorTrap(trap ?? ''),
+    note: (text) => core.editorNote(text),
+    toClipboard: () => core.editorToClipboard(),
+    fromClipboard: (text) => core.editorFromClipboard(text),
+    save: (nameField) => core.editorSave(nameField, Date.now()),
+    deleteMap: (id) => core.editorDelete(id),
+    openMap: (id) => core.editorOpenMap(id),
+    openTemplate: (id) => core.editorOpenTemplate(id),
+  };
 }
 
 /** `window.belvane`: drives and inspects the game from a script (tests, tooling). */

@@ -4,6 +4,7 @@
 import type { JSX } from 'preact';
 import { useEffect, useReducer, useState } from 'preact/hooks';
 
+import { Designer } from './designer';
 import { Dialog } from './dialog';
 import { loadingCount, loadingWidth } from './format';
 import { HowToPlay } from './how';
@@ -54,6 +55,7 @@ export function App(props: { screens: Screens }): JSX.Element {
   return (
     <>
       {menuBehind ? <Menu screens={s} active={onMenu && s.dialog === null} /> : null}
+      {screen === 'editor' && s.designer ? <Designer panel={s.designer} /> : null}
       {inMatch ? <Hud screens={s} /> : null}
       {screen === 'playing' && hud.banner && !splash ? <Banner text={hud.banner} /> : null}
       {splash ? <KillSplash key={splash.id} splash={splash} /> : null}

@@ -106,3 +106,47 @@ export const PlayIcon = (p: P): JSX.Element => (
     <path d="M7 4.5v15a1 1 0 0 0 1.5.86l12.5-7.5a1 1 0 0 0 0-1.72L8.5 3.64A1 1 0 0 0 7 4.5z" fill="currentColor" />
   </svg>
 );
+export const GridIcon = (p: P): JSX.Element => (
+  <Icon {...p}>
+    <path d="M3 3h18v18H3zM3 9h18M3 15h18M9 3v18M15 3v18" />
+  </Icon>
+);
+export const UndoIcon = (p: P): JSX.Element => (
+  <Icon {...p}>
+    <path d="M9 14 4 9l5-5" />
+    <path d="M4 9h10.5a5.5 5.5 0 0 1 0 11H11" />
+  </Icon>
+);
+export const RedoIcon = (p: P): JSX.Element => (
+  <Icon {...p}>
+    <path d="m15 14 5-5-5-5" />
+    <path d="M20 9H9.5a5.5 5.5 0 0 0 0 11H13" />
+  </Icon>
+);
+export const SaveIcon = (p: P): JSX.Element => (
+  <Icon {...p}>
+    <path d="M19 21H5a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2h11l5 5v11a2 2 0 0 1-2 2z" />
+    <path d="M17 21v-8H7v8M7 3v5h8" />
+  </Icon>
+);
+export const FlipIcon = (p: P): JSX.Element => (
+  <Icon {...p}>
+    <path d="M12 3v18M8 7l-5 5 5 5zM16 7l5 5-5 5z" />
+  </Icon>
+);
+export const SquareIcon = (p: P): JSX.Element => (
+  <Icon {...p}>
+    <rect x="4" y="4" width="16" height="16" rx="2" />
+  </Icon>
+);
+export const ClipboardIcon = (p: P): JSX.Element => (
+  <Icon {...p}>
+    <rect x="8" y="2" width="8" height="4" rx="1" />
+    <path d="M16 4h2a2 2 0 0 1 2 2v14a2 2 0 0 1-2 2H6a2 2 0 0 1-2-2V6a2 2 0 0 1 2-2h2" />
+  </Icon>
+);
+export const BinIcon = (p: P): JSX.Element => (
+  <Icon {...p}>
+    <path d="M3 6h18M8 6V4a1 1 0 0 1 1-1h6a1 1 0 0 1 1 1v2M19 6l-1 14a2 2 0 0 1-2 2H8a2 2 0 0 1-2-2L5 6" />
+  </Icon>
+);

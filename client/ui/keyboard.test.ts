@@ -12,6 +12,7 @@ interface FakeKey {
   metaKey?: boolean;
   repeat?: boolean;
   defaultPrevented?: boolean;
+  target?: { tagName: string };
   prevented: boolean;
   preventDefault(): void;
 }
@@ -61,6 +62,11 @@ test('keys by physical code act only on menu screens and dialogs, and are then s
     ['editor', key('KeyS', { metaKey: true }), [], true],
     ['editor', key('KeyS'), [], false],
     ['editor', key('Enter'), [], false],
+    // The editor's Ctrl shortcuts keep the browser's own action away, except in a text field.
+    ['editor', key('KeyD', { ctrlKey: true }), [], true],
+    ['editor', key('KeyZ', { metaKey: true }), [], true],
+    ['editor', key('KeyZ', { ctrlKey: true, target: { tagName: 'INPUT' } }), [], false],
+    ['editor', key('KeyD'), [], false],
   ];
   for (const [context, event, expected, prevented] of cases) {
     const { screens, asked } = recorder(context);

@@ -20,17 +20,29 @@ const KeyActions: Readonly<Record<string, KeyAction>> = {
   Escape: 'back',
 };
 
+const EditorCtrlKeys: ReadonlySet<string> = new Set(['KeyZ', 'KeyY', 'KeyD', 'KeyM']);
+
+function isTextField(target: EventTarget | null): boolean {
+  const tag = (target as { tagName?: unknown } | null)?.tagName;
+  return tag === 'INPUT' || tag === 'TEXTAREA';
+}
+
 export function handleKey(screens: Screens, event: KeyboardEvent): void {
   // A key a field has handled is its own; one kept from scrolling the page is still ours.
   if (handledElsewhere(event)) return;
   const context = screens.context();
   if (context === 'none') return;
   if (context === 'editor') {
-    // The designer's own keys are its panel's; only leaving and the save shortcut are ours.
+    // The designer's own keys are its editor's; only leaving and the save shortcut are ours.
+    // The editor's Ctrl shortcuts (undo, redo, duplicate, flip) keep the browser's own action
+    // for them (bookmarking on Ctrl+D) away, except inside a text field.
+    const ctrl = event.ctrlKey || event.metaKey;
     if (event.code === 'Escape') {
       event.preventDefault();
       screens.act('back', false);
-    } else if (event.code === 'KeyS' && (event.ctrlKey || event.metaKey)) {
+    } else if (event.code === 'KeyS' && ctrl) {
+      event.preventDefault();
+    } else if (ctrl && EditorCtrlKeys.has(event.code) && !isTextField(event.target)) {
       event.preventDefault();
     }
     return;

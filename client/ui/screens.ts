@@ -2,6 +2,7 @@
 // focus is, and which shell operation a click, key or pad button leads to. Components render
 // from it; keyboard and gamepad input call its confirm/back/move operations.
 import { defaultHud, type HudState, type Mode, type ShellApi, type ShellInfo, type TouchRecord } from '../shell-api';
+import { browserPanelDeps, DesignerPanel, type PanelDeps } from './designer-panel';
 import { filterJoinCode } from './format';
 import { MutatorCatalog } from './mutators';
 import {
@@ -64,13 +65,18 @@ export class Screens {
   music = true;
   shake = true;
   rules: Record<string, boolean> = {};
+  /** The designer panel, while the screen is "editor". */
+  designer: DesignerPanel | null = null;
 
   private shell: ShellApi | null = null;
   private readonly listeners = new Set<() => void>();
   private readonly screenListeners = new Set<() => void>();
   private copyToken = 0;
 
-  constructor(private readonly deps: ScreensDeps = browserDeps) {}
+  constructor(
+    private readonly deps: ScreensDeps = browserDeps,
+    private readonly panelDeps: PanelDeps = browserPanelDeps,
+  ) {}
 
   subscribe(listener: () => void): () => void {
     this.listeners.add(listener);
@@ -116,6 +122,11 @@ export class Screens {
     if (state.difficulty !== before.difficulty) this.difficulty = state.difficulty;
     if (state.screen !== before.screen) {
       this.listFocus = 0;
+      // The panel is rebuilt each time the designer opens; the editor behind it lives on.
+      this.designer?.close();
+      this.designer = null;
+      const shell = this.live;
+      if (state.screen === 'editor' && shell) this.designer = new DesignerPanel(shell, () => this.changed(), this.panelDeps);
       // The menu's own dialogs belong to the menu screen.
       if (state.screen !== 'menu') this.dialog = null;
       for (const listener of this.screenListeners) listener();

@@ -100,3 +100,29 @@ export const HowToPoints: readonly string[] = [
   'Open Options for twenty mutators — moon hop, ricochet, blink shots, phoenix, the King, and more. They stack.',
   'Level designer: draw brick, wood, ice, and pits. Stamp spawns and enemies. Save, then play as a duel or a hunt.',
 ];
+
+/** The designer's tools in palette order; the position (1–8) is the number key that picks one. */
+export const ToolPalette: readonly { id: string; label: string }[] = [
+  { id: 'select', label: 'Select' },
+  { id: 'brick', label: 'Brick' },
+  { id: 'wood', label: 'Wood' },
+  { id: 'ice', label: 'Ice' },
+  { id: 'pit', label: 'Pit' },
+  { id: 'spawn', label: 'Spawn' },
+  { id: 'enemy', label: 'Enemy' },
+  { id: 'erase', label: 'Erase' },
+];
+
+/** The kinds the designer's Enemy tool stamps, in the panel's order. */
+export const EnemyStampKinds: readonly string[] = ['slime', 'bat', 'skeleton', 'imp', 'golem', 'rival'];
+
+/** The designer's platform materials. */
+export const PlatformKinds: readonly string[] = ['brick', 'wood', 'ice'];
+
+export const DesignerHelp =
+  'Drag to draw. Handles resize. Shift locks axis. Alt copies. Ctrl+D duplicate. Right-click erases.';
+
+/** "slime" → "Slime". */
+export function capitalized(text: string): string {
+  return text.charAt(0).toUpperCase() + text.slice(1);
+}

@@ -1,7 +1,7 @@
 // The test hook `window.belvaneUi`, published only on pages opened with "?ui-test": it shows
 // given HUD states, can stand a recording fake in for the shell, and lists the shell calls the
 // screens made. Separate from the shell's own automation object.
-import type { HudState, MapChoice, Mode, ShellApi, ShellInfo } from '../shell-api';
+import type { DesignerApi, DesignerState, HudState, MapChoice, Mode, ShellApi, ShellInfo } from '../shell-api';
 import { firstPaintMarkup } from './mount';
 import type { Screens } from './screens';
 
@@ -33,7 +33,55 @@ declare global {
   }
 }
 
-const queries = new Set(['info', 'mapChoices', 'defaultMapId']);
+const queries = new Set(['info', 'mapChoices', 'defaultMapId', 'state', 'lists', 'toClipboard']);
+
+/** A designer that answers with the blank arena and changes nothing. */
+function fakeDesigner(): DesignerApi {
+  const state: DesignerState = {
+    tool: 'brick',
+    wave: 0,
+    wrapY: true,
+    name: 'Untitled',
+    bg: 'crypt',
+    theme: 0,
+    mirror: false,
+    showGrid: true,
+    spawnSlot: 0,
+    enemyKind: 'slime',
+    dirty: false,
+    id: null,
+    selected: null,
+    plat: null,
+    drawing: null,
+    status: '',
+    issues: ['No enemies — Hunt will spawn a slime'],
+    stats: { plats: 3, pits: 0, enemies: 0, waves: 1 },
+  };
+  const nothing = (): void => undefined;
+  return {
+    state: () => state,
+    lists: () => ({ templates: [], maps: [] }),
+    setTool: nothing,
+    setWave: nothing,
+    setSpawnSlot: nothing,
+    setEnemyKind: nothing,
+    setMirror: nothing,
+    setShowGrid: nothing,
+    setName: nothing,
+    cycleBg: nothing,
+    cycleTheme: nothing,
+    run: nothing,
+    setPlatKind: nothing,
+    setTrap: nothing,
+    note: nothing,
+    toClipboard: () => '{}',
+    fromClipboard: () => false,
+    save: () => 'm0',
+    deleteMap: nothing,
+    openMap: () => false,
+    openTemplate: () => false,
+  };
+}
 
 export function wantsTestHook(): boolean {
   return new URLSearchParams(window.location.search).has('ui-test');
@@ -79,6 +127,7 @@ function fakeShell(setup: FakeShellSetup): ShellApi {
     startOnline: nothing,
     setPolledPads: nothing,
     setTouch: nothing,
+    designer: fakeDesigner(),
   };
 }
 
@@ -89,18 +138,26 @@ export class TestHook {
 
   constructor(private readonly screens: Screens) {}
 
-  /** Wraps a shell so that every operation the screens call is logged. */
+  /** Wraps a shell so that every operation the screens call is logged (the designer's as
+   * "designer.<name>"). */
   wrap(shell: ShellApi): ShellApi {
-    const log = this.log;
-    return new Proxy(shell, {
-      get(target, key, receiver) {
-        const value: unknown = Reflect.get(target, key, receiver);
-        if (typeof value !== 'function' || typeof key !== 'string' || queries.has(key)) return value;
-        return (...args: unknown[]) => {
-          log.push([key, ...structuredClone(args)]);
-          return (value as (...a: unknown[]) => unknown).apply(target, args);
-        };
-      },
+    const logging = <T extends object>(object: T, prefix: string): T => {
+      const log = this.log;
+      return new Proxy(object, {
+        get(target, key, receiver) {
+          const value: unknown = Reflect.get(target, key, receiver);
+          if (typeof value !== 'function' || typeof key !== 'string' || queries.has(key)) return value;
+          return (...args: unknown[]) => {
+            log.push([prefix + key, ...structuredClone(args)]);
+            return (value as (...a: unknown[]) => unknown).apply(target, args);
+          };
+        },
+      });
+    };
+    const designer = logging(shell.designer, 'designer.');
+    const wrapped = logging(shell, '');
+    return new Proxy(wrapped, {
+      get: (target, key, receiver) => (key === 'designer' ? designer : Reflect.get(target, key, receiver)),
     });
   }
 

@@ -1,6 +1,8 @@
 // Drives the real game page through its automation object (`window.belvane`).
 import type { Page } from 'playwright-core';
 
+import type { DesignerApi } from '../../client/shell-api';
+
 export interface DumpPlayer {
   slot: number;
   x: number;
@@ -31,14 +33,15 @@ type Automation = {
   setKeys(codes: string[]): void;
   setPos(x: number, y: number): void;
   getY(): number;
+  die(): void;
   test: {
     play(mode: string, mapId?: string): void;
-    hud(): { difficulty: number; screen: string; floor: number };
+    hud(): { difficulty: number; screen: string; floor: number; mode: string; floorName: string };
     timings(): { core: number[]; draw: number[]; commands: number };
     sprites(): boolean[];
     readyAt: number;
     audio(): { killRaw: ArrayBuffer | null };
-    shell(): { setDifficulty(n: number): void; setKillGoal(n: number): void };
+    shell(): { setDifficulty(n: number): void; setKillGoal(n: number): void; designer: DesignerApi };
   };
 };
 

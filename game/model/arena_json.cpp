@@ -39,28 +39,6 @@ int toInt(double d) {
   return static_cast<int>(d);
 }
 
-// The first `limit` characters (UTF-16 units, as the page counts them) of UTF-8 text, never
-// splitting a character.
-std::string cutName(const std::string& s, std::size_t limit) {
-  std::size_t units = 0;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    std::size_t len = 1;
-    if (lead >= 0xF0)
-      len = 4;
-    else if (lead >= 0xE0)
-      len = 3;
-    else if (lead >= 0xC0)
-      len = 2;
-    const std::size_t u = len == 4 ? 2 : 1;
-    if (units + u > limit) break;
-    units += u;
-    i = std::min(s.size(), i + len);
-  }
-  return s.substr(0, i);
-}
-
 // Reads numeric fields of an object; false when the value is not an object or a field is not a
 // number.
 bool readNumbers(const Json& v, std::initializer_list<std::pair<const char*, double*>> fields) {
@@ -137,6 +115,26 @@ Json pointJson(const SpawnPoint& p) {
 
 } // namespace
 
+std::string cutArenaName(std::string_view s, std::size_t limit) {
+  std::size_t units = 0;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    std::size_t len = 1;
+    if (lead >= 0xF0)
+      len = 4;
+    else if (lead >= 0xE0)
+      len = 3;
+    else if (lead >= 0xC0)
+      len = 2;
+    const std::size_t u = len == 4 ? 2 : 1;
+    if (units + u > limit) break;
+    units += u;
+    i = std::min(s.size(), i + len);
+  }
+  return std::string(s.substr(0, i));
+}
+
 std::optional<ArenaDef> normalizeArena(const Json& d) {
   if (!d.is_object()) return std::nullopt;
   ArenaDef out;
@@ -147,7 +145,7 @@ std::optional<ArenaDef> normalizeArena(const Json& d) {
     out.name = name->get<std::string>();
   }
   if (out.name.empty()) out.name = "Untitled";
-  out.name = cutName(out.name, MaxArenaName);
+  out.name = cutArenaName(out.name);
 
   const Json* bg = jsonMember(d, "bg");
   out.bg = bg && bg->is_string() ? bg->get<std::string>() : std::string();

@@ -15,6 +15,10 @@ inline constexpr std::size_t MaxArenaName = 28;              // characters
 inline constexpr double MinPlatformW = 12, MinPlatformH = 8; // units
 inline constexpr double MinPitW = 16, MinPitH = 12;          // units
 
+// The first `limit` characters of a name, counted in UTF-16 units as the page counts them,
+// never splitting a character.
+std::string cutArenaName(std::string_view name, std::size_t limit = MaxArenaName);
+
 // Builds a normalised record: defaults for missing fields, name cut to 28 characters, sizes
 // raised to their minimums, at most three waves (at least one), extra fields dropped, wave
 // entries of unknown kinds dropped. Refuses (nullopt) a value of the wrong structure (not an

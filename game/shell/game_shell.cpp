@@ -1,5 +1,6 @@
 #include "game/shell/game_shell.hpp"
 
+#include "game/editor/designer_library.hpp"
 #include "game/model/json.hpp"
 #include "game/model/map_ids.hpp"
 #include "game/render/frame_composer.hpp"
@@ -77,6 +78,10 @@ void GameShell::play(Mode mode, bool resume, std::optional<std::string> mapId) {
 }
 
 void GameShell::retry() {
+  if (fromEditor_) {
+    playCustom(sim_.mode == Mode::Ascent ? Mode::Ascent : Mode::DuelLocal);
+    return;
+  }
   if (sim_.mode == Mode::Ascent) {
     save_.ascentFloor = std::max(1, sim_.floor);
     save_.ascentScore = sim_.score;
@@ -108,6 +113,33 @@ void GameShell::toMenu() {
   persist();
   sim_.netMode = NetMode::None;
   sim_.screen = fromEditor_ ? Screen::Editor : Screen::Menu;
+  if (fromEditor_) editor_.swallowButtons(input_.mouse());
+}
+
+void GameShell::openEditor() {
+  sim_.netMode = NetMode::None;
+  fromEditor_ = true;
+  sim_.screen = Screen::Editor;
+  input_.swallowButtons();
+  editor_.swallowButtons(input_.mouse());
+}
+
+void GameShell::leaveEditor() {
+  fromEditor_ = false;
+  sim_.customDef.reset();
+  sim_.screen = Screen::Menu;
+}
+
+void GameShell::playCustom(Mode mode) {
+  fromEditor_ = true;
+  fromEditorPlay_ = true;
+  sim_.customDef = editor_.exportArena();
+  play(mode);
+  fromEditorPlay_ = false;
+}
+
+std::string GameShell::saveDesign(std::string_view nameField, double nowMs) {
+  return belvane::saveDesign(editor_, storage_, nameField, nowMs, random_);
 }
 
 void GameShell::setScreen(Screen screen) {
@@ -214,6 +246,8 @@ FrameReport GameShell::frame(double stampMs, bool reducedMotion, double pageSeco
 
   if (sim_.screen == Screen::Editor) {
     acc_ = 0;
+    const KeySet& keys = input_.qaKeys() ? *input_.qaKeys() : input_.keys();
+    editor_.tick(input_.mouse(), keys, view_, f, textFocus_);
     draw(pageSeconds);
     hudT_ += f;
     if (hudT_ > EditorHudSeconds) {
@@ -272,6 +306,7 @@ void GameShell::draw(double pageSeconds) {
   input.seconds = pageSeconds;
   input.shakeX = shakeX;
   input.shakeY = shakeY;
+  input.designer = &painter_;
   composeFrame(list_, sim_, input);
   if (localArcher() && sim_.screen == Screen::Playing) mouseAim();
 }

@@ -1,14 +1,16 @@
 #pragma once
-// The GameShell runs the game in the page: it owns the one Simulation, the InputHub, the live
-// SaveData and the display list, offers the operations the screens call for every decision,
-// and runs the fixed-step loop. The page's driver calls `frame` once per animation frame and
-// then replays the display list, plays the drained sound events, ticks the music once per step
-// and hands the HUD record to the screens when `frame` says one is due. Everything that needs
+// The GameShell runs the game in the page: it owns the one Simulation, the InputHub, the
+// LevelEditor, the live SaveData and the display list, offers the operations the screens call for
+// every decision, and runs the fixed-step loop. The page's driver calls `frame` once per animation
+// frame and then replays the display list, plays the drained sound events, ticks the music once per
+// step and hands the HUD record to the screens when `frame` says one is due. Everything that needs
 // a browser (canvas, audio, image loading, timers) stays in the page.
+#include "game/editor/level_editor.hpp"
 #include "game/input/input_hub.hpp"
 #include "game/model/random_source.hpp"
 #include "game/model/save_data.hpp"
 #include "game/model/storage.hpp"
+#include "game/render/designer_renderer.hpp"
 #include "game/render/display_list.hpp"
 #include "game/sim/match_modes.hpp"
 #include "game/sim/simulation.hpp"
@@ -57,6 +59,22 @@ public:
   // The dialogs that need no shell work: "how", "options", "lobby" and "menu".
   void setScreen(Screen screen);
   void applyMap(Mode mode, std::optional<std::string> mapId);
+
+  // ---- the designer
+  // ------------------------------------------------------------------------------ The menu's
+  // "Level designer": the frame loop ticks the editor and draws its view.
+  void openEditor();
+  // Back to the menu; the designer's arena is no longer played.
+  void leaveEditor();
+  // Plays the designer's arena ("duel-local" or "ascent"); leaving the match returns here.
+  void playCustom(Mode mode);
+  // The designer panel's save step (see designer_library.hpp); `nowMs` is the wall clock.
+  std::string saveDesign(std::string_view nameField, double nowMs);
+  // A text field of the page has the keyboard: the editor's shortcuts stay quiet.
+  void setTextFocus(bool focused) { textFocus_ = focused; }
+  LevelEditor& editor() { return editor_; }
+  const LevelEditor& editor() const { return editor_; }
+  Storage& storage() { return storage_; }
 
   // ---- settings ---------------------------------------------------------------------------------
   void setKillGoal(int n);
@@ -110,6 +128,9 @@ private:
   SaveData save_;
   Simulation sim_;
   InputHub input_;
+  LevelEditor editor_;
+  EditorPainter painter_{editor_};
+  bool textFocus_ = false;
   DisplayList list_;
   ViewTransform view_;
   double acc_ = 0;

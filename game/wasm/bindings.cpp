@@ -1,10 +1,12 @@
 // Embind bindings: the page's only door into the game core. Keep calls coarse (a few per
 // frame); each crossing costs far more than a native call. The page owns the canvas, audio,
 // pictures and timers; `CoreShell` hands it the display list, sound events and HUD text.
+#include "game/editor/designer_library.hpp"
 #include "game/model/core_info.hpp"
 #include "game/model/json.hpp"
 #include "game/model/map_ids.hpp"
 #include "game/model/rules.hpp"
+#include "game/shell/designer_json.hpp"
 #include "game/shell/game_shell.hpp"
 #include "game/sim/seeded_random.hpp"
 #include "game/wasm/page_storage.hpp"
@@ -97,6 +99,45 @@ public:
   void setRulesAll(bool on) { shell_.setRulesAll(on); }
   std::string infoJson() const;
   std::string mapChoicesJson(std::string mode);
+
+  // The designer: the shell's entries, then the panel's operations on the editor.
+  void openEditor() { shell_.openEditor(); }
+  void leaveEditor() { shell_.leaveEditor(); }
+  void playCustom(std::string mode) {
+    if (const std::optional<Mode> m = parseMode(mode)) shell_.playCustom(*m);
+  }
+  void setTextFocus(bool focused) { shell_.setTextFocus(focused); }
+  std::string designerJson() const { return belvane::designerJson(shell_.editor()); }
+  std::string designerListsJson() { return belvane::designerListsJson(shell_.storage()); }
+  void editorTool(std::string id) { shell_.editor().setTool(id); }
+  void editorWave(double n) { shell_.editor().setWave(n); }
+  void editorSpawnSlot(int slot) { shell_.editor().setSpawnSlot(slot); }
+  void editorEnemyKind(std::string kind) { shell_.editor().setEnemyKind(kind); }
+  void editorMirror(bool on) { shell_.editor().mirror = on; }
+  void editorShowGrid(bool on) { shell_.editor().showGrid = on; }
+  void editorName(std::string text) { shell_.editor().setName(text); }
+  void editorCycleBg(int step) { shell_.editor().cycleBg(step); }
+  void editorCycleTheme(int step) { shell_.editor().cycleTheme(step); }
+  void editorToggleWrap() { shell_.editor().toggleWrap(); }
+  void editorUndo() { shell_.editor().undoOnce(); }
+  void editorRedo() { shell_.editor().redoOnce(); }
+  void editorNewBlank() { shell_.editor().newBlank(); }
+  void editorFillFloor() { shell_.editor().fillFloor(); }
+  void editorMirrorX() { shell_.editor().mirrorX(); }
+  void editorDuplicate() { shell_.editor().duplicateSel(); }
+  void editorPlatKind(std::string kind) { shell_.editor().setPlatKind(kind); }
+  void editorTrap(std::string trap) { shell_.editor().setTrap(trap); }
+  void editorNote(std::string text) { shell_.editor().note(text); }
+  std::string editorToClipboard() const { return shell_.editor().toClipboard(); }
+  bool editorFromClipboard(std::string text) { return shell_.editor().fromClipboard(text); }
+  std::string editorSave(std::string nameField, double nowMs) {
+    return shell_.saveDesign(nameField, nowMs);
+  }
+  void editorDelete(std::string id) { deleteDesign(shell_.editor(), shell_.storage(), id); }
+  bool editorOpenMap(std::string id) {
+    return openStoredMap(shell_.editor(), shell_.storage(), id);
+  }
+  bool editorOpenTemplate(std::string id) { return openTemplate(shell_.editor(), id); }
 
   // Raw devices.
   void keyDown(std::string code) { shell_.input().keyDown(code); }
@@ -207,6 +248,37 @@ EMSCRIPTEN_BINDINGS(belvane_core) {
       .function("setRulesAll", &CoreShell::setRulesAll)
       .function("infoJson", &CoreShell::infoJson)
       .function("mapChoicesJson", &CoreShell::mapChoicesJson)
+      .function("openEditor", &CoreShell::openEditor)
+      .function("leaveEditor", &CoreShell::leaveEditor)
+      .function("playCustom", &CoreShell::playCustom)
+      .function("setTextFocus", &CoreShell::setTextFocus)
+      .function("designerJson", &CoreShell::designerJson)
+      .function("designerListsJson", &CoreShell::designerListsJson)
+      .function("editorTool", &CoreShell::editorTool)
+      .function("editorWave", &CoreShell::editorWave)
+      .function("editorSpawnSlot", &CoreShell::editorSpawnSlot)
+      .function("editorEnemyKind", &CoreShell::editorEnemyKind)
+      .function("editorMirror", &CoreShell::editorMirror)
+      .function("editorShowGrid", &CoreShell::editorShowGrid)
+      .function("editorName", &CoreShell::editorName)
+      .function("editorCycleBg", &CoreShell::editorCycleBg)
+      .function("editorCycleTheme", &CoreShell::editorCycleTheme)
+      .function("editorToggleWrap", &CoreShell::editorToggleWrap)
+      .function("editorUndo", &CoreShell::editorUndo)
+      .function("editorRedo", &CoreShell::editorRedo)
+      .function("editorNewBlank", &CoreShell::editorNewBlank)
+      .function("editorFillFloor", &CoreShell::editorFillFloor)
+      .function("editorMirrorX", &CoreShell::editorMirrorX)
+      .function("editorDuplicate", &CoreShell::editorDuplicate)
+      .function("editorPlatKind", &CoreShell::editorPlatKind)
+      .function("editorTrap", &CoreShell::editorTrap)
+      .function("editorNote", &CoreShell::editorNote)
+      .function("editorToClipboard", &CoreShell::editorToClipboard)
+      .function("editorFromClipboard", &CoreShell::editorFromClipboard)
+      .function("editorSave", &CoreShell::editorSave)
+      .function("editorDelete", &CoreShell::editorDelete)
+      .function("editorOpenMap", &CoreShell::editorOpenMap)
+      .function("editorOpenTemplate", &CoreShell::editorOpenTemplate)
       .function("keyDown", &CoreShell::keyDown)
       .function("keyUp", &CoreShell::keyUp)
       .function("releaseAll", &CoreShell::releaseAll)

@@ -1,3 +1,4 @@
+#include "game/model/map_library.hpp"
 #include "game/model/memory_storage.hpp"
 #include "game/model/save_data.hpp"
 #include "game/shell/game_shell.hpp"
@@ -182,6 +183,89 @@ TEST_F(ShellFixture, AutomationReadsAndMovesTheLocalArcher) {
   EXPECT_EQ(dump["mode"], "duel-local");
   EXPECT_EQ(dump["players"].size(), 2u);
   EXPECT_EQ(dump["players"][0]["x"], 300);
+}
+
+TEST_F(ShellFixture, MatchesFromTheDesignerPlayItsArenaAndComeBackToIt) {
+  shell->play(Mode::DuelLocal, false, "floor-2");
+  shell->toMenu();
+  shell->openEditor();
+  EXPECT_EQ(shell->sim().screen, Screen::Editor);
+  LevelEditor& ed = shell->editor();
+  ed.def.name = "Drawn";
+  ed.def.waves = {Wave{{"bat", 400, 100}}};
+  const std::string playMap = shell->playMapId();
+
+  struct Case {
+    Mode mode;
+    Mode replayed;
+  };
+  for (const Case c : {Case{Mode::DuelLocal, Mode::DuelLocal}, Case{Mode::Ascent, Mode::Ascent},
+                       Case{Mode::DuelAi, Mode::DuelLocal}}) {
+    shell->openEditor();
+    shell->playCustom(c.mode);
+    EXPECT_EQ(shell->sim().screen, Screen::Playing);
+    ASSERT_TRUE(shell->sim().customDef);
+    EXPECT_EQ(shell->sim().customDef->name, "Drawn");
+    EXPECT_EQ(shell->playMapId(), playMap) << "the designer sets the arena itself";
+    shell->sim().customDef.reset(); // only the retry can bring it back
+    shell->retry();
+    EXPECT_EQ(shell->sim().mode, c.replayed);
+    ASSERT_TRUE(shell->sim().customDef);
+    EXPECT_EQ(shell->sim().customDef->name, "Drawn");
+    shell->pause();
+    shell->toMenu(); // "Back to editor"
+    EXPECT_EQ(shell->sim().screen, Screen::Editor);
+    EXPECT_EQ(shell->editor().def.name, "Drawn") << "the same arena";
+  }
+  shell->leaveEditor();
+  EXPECT_EQ(shell->sim().screen, Screen::Menu);
+  EXPECT_FALSE(shell->sim().customDef);
+  shell->play(Mode::DuelLocal);
+  EXPECT_FALSE(shell->fromEditor());
+  shell->toMenu();
+  EXPECT_EQ(shell->sim().screen, Screen::Menu);
+}
+
+TEST_F(ShellFixture, TheDesignerScreenTicksTheEditorAndPushesEveryTwelfthOfASecondOrSo) {
+  shell->openEditor();
+  shell->resize(960, 540, 1);
+  shell->frame(0, false, 0);
+  int due = 0;
+  int steps = 0;
+  // Press and drag a brick across frames with the pointer the page reports.
+  shell->input().pointerDown(96, 96, 0);
+  for (int i = 0; i < 60; ++i) {
+    now += 1000.0 / 60;
+    if (i == 10) shell->input().pointerMove(200, 160);
+    if (i == 20) shell->input().pointerUp(0, 0);
+    const FrameReport r = shell->frame(now, false, now / 1000);
+    due += r.hudDue ? 1 : 0;
+    steps += r.steps;
+  }
+  EXPECT_EQ(steps, 0) << "the world does not step in the designer";
+  EXPECT_GE(due, 7);
+  EXPECT_LE(due, 9);
+  EXPECT_EQ(shell->editor().def.platforms.back(), makePlatform(96, 96, 104, 64, false, 0, "brick"));
+  // Typing in a text field keeps the shortcuts quiet.
+  shell->setTextFocus(true);
+  shell->input().keyDown("Delete");
+  shell->frame(now += 16, false, 0);
+  EXPECT_EQ(shell->editor().def.platforms.size(), 4u);
+  shell->input().keyUp("Delete");
+  shell->setTextFocus(false);
+  shell->input().keyDown("Delete");
+  shell->frame(now += 16, false, 0);
+  EXPECT_EQ(shell->editor().def.platforms.size(), 3u);
+}
+
+TEST_F(ShellFixture, TheSaveStepStoresTheDesignersArena) {
+  shell->openEditor();
+  const std::string id = shell->saveDesign("  Spire ", 1234);
+  const std::vector<MapEntry> maps = listMaps(storage);
+  ASSERT_EQ(maps.size(), 1u);
+  EXPECT_EQ(maps[0].id, id);
+  EXPECT_EQ(maps[0].name, "Spire");
+  EXPECT_EQ(shell->editor().id, id);
 }
 
 } // namespace

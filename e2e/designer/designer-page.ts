@@ -1,0 +1,128 @@
+// Helpers of the designer's browser tests: the real page with its real shell, the designer's
+// state read through the automation object, and pointer gestures given in arena units.
+import type { Page } from 'playwright-core';
+
+import type { DesignerState } from '../../client/shell-api';
+import '../game/game-page';
+
+/** Waits until the shell runs and the loading screen has left. */
+export async function waitForGame(page: Page): Promise<void> {
+  await page.waitForFunction(() => window.belvane !== undefined, undefined, { timeout: 30_000 });
+  await page.waitForSelector('#loading.done');
+}
+
+export function designerState(page: Page): Promise<DesignerState> {
+  return page.evaluate(() => window.belvane!.test.shell().designer.state());
+}
+
+export function screen(page: Page): Promise<string> {
+  return page.evaluate(() => window.belvane!.dump().screen);
+}
+
+export async function waitForScreen(page: Page, name: string): Promise<void> {
+  await page.waitForFunction((n) => window.belvane!.dump().screen === n, name);
+}
+
+/** Opens the designer from the main menu, as a player does. */
+export async function openDesigner(page: Page): Promise<void> {
+  await page.locator('.menu-item', { hasText: 'Level designer' }).click();
+  await page.waitForSelector('.designer');
+}
+
+/** Page position of an arena point on the letterboxed canvas. */
+export async function pagePoint(page: Page, x: number, y: number): Promise<{ x: number; y: number }> {
+  return page.evaluate(
+    ([ax, ay]) => {
+      const canvas = document.getElementById('game') as HTMLCanvasElement;
+      const rect = canvas.getBoundingClientRect();
+      const scale = Math.min(rect.width / 960, rect.height / 540);
+      const ox = (rect.width - 960 * scale) / 2;
+      const oy = (rect.height - 540 * scale) / 2;
+      return { x: rect.left + ox + (ax ?? 0) * scale, y: rect.top + oy + (ay ?? 0) * scale };
+    },
+    [x, y] as const,
+  );
+}
+
+/** A mouse drag between two arena points, in a few moves. Points on the 8-unit grid stay on it
+ * through the rounding of page pixels. */
+export async function drag(page: Page, from: [number, number], to: [number, number]): Promise<void> {
+  const a = await pagePoint(page, ...from);
+  const b = await pagePoint(page, ...to);
+  await page.mouse.move(a.x, a.y);
+  await page.mouse.down();
+  // The loop samples the pointer once per frame: let it see the press where it happened.
+  await frames(page, 2);
+  await page.mouse.move(b.x, b.y, { steps: 4 });
+  // Let the loop tick the press and the drag before the release.
+  await frames(page, 2);
+  await page.mouse.up();
+  await frames(page, 2);
+}
+
+export async function click(page: Page, at: [number, number]): Promise<void> {
+  await drag(page, at, at);
+}
+
+export async function frames(page: Page, count: number): Promise<void> {
+  await page.evaluate(
+    (n) =>
+      new Promise<void>((done) => {
+        let left = n;
+        const next = (): void => {
+          left -= 1;
+          if (left <= 0) done();
+          else requestAnimationFrame(next);
+        };
+        requestAnimationFrame(next);
+      }),
+    count,
+  );
+}
+
+/** A busy arena: many pieces of every material, pits, four spawns and three waves. */
+export function busyArenaText(): string {
+  const platforms = [];
+  for (let i = 0; i < 12; i++) {
+    for (let row = 0; row < 5; row++) {
+      const kind = ['brick', 'wood', 'ice'][(i + row) % 3] as string;
+      platforms.push({
+        x: 40 + i * 74,
+        y: 90 + row * 84,
+        w: 48 + ((i * 7 + row * 3) % 5) * 8,
+        h: kind === 'brick' ? 24 : 16,
+        oneWay: kind !== 'brick',
+        theme: 2,
+        kind,
+        trap: (i + row) % 7 === 0 ? 'crack' : (i + row) % 11 === 0 ? 'nova' : null,
+      });
+    }
+  }
+  platforms.push({ x: 0, y: 522, w: 400, h: 18, oneWay: false, theme: 2, kind: 'brick', trap: null });
+  platforms.push({ x: 560, y: 522, w: 400, h: 18, oneWay: false, theme: 2, kind: 'brick', trap: null });
+  const kinds = ['slime', 'bat', 'skeleton', 'imp', 'golem', 'rival'];
+  const waves = [0, 1, 2].map((w) =>
+    Array.from({ length: 8 }, (_, i) => ({ kind: kinds[(i + w) % 6], x: 60 + i * 110 + w * 12, y: 48 + w * 150 })),
+  );
+  return JSON.stringify(
+    {
+      name: 'Busy Bastion',
+      bg: 'storm',
+      theme: 2,
+      wrapY: true,
+      p1: { x: 80, y: 460 },
+      p2: { x: 858, y: 460 },
+      p3: { x: 240, y: 300 },
+      p4: { x: 698, y: 300 },
+      pits: [
+        { x: 400, y: 522, w: 160, h: 18 },
+        { x: 200, y: 0, w: 96, h: 16 },
+        { x: 664, y: 0, w: 96, h: 16 },
+      ],
+      platforms,
+      waves,
+    },
+    null,
+    2,
+  );
+}

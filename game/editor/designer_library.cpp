@@ -1,0 +1,56 @@
+#include "game/editor/designer_library.hpp"
+
+#include "game/model/arena_json.hpp"
+#include "game/model/arena_templates.hpp"
+#include "game/model/map_library.hpp"
+
+namespace belvane {
+
+std::string_view trimBlanks(std::string_view text) {
+  constexpr std::string_view blanks = " \t\r\n\f\v";
+  const std::size_t first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  const std::size_t last = text.find_last_not_of(blanks);
+  return text.substr(first, last - first + 1);
+}
+
+std::string saveDesign(LevelEditor& editor, Storage& storage, std::string_view nameField,
+                       double nowMs, const RandomSource& random) {
+  if (!editor.id) editor.id = newMapId(nowMs, random);
+  const std::string_view name = trimBlanks(nameField);
+  editor.setName(name.empty() ? std::string_view("Untitled") : name);
+  MapEntry entry;
+  entry.id = *editor.id;
+  entry.name = editor.def.name;
+  entry.def = arenaToJson(editor.exportArena());
+  saveMap(storage, entry, nowMs);
+  editor.dirty = false;
+  return *editor.id;
+}
+
+void deleteDesign(LevelEditor& editor, Storage& storage, std::string_view mapId) {
+  deleteMap(storage, mapId);
+  if (editor.id && *editor.id == mapId) editor.id.reset();
+}
+
+bool openStoredMap(LevelEditor& editor, Storage& storage, std::string_view mapId) {
+  for (const MapEntry& entry : listMaps(storage)) {
+    if (entry.id != mapId) continue;
+    const std::optional<ArenaDef> def = normalizeArena(entry.def);
+    if (!def) return false;
+    editor.load(*def, entry.id);
+    return true;
+  }
+  return false;
+}
+
+bool openTemplate(LevelEditor& editor, std::string_view templateId) {
+  for (const ArenaTemplate& t : templateArenas()) {
+    if (t.id != templateId) continue;
+    editor.load(t.def, std::nullopt);
+    return true;
+  }
+  return false;
+}
+
+} // namespace belvane

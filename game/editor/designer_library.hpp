@@ -1,0 +1,34 @@
+#pragma once
+// The designer's steps against the map library: saving the arena being edited, deleting a
+// stored map, and opening a stored map or a starting template. The panel's buttons call these
+// through the shell; the library itself (map_library.hpp) keeps no state in memory.
+#include "game/editor/level_editor.hpp"
+#include "game/model/random_source.hpp"
+#include "game/model/storage.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace belvane {
+
+// The save step: the map id is the editor's id or a new one (which the editor then keeps); the
+// arena's name becomes the name field's text without surrounding blanks, or "Untitled"; the
+// export is stored under that id at `nowMs`; the editor is no longer dirty. Returns the id.
+std::string saveDesign(LevelEditor& editor, Storage& storage, std::string_view nameField,
+                       double nowMs, const RandomSource& random);
+
+// Drops the stored map; when it is the one open, the next save stores a new map.
+void deleteDesign(LevelEditor& editor, Storage& storage, std::string_view mapId);
+
+// Opens a stored map under its id; false (nothing changes) when there is no such map or its
+// stored arena cannot be read.
+bool openStoredMap(LevelEditor& editor, Storage& storage, std::string_view mapId);
+
+// Opens a starting template (templateArenas) as a new, unsaved map; false for an unknown id.
+bool openTemplate(LevelEditor& editor, std::string_view templateId);
+
+// Text without the blanks around it (spaces, tabs, line breaks).
+std::string_view trimBlanks(std::string_view text);
+
+} // namespace belvane

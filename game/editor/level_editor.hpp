@@ -1,0 +1,252 @@
+#pragma once
+// The LevelEditor is the model behind the level designer. It holds the arena being drawn and
+// everything about the editing state (tool, selection, the gesture in progress, undo and redo,
+// the status note) and turns pointer and keyboard input into edits.
+//
+// The shell owns one editor for the page's whole life. While the designer screen is open the
+// shell calls `tick` once per displayed frame with the pointer, the held keys, the letterbox
+// view and the frame's time; the renderer then draws the designer view from the fields here,
+// and the designer panel calls the operations below for its buttons and reads the fields back.
+// A tick runs, in order: pointer to snapped arena point, status countdown, button edges,
+// right-click erase, keyboard shortcuts (not while a text field has the focus), then the press,
+// drag and release steps of the current tool.
+//
+// Every pointer position is snapped to the 8-unit grid (a value exactly halfway rounds up).
+// Every undoable edit records one snapshot of the whole arena before it changes anything; a
+// move, resize or nudge records it at its start, so one Undo reverts the whole gesture.
+//
+// The editor knows nothing of storage or play: saving goes through designer_library.hpp, and
+// playing is the shell's `playCustom`, which takes `exportArena`. It reads no clock: the frame
+// time comes in with `tick`. A tick in which nothing changes allocates nothing.
+#include "game/input/device_state.hpp"
+#include "game/input/input_hub.hpp"
+#include "game/input/view_transform.hpp"
+#include "game/model/aim.hpp"
+#include "game/model/arena.hpp"
+#include "game/model/constants.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace belvane {
+
+// ---- grid, history, note --------------------------------------------------------------------
+inline constexpr double EditorGrid = 8;             // units per grid step
+inline constexpr std::size_t UndoDepth = 48;        // snapshots kept on the undo stack
+inline constexpr double StatusSeconds = 2.2;        // a status note shows this long (real time)
+inline constexpr std::size_t MaxPasteBytes = 65536; // longer clipboard text is refused unread
+
+// ---- boxes of the things that are points ----------------------------------------------------
+inline constexpr double SpawnBoxW = 22, SpawnBoxH = 36; // a spawn point's archer box, units
+inline constexpr double StampSize = 28;                 // an enemy stamp's square, units
+inline constexpr double HandleReach = 7;                // a handle is hit within this, per axis
+inline constexpr double MirrorAxis = ArenaW / 2;        // mirror drawing flips about x = 480
+
+// ---- drawing --------------------------------------------------------------------------------
+inline constexpr double MinDrawn = 16;        // a drag smaller on both axes is a click: dropped
+inline constexpr double PlatformDrawMin = 16; // drawn platform: width and brick height at least
+inline constexpr double LedgeHeight = 16;     // wood and ice ledges are exactly this high
+inline constexpr double PitDrawMinW = 24;     // drawn pit: width at least
+inline constexpr double PitDrawMinH = 16;     //            height at least
+inline constexpr double ResizeMinW = 16;      // resizing keeps a piece at least this wide
+inline constexpr double ResizeMinH = 8;       //                        and this high
+inline constexpr double DuplicateOffset = 16; // a duplicate lands this far right and down
+inline constexpr int NudgeFast = 4;           // grid steps of an arrow key with Shift
+
+// ---- fill floor -----------------------------------------------------------------------------
+inline constexpr double FloorClearY = 500; // platforms at this y or lower down are replaced
+inline constexpr double FloorY = 522, FloorH = 18;
+
+// ---- move limits, per kind of piece (top-left corner, units) --------------------------------
+struct MoveLimits {
+  double minX, maxX, minY, maxY;
+};
+inline constexpr MoveLimits PlatformMove{-40, 948, 0, 532};
+inline constexpr MoveLimits PitMove{0, 948, 0, 532};
+inline constexpr MoveLimits MarkerMove{8, 920, 8, 500}; // spawn points and enemies
+
+// ---- tools ----------------------------------------------------------------------------------
+enum class Tool : std::uint8_t { Select, Brick, Wood, Ice, Pit, Spawn, Enemy, Erase };
+
+struct ToolEntry {
+  Tool tool;
+  std::string_view id;    // "select", ...
+  std::string_view label; // "Select", ...
+};
+
+// The palette in order; the position (1-8) is the number key that picks the tool.
+inline constexpr std::array<ToolEntry, 8> ToolPalette{{
+    {Tool::Select, "select", "Select"},
+    {Tool::Brick, "brick", "Brick"},
+    {Tool::Wood, "wood", "Wood"},
+    {Tool::Ice, "ice", "Ice"},
+    {Tool::Pit, "pit", "Pit"},
+    {Tool::Spawn, "spawn", "Spawn"},
+    {Tool::Enemy, "enemy", "Enemy"},
+    {Tool::Erase, "erase", "Erase"},
+}};
+
+std::string_view toolId(Tool tool);
+std::optional<Tool> parseTool(std::string_view id);
+
+// ---- selection, boxes, handles --------------------------------------------------------------
+enum class PieceKind : std::uint8_t { Plat, Pit, Spawn, Enemy };
+std::string_view pieceKindId(PieceKind kind); // "plat", "pit", "spawn", "enemy"
+
+// One piece of the arena: an index in the platforms or pits, a spawn slot 0-3, or an index in
+// the current wave. The editor keeps `selected` naming an existing piece at all times.
+struct EditorSelection {
+  PieceKind t = PieceKind::Plat;
+  int i = 0;
+  bool operator==(const EditorSelection&) const = default;
+};
+
+struct EditorRect {
+  double x = 0, y = 0, w = 0, h = 0; // units, top-left corner and size
+  bool operator==(const EditorRect&) const = default;
+};
+
+struct EditorHandle {
+  std::string_view id; // "nw", "n", "ne", "e", "se", "s", "sw", "w"
+  double x = 0, y = 0;
+};
+
+// The eight handles of a box: corners and edge middles, from the top-left corner clockwise.
+std::array<EditorHandle, 8> handles(const EditorRect& box);
+
+struct EditorStats {
+  int plats = 0;   // platforms
+  int pits = 0;    // pits
+  int enemies = 0; // over every wave
+  int waves = 1;   // at least 1
+};
+
+// The view mapping of a tick: the shell's letterbox transform with the canvas's sizes.
+using EditorView = ViewTransform;
+
+struct MoveGesture {
+  EditorSelection sel;
+  double ox = 0, oy = 0; // snapped press point
+  double sx = 0, sy = 0; // the piece's corner at the press
+};
+
+struct ResizeGesture {
+  EditorSelection sel;
+  std::string_view handle; // id of the handle being dragged
+  EditorRect start;        // the piece's box at the press
+};
+
+class LevelEditor {
+public:
+  LevelEditor();
+
+  // ---- loading and output -------------------------------------------------------------------
+  // Replaces the arena with a normalised copy and resets the editing state (no selection, not
+  // dirty, empty history, no gesture, wave 0); notes "Loaded " and the name.
+  void load(const ArenaDef& arena, std::optional<std::string> mapId);
+  // The normalised arena: what a match from the designer plays and what a save stores.
+  ArenaDef exportArena() const;
+  // The arena text of the export, for the clipboard.
+  std::string toClipboard() const;
+  // Reads arena text; on success records an undo step and replaces the arena as a new map
+  // (no id, no selection), noting "Pasted arena". On any failure notes "Paste failed" and
+  // changes nothing else.
+  bool fromClipboard(std::string_view text);
+  void note(std::string_view text);
+
+  // ---- arena-wide settings (no undo step; all but setWave mark the arena dirty) ------------
+  void setName(std::string_view text);
+  void cycleBg(int step);
+  void cycleTheme(int step);
+  void toggleWrap();
+  // The integer part of n clamped to 0..2; empty waves are appended until it exists.
+  void setWave(double n);
+
+  // ---- choices of the panel (no effect on the arena) ----------------------------------------
+  void setTool(std::string_view id);        // unknown ids are ignored
+  void setSpawnSlot(int slot);              // clamped to 0..3
+  void setEnemyKind(std::string_view kind); // one of EnemyKinds, else ignored
+
+  // ---- edits (one undo step each, before the change; each marks the arena dirty) -----------
+  void newBlank();
+  void fillFloor();
+  void mirrorX();
+  void duplicateSel();
+  void setPlatKind(std::string_view kind); // "brick", "wood" or "ice"
+  void setTrap(std::string_view trap);     // "crack" or "nova"; anything else clears
+  void nudge(int dx, int dy);              // grid steps
+  void removeSel();
+  void undoOnce();
+  void redoOnce();
+  void pushUndo();
+
+  // ---- queries ------------------------------------------------------------------------------
+  std::vector<std::string> issues() const;
+  EditorStats stats() const;
+  std::optional<EditorRect> box(const EditorSelection& sel) const;
+  std::optional<EditorSelection> hit(double x, double y) const;
+  std::optional<std::string_view> handleAt(double x, double y) const;
+  Vec2 world(double x, double y, const EditorView& view) const;
+  double snap(double value) const;
+  // The wave being edited, or null while it does not exist yet.
+  const Wave* currentWave() const;
+
+  // ---- input --------------------------------------------------------------------------------
+  // One displayed frame: `dt` is the frame's time in seconds (it counts the status note down);
+  // `textFocus` says that a text field of the page has the keyboard.
+  void tick(const MouseState& mouse, const KeySet& keys, const EditorView& view, double dt,
+            bool textFocus);
+  // Buttons held when the designer opens give no press.
+  void swallowButtons(const MouseState& mouse);
+
+  // ---- state (read by the renderer and the panel; change it through the operations) --------
+  ArenaDef def;                            // the arena being edited
+  std::optional<std::string> id;           // library id it was loaded from or saved as
+  Tool tool = Tool::Brick;                 // current tool
+  int spawnSlot = 0;                       // slot the Spawn tool places, 0..3
+  std::string_view enemyKind = "slime";    // kind the Enemy tool stamps (an EnemyKinds entry)
+  int wave = 0;                            // wave being edited, 0..2
+  std::optional<EditorSelection> selected; // the selection
+  std::optional<EditorSelection> hovered;  // the piece under the pointer
+  bool dirty = false;                      // changes not yet saved
+  bool snapOn = true;                      // pointer snapping; nothing switches it off
+  double grid = EditorGrid;                // grid step, units; nothing changes it
+  bool showGrid = true;                    // draw the grid lines
+  bool mirror = false;                     // mirror drawing about x = 480
+  Vec2 hover;                              // snapped pointer position
+  std::optional<EditorRect> drawing;       // rectangle being dragged out
+  std::optional<Vec2> anchor;              // where that drag began
+  std::optional<MoveGesture> moving;       // move in progress
+  std::optional<ResizeGesture> resizing;   // resize in progress
+  std::string status;                      // text of the status note
+  double statusT = 0;                      // seconds the note still shows
+  // Arena snapshots, oldest first. Copies of the record: a copy shares nothing with `def`.
+  std::vector<ArenaDef> undo, redo;
+  bool wasDown = false, wasRight = false; // button states at the previous tick
+  std::uint32_t flags = 0;                // shortcuts held down (bit per shortcut)
+
+private:
+  void pressStep(Vec2 p, bool alt);
+  void dragStep(Vec2 p, bool shift);
+  void releaseStep();
+  void runShortcuts(const KeySet& keys);
+  bool shortcutEdge(int bit, bool held);
+  void applyMove(const EditorSelection& sel, double x, double y);
+  void applyResize(Vec2 p);
+  void commit(const EditorRect& rect);
+  // No selection and no move or resize: after any change that removes pieces or replaces
+  // the arena, nothing may keep pointing into it.
+  void dropSelection();
+  Wave& ensureWave(int n);
+  Wave* waveAt(int n);
+  const Wave* waveAt(int n) const;
+  std::optional<SpawnPoint> spawnOf(int slot) const;
+  void setSpawn(int slot, SpawnPoint point);
+  bool validSelection(const EditorSelection& sel) const;
+};
+
+} // namespace belvane
