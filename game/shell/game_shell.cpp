@@ -38,6 +38,7 @@ GameShell::GameShell(Storage& storage, RandomSource random, RandomSource simRand
 void GameShell::init(double nowMs) {
   last_ = nowMs;
   firstFrame_ = true;
+  acc_ = AccumulatorStart;
   running_ = true;
 }
 
@@ -213,7 +214,7 @@ FrameReport GameShell::frame(double stampMs, bool reducedMotion, double pageSeco
   }
 
   if (sim_.screen == Screen::Editor) {
-    acc_ = 0;
+    acc_ = AccumulatorStart;
     draw(pageSeconds);
     hudT_ += f;
     if (hudT_ > EditorHudSeconds) {
