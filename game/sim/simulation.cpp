@@ -436,6 +436,7 @@ void Simulation::respawn(Actor& p) {
   p.dead = false;
   p.invuln = SpawnInvuln;
   p.spawnT = 0;
+  p.airJumps = false;
   dressPlayer(p);
   burst(p.x, p.y, playerColor(p.slot).hex, 12);
 }
