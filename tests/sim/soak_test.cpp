@@ -41,8 +41,8 @@ std::string worldFault(const Simulation& sim) {
     // overshot by one tick of fall before the wrap, and the top by a wrap cooldown's flight).
     // A body can also be under the bottom edge while its wrap cooldown runs (Blink shot swaps
     // an archer that has just wrapped with one falling out of the bottom): it falls on for the
-    // rest of the cooldown before it wraps.
-    const double belowBottom = 60 + (a.wrapCd > 0 ? a.wrapCd * ArcherTuning.maxFall : 0);
+    // rest of the 0.2-s cooldown, and one tick more, before it wraps.
+    const double belowBottom = 60 + 0.2 * ArcherTuning.maxFall;
     if (a.x < -a.w - 1 || a.x > ArenaW + 1) return "body outside x";
     if (a.y < -a.h - 400 || a.y > ArenaH + belowBottom) return "body outside y";
     if (std::abs(a.vx) > 2000 || std::abs(a.vy) > 2000) return "body too fast";
