@@ -29,6 +29,16 @@ BucketRange bucketRange(double x, double y, double w, double h) {
 
 BodyGrid::BodyGrid() : qseen_(initialMarks, 0) {}
 
+void BodyGrid::reserve(std::size_t bodies) {
+  for (std::vector<int>& bucket : buckets_) bucket.reserve(bodies);
+  ids_.reserve(bodies);
+  xs_.reserve(bodies);
+  ys_.reserve(bodies);
+  ws_.reserve(bodies);
+  hs_.reserve(bodies);
+  if (qseen_.size() < bodies) qseen_.resize(bodies, 0);
+}
+
 void BodyGrid::clear() {
   for (std::vector<int>& bucket : buckets_) bucket.clear();
   ids_.clear();

@@ -20,6 +20,9 @@ public:
 
   BodyGrid();
 
+  // Room for `bodies` bodies in every bucket and in the mark list, so filling the grid with up
+  // to that many never allocates (the simulation sizes it at each floor load). Only grows.
+  void reserve(std::size_t bodies);
   // Empty every bucket; keeps the storage for the next tick.
   void clear();
   // Add one body; id is the caller's (the simulation: slot for archers, 8 + index for enemies).

@@ -39,6 +39,7 @@ GameShell::GameShell(Storage& storage, RandomSource random, RandomSource simRand
 void GameShell::init(double nowMs) {
   last_ = nowMs;
   firstFrame_ = true;
+  acc_ = AccumulatorStart;
   running_ = true;
 }
 
@@ -245,7 +246,7 @@ FrameReport GameShell::frame(double stampMs, bool reducedMotion, double pageSeco
   }
 
   if (sim_.screen == Screen::Editor) {
-    acc_ = 0;
+    acc_ = AccumulatorStart;
     const KeySet& keys = input_.qaKeys() ? *input_.qaKeys() : input_.keys();
     editor_.tick(input_.mouse(), keys, view_, f, textFocus_);
     draw(pageSeconds);

@@ -21,8 +21,13 @@
 
 namespace belvane {
 
-inline constexpr double StepSeconds = 1.0 / 60;  // one fixed step
-inline constexpr double MaxFrameSeconds = 0.1;   // a longer frame slows the game down instead
+inline constexpr double StepSeconds = 1.0 / 60; // one fixed step
+inline constexpr double MaxFrameSeconds = 0.1;  // a longer frame slows the game down instead
+// The accumulator starts (and restarts) half a step in: frames that come one step apart then
+// leave it half a step from the threshold, so neither the rounding of the page's timestamps nor
+// their jitter decides whether a frame runs a step, and a 60 Hz display runs exactly one step
+// per frame. Only the phase moves; over time the steps still match the elapsed time.
+inline constexpr double AccumulatorStart = StepSeconds / 2;
 inline constexpr double HudPushSeconds = 0.08;   // HUD push interval in play and menus
 inline constexpr double EditorHudSeconds = 0.12; // HUD push interval in the designer
 inline constexpr double SplashPushUntil = 0.88;  // push every frame while the splash timer is above
@@ -114,7 +119,8 @@ public:
   const std::string& playMapId() const { return playMapId_; }
   int startFloor() const { return startFloor_; }
   bool fromEditor() const { return fromEditor_; }
-  // Seconds of simulation time owed to the next frame (for tests of the loop arithmetic).
+  // The accumulator, in seconds: the simulation time owed to the next frame plus the half step
+  // it starts with; always below one step after a frame (for tests of the loop arithmetic).
   double owed() const { return acc_; }
 
 private:
@@ -133,7 +139,7 @@ private:
   bool textFocus_ = false;
   DisplayList list_;
   ViewTransform view_;
-  double acc_ = 0;
+  double acc_ = AccumulatorStart;
   double last_ = 0;
   bool firstFrame_ = true;
   bool running_ = false;

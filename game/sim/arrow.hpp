@@ -1,9 +1,12 @@
 #pragma once
 // What flies and what lies about: arrows (shots of archers, enemies, the king and the storm)
 // and the pickups that kills leave behind. Kind ids point into ArrowTable's static storage.
+#include <array>
 #include <string_view>
 
 namespace belvane {
+
+inline constexpr int MaxStruck = 16; // bodies an arrow remembers: the golden shot's pierce count
 
 struct Arrow {
   int id = 0;            // from the simulation's id sequence
@@ -19,8 +22,22 @@ struct Arrow {
   bool dead = false;     // removed at the end of the step
   bool pred = false;     // a guest's locally predicted shot
   int bounce = 0;        // ricochets left
-  int lastHit = 0;       // id of the body struck last, 0 none: a piercing arrow does not strike
-                         // the body it is still passing through again
+  // Ids of the bodies struck so far, in `struck[0 .. struckCount)`: a piercing arrow strikes each
+  // body once, however many ticks it spends passing through it or others beside it. An arrow
+  // strikes at most its pierce count + 1 bodies and dies on the last, so the golden shot's 16
+  // is the most it ever has to remember.
+  std::array<int, MaxStruck> struck{};
+  int struckCount = 0;
+
+  bool hasStruck(int bodyId) const {
+    for (int i = 0; i < struckCount; ++i) {
+      if (struck[static_cast<std::size_t>(i)] == bodyId) return true;
+    }
+    return false;
+  }
+  void remember(int bodyId) {
+    if (struckCount < MaxStruck) struck[static_cast<std::size_t>(struckCount++)] = bodyId;
+  }
 };
 
 struct Pickup {

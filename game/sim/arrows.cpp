@@ -246,10 +246,11 @@ void Simulation::arrowHitsBodies(Arrow& a, Actor* owner) {
   bodies.query(a.x, a.y, a.w, a.h, hitBuf);
   for (const int id : hitBuf) {
     if (a.dead) break;
+    int struckId = 0;
     if (id < FirstEnemyId) {
       if (id >= static_cast<int>(players.size())) continue;
       Actor& t = players[static_cast<std::size_t>(id)];
-      if (t.dead || t.spawnT > 0 || t.id == a.lastHit) continue;
+      if (t.dead || t.spawnT > 0 || a.hasStruck(t.id)) continue;
       if (owner) {
         if (&t == owner) continue;
         if (mode == Mode::Ascent && !t.isAi) continue;
@@ -260,14 +261,14 @@ void Simulation::arrowHitsBodies(Arrow& a, Actor* owner) {
       }
       if (spec.slow > 0) t.slow = spec.slow;
       if (a.kind == "bomb") explodeAt(a.x, a.y, spec.explode, a.owner);
-      a.lastHit = t.id;
+      struckId = t.id;
     } else {
       if (!owner) continue;
       const std::size_t index = static_cast<std::size_t>(id - FirstEnemyId);
       if (index >= enemies.size()) continue;
       Actor& e = enemies[index];
-      if (e.dead || e.id == a.lastHit) continue;
-      a.lastHit = e.id;
+      if (e.dead || a.hasStruck(e.id)) continue;
+      struckId = e.id;
       const int damage = spec.damage + (a.pierce > 8 ? 3 : 0);
       const bool killed = hurt(e, damage, a.x, 180, spec.color, owner);
       if (spec.slow > 0) e.slow = spec.slow;
@@ -278,6 +279,7 @@ void Simulation::arrowHitsBodies(Arrow& a, Actor* owner) {
       a.dead = true;
     } else {
       a.pierce -= 1;
+      a.remember(struckId);
     }
   }
 }

@@ -64,12 +64,15 @@ void Simulation::stepPlayer(Actor& p, const InputFrame& f, double dt) {
   if (f.jumpPressed) p.jumpBuf = T.jumpBuf;
   p.jumpBuf = countDown(p.jumpBuf, dt);
 
+  // Ground memory. Leaving the ground without a jump costs the ground jump once the coyote
+  // time is over; jumps given in the air are not a ground jump and stay.
   if (p.grounded && p.vy >= 0) {
     p.coyote = T.coyote;
     p.jumpsLeft = T.maxJumps;
+    p.airJumps = false;
   } else {
     p.coyote = countDown(p.coyote, dt);
-    if (p.coyote <= 0 && p.jumpsLeft == T.maxJumps) p.jumpsLeft = T.maxJumps - 1;
+    if (p.coyote <= 0 && p.jumpsLeft == T.maxJumps && !p.airJumps) p.jumpsLeft = T.maxJumps - 1;
   }
 
   const std::size_t slot = static_cast<std::size_t>(p.slot) % dropIgnore.size();
@@ -115,7 +118,8 @@ void Simulation::stepPlayer(Actor& p, const InputFrame& f, double dt) {
   }
   p.vy = std::min(p.vy, T.maxFall * (rules.moon ? 0.55 : 1));
 
-  if (f.jumpReleased && p.vy < 0 && p.jumpsLeft == 2) p.vy *= 0.48;
+  // Short hop: only the ground jump and a wall jump, before any air jump.
+  if (f.jumpReleased && p.vy < 0 && p.jumpsLeft == 2 && !p.airJumps) p.vy *= 0.48;
 
   const bool g = (p.grounded || p.coyote > 0) && p.vy >= -40;
   const bool pw = p.wall != 0 && pressSide == p.wall;
@@ -175,6 +179,7 @@ void Simulation::jump(Actor& p, bool fromGround) {
     p.grounded = false;
     p.coyote = 0;
     p.jumpsLeft = 2;
+    p.airJumps = false;
     p.squash = 1.25;
     audio.play(SoundEffect::Jump);
     spark(p.cx(), p.y + p.h, "#c8c4b8", 5);
@@ -188,6 +193,7 @@ void Simulation::jump(Actor& p, bool fromGround) {
     p.wallCoyote = 0;
     p.wallLock = T.wallLock;
     p.jumpsLeft = 2;
+    p.airJumps = false;
     p.squash = 1.28;
     audio.play(SoundEffect::WallJump);
     burst(ws < 0 ? p.x : p.x + p.w, p.y + 0.45 * p.h, "#7ec8c4", 10);

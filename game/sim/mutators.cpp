@@ -187,6 +187,7 @@ void Simulation::pitRoll(Actor& p, bool inPit) {
     p.vy = LaunchFactor * ArcherTuning.jumpVel;
     p.grounded = false;
     p.jumpsLeft = ArcherTuning.maxJumps;
+    p.airJumps = true; // three air jumps: the ground memory must not take one back
     burst(p.cx(), p.y + p.h, "#e8c44a", 14);
     break;
   default: { // stolen stock

@@ -19,7 +19,19 @@ constexpr double RespawnDelay = 1.1;     // s from a death to the respawn
 constexpr double SplashTime = 0.92;      // s a death splash stays shown
 constexpr double SpawnInvuln = 1.2;      // s of invulnerability after (re)spawning
 constexpr double ArcherSpawnDelay = 0.4; // s before a new archer moves
-constexpr int MaxBodies = 72;            // archers and enemies the body index holds unallocated
+
+// Room the lists keep for any match, and what each enemy of a floor adds to it: the arena's own
+// counts size the pools at every floor load, so a designed arena with more enemies than a
+// built-in floor never makes the step grow a list.
+constexpr std::size_t BaseBodies = 72;      // archers and enemies in the body index
+constexpr std::size_t BaseArrows = 256;     // arrows in flight
+constexpr std::size_t BaseParticles = 2048; // sparks, rings and texts
+constexpr std::size_t BasePickups = 32;     // pickups lying about
+constexpr std::size_t BaseSpawnQ = 16;      // enemies waiting to enter
+constexpr std::size_t ArrowsPerEnemy = 10;  // a rival at difficulty 10 fires every 0.2 s, 2-s bolts
+constexpr std::size_t ParticlesPerEnemy = 24; // its bolts' sparks on walls, its hits and its death
+constexpr std::size_t PickupsPerEnemy = 1;    // every kill may drop one
+constexpr std::size_t ExtraEnemies = 1;       // the King, or a designed arena's stand-in slime
 
 } // namespace
 
@@ -39,20 +51,41 @@ std::string_view internArrowKind(std::string_view kind) {
 Simulation::Simulation(RandomSource random) : random_(std::move(random)) {
   // Room for a busy match, so the step does not grow its lists in play.
   players.reserve(4);
-  enemies.reserve(MaxBodies - 4);
-  arrows.reserve(256);
-  particles.reserve(2048);
-  pickups.reserve(32);
-  spawnQ.reserve(16);
+  enemies.reserve(BaseBodies - 4);
+  arrows.reserve(BaseArrows);
+  particles.reserve(BaseParticles);
+  pickups.reserve(BasePickups);
+  spawnQ.reserve(BaseSpawnQ);
   platforms.reserve(64);
-  hitBuf.reserve(64);
+  hitBuf.reserve(BaseBodies);
   trails.reserve(512);
   torches.reserve(5);
   banner.reserve(64); // every banner text fits: showing one never allocates
-  // Fill every bucket of the body index once, so its lists keep room for a crowded arena and
-  // refilling it each tick never allocates.
-  for (int i = 0; i < MaxBodies; ++i) bodies.insert(i, 0, 0, ArenaW, ArenaH);
-  bodies.clear();
+  bodies.reserve(BaseBodies);
+}
+
+void Simulation::reservePools(const ArenaDef& a) {
+  // Dead enemies stay listed until the next floor load, so a floor's list holds every enemy of
+  // its waves at the end. Duels play no waves.
+  std::size_t spawns = 0;
+  std::size_t largestWave = 0;
+  if (mode == Mode::Ascent) {
+    for (const Wave& w : a.waves) {
+      spawns += w.size();
+      largestWave = std::max(largestWave, w.size());
+    }
+  }
+  const std::size_t enemyRoom = spawns + ExtraEnemies;
+  const std::size_t bodyRoom = players.capacity() + enemyRoom;
+  // reserve only ever grows a list, so a big arena's room stays for the smaller ones after it.
+  enemies.reserve(enemyRoom);
+  spawnQ.reserve(largestWave + 1);
+  platforms.reserve(a.platforms.size());
+  bodies.reserve(bodyRoom);
+  hitBuf.reserve(bodyRoom);
+  arrows.reserve(BaseArrows + ArrowsPerEnemy * enemyRoom);
+  particles.reserve(BaseParticles + ParticlesPerEnemy * enemyRoom);
+  pickups.reserve(BasePickups + PickupsPerEnemy * enemyRoom);
 }
 
 const ArenaDef& Simulation::arena() const {
@@ -134,6 +167,7 @@ void Simulation::loadFloor(int n) {
   bgName = a.bg;
   wrapY = a.wrapY;
   pits = a.pits;
+  reservePools(a);
 
   platforms.clear();
   for (const PlatformDef& def : a.platforms) {
@@ -436,6 +470,7 @@ void Simulation::respawn(Actor& p) {
   p.dead = false;
   p.invuln = SpawnInvuln;
   p.spawnT = 0;
+  p.airJumps = false;
   dressPlayer(p);
   burst(p.x, p.y, playerColor(p.slot).hex, 12);
 }

@@ -227,6 +227,8 @@ private:
   void stepEnemyPasses(double dt);
   void checkWaves();
   void clearFloor();
+  // Room in every per-tick list for what the arena can put in play, at its floor load.
+  void reservePools(const ArenaDef& a);
   void stepArrow(Arrow& a, double dt);
   bool arrowHitsSolid(const Arrow& a, double px, double py, double travelX, double travelY) const;
   void arrowHitsBodies(Arrow& a, Actor* owner);

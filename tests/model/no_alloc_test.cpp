@@ -5,7 +5,9 @@
 #include "game/model/tile_grid.hpp"
 #include "tests/support/alloc_counter.hpp"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <new>
 #include <vector>
 
 namespace belvane {
@@ -17,6 +19,19 @@ TEST(NoAllocation, CountingOperatorNewSeesAllocations) {
   void* block = ::operator new(64);
   ::operator delete(block);
   EXPECT_EQ(test::allocationCount() - before, 1);
+
+  // Every other form counts as well: arrays, over-aligned blocks, the non-throwing calls.
+  constexpr std::align_val_t wide{64};
+  const long others = test::allocationCount();
+  ::operator delete[](::operator new[](32));
+  ::operator delete(::operator new(32, std::nothrow), std::nothrow);
+  ::operator delete[](::operator new[](32, std::nothrow), std::nothrow);
+  void* aligned = ::operator new(100, wide);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(aligned) % 64, 0u);
+  ::operator delete(aligned, wide);
+  ::operator delete[](::operator new[](32, wide), wide);
+  ::operator delete(::operator new(32, wide, std::nothrow), wide, std::nothrow);
+  EXPECT_EQ(test::allocationCount() - others, 6);
 }
 
 TEST(NoAllocation, TileGridQueries) {

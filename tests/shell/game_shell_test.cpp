@@ -4,8 +4,10 @@
 #include "game/shell/game_shell.hpp"
 #include "game/sim/seeded_random.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
 
 namespace belvane {
 namespace {
@@ -48,6 +50,46 @@ TEST_F(ShellFixture, LoopStepsOwedTimeWithAFrameCap) {
   // A clock that runs backwards owes nothing.
   now -= 500;
   EXPECT_EQ(shell->frame(now, false, now / 1000).steps, 0);
+}
+
+// Ten seconds of animation frames at common refresh rates. Every frame runs the whole steps
+// its rate calls for, and no more: exactly one at 60 Hz (a frame that runs none followed by one
+// that runs two is the stutter this guards against), and over the ten seconds the steps match
+// the time that passed.
+TEST_F(ShellFixture, RefreshRatesRunEvenStepsWithoutDrift) {
+  struct Case {
+    const char* name;
+    double hz;
+    double jitterMs; // each time stamp moves by up to this much either way
+  };
+  const Case cases[] = {
+      {"60.00 Hz", 60, 0},    {"60 Hz, 0.02 ms jitter", 60, 0.02},
+      {"59.94 Hz", 59.94, 0}, {"75 Hz", 75, 0},
+      {"120 Hz", 120, 0},     {"144 Hz", 144, 0},
+      {"30 Hz", 30, 0},       {"144 Hz, 0.02 ms jitter", 144, 0.02},
+  };
+  for (const Case& c : cases) {
+    make();
+    std::mt19937 gen(3);
+    std::uniform_real_distribution<double> jitter(-c.jitterMs, c.jitterMs);
+    const double periodMs = 1000 / c.hz;
+    const int perFrameLow = static_cast<int>(std::floor(60 / c.hz));
+    const int perFrameHigh = static_cast<int>(std::ceil(60 / c.hz));
+    const int frameCount = static_cast<int>(std::lround(10 * c.hz));
+    const double start = 5000.25; // an arbitrary page clock, as the browser gives it
+    shell->frame(start, false, 0);
+    int steps = 0;
+    int outside = 0;
+    for (int k = 1; k <= frameCount; ++k) {
+      const double stamp = start + k * periodMs + (c.jitterMs > 0 ? jitter(gen) : 0);
+      const int ran = shell->frame(stamp, false, stamp / 1000).steps;
+      if (ran < perFrameLow || ran > perFrameHigh) ++outside;
+      steps += ran;
+    }
+    EXPECT_EQ(outside, 0) << c.name << ": frames outside " << perFrameLow << ".." << perFrameHigh;
+    EXPECT_NEAR(steps, frameCount * periodMs / 1000 * 60, 1) << c.name;
+    EXPECT_NEAR(steps, 600, 1) << c.name;
+  }
 }
 
 TEST_F(ShellFixture, HudIsDueEveryEightiethOfASecondOrSo) {

@@ -166,6 +166,75 @@ TEST_F(ArrowTest, PierceFliesThroughWallsAndStrikesFiveBodies) {
   EXPECT_TRUE(sim.arrows.empty());
 }
 
+// A piercing arrow strikes every body once, also while it is inside two or more bodies at the
+// same time for several ticks: golems side by side, overlapping or not, each lose one hit (four
+// for the golden shot's first eight), and the arrow is spent only after its pierce count.
+TEST_F(ArrowTest, PiercingArrowsStrikeEachBodyOnce) {
+  struct Case {
+    const char* name;
+    int golems;
+    double spacing; // units between the left edges of neighbours (a golem is 44 wide)
+    bool golden;
+    int struck;     // golems that lose hit points
+    int pierceLeft; // -1: the arrow is spent
+  };
+  const Case cases[] = {
+      {"one body", 1, 0, false, 1, 3},
+      {"two bodies 4 units apart", 2, 4, false, 2, 2},
+      {"five bodies in a row", 5, 30, false, 5, -1},
+      {"five overlapping bodies and one more", 6, 12, false, 5, -1},
+      {"golden shot through eighteen overlapping bodies", 18, 20, true, 17, -1},
+  };
+  for (const Case& c : cases) {
+    startDuel(flatArena(), 2);
+    for (int i = 0; i < c.golems; ++i) addEnemy("golem", 300 + i * c.spacing, 448);
+    Arrow& a = addArrow("pierce", 250, 470, 720, 0, p(0).id);
+    if (c.golden) {
+      a.h = 10;
+      a.pierce = 16;
+      a.vx = 720 * 1.55;
+    }
+    const int arrowId = a.id;
+    for (int i = 0; i < 60 && !sim.arrows.empty() && sim.arrows[0].x < 900; ++i) fly();
+
+    int struck = 0;
+    for (std::size_t i = 0; i < sim.enemies.size(); ++i) {
+      const Actor& e = sim.enemies[i];
+      if (e.hp == e.maxHp) continue;
+      ++struck;
+      const int once = c.golden && i < 8 ? 4 : 1;
+      EXPECT_EQ(e.maxHp - e.hp, once) << c.name << ", golem " << i;
+    }
+    EXPECT_EQ(struck, c.struck) << c.name;
+    if (c.pierceLeft < 0) {
+      EXPECT_TRUE(sim.arrows.empty()) << c.name;
+    } else {
+      ASSERT_EQ(sim.arrows.size(), 1u) << c.name;
+      EXPECT_EQ(sim.arrows[0].id, arrowId);
+      EXPECT_EQ(sim.arrows[0].pierce, c.pierceLeft) << c.name;
+      EXPECT_GT(sim.arrows[0].x, 300 + c.golems * c.spacing + 44) << c.name << ": flew on";
+    }
+  }
+}
+
+// Archers too: two standing in one place each lose one hit point, so both survive the arrow.
+TEST_F(ArrowTest, APiercingArrowWoundsTwoOverlappingArchersOnce) {
+  startDuel(flatArena(), 3);
+  for (int slot : {1, 2}) {
+    p(slot).x = 400 + (slot - 1) * 6.0;
+    p(slot).y = 464;
+    p(slot).vx = p(slot).vy = 0;
+  }
+  addArrow("pierce", 330, 480, 720, 0, p(0).id);
+  for (int i = 0; i < 12; ++i) fly();
+  EXPECT_EQ(p(1).hp, 1);
+  EXPECT_EQ(p(2).hp, 1);
+  EXPECT_FALSE(p(1).dead);
+  EXPECT_FALSE(p(2).dead);
+  ASSERT_EQ(sim.arrows.size(), 1u);
+  EXPECT_EQ(sim.arrows[0].pierce, 2);
+}
+
 TEST_F(ArrowTest, SolidsBreakArrowsRicochetsTurnThemBombsAlwaysBurst) {
   ArenaDef arena = emptyArena();
   arena.platforms.push_back(makePlatform(500, 100, 40, 300, false, 0, "brick"));

@@ -455,6 +455,62 @@ TEST_F(MutatorTest, PitLotteryDealsItsFourOutcomes) {
   }
 }
 
+// A Launch gives back all three jumps, and they stay usable on the ticks that follow: the
+// ground memory, which takes the ground jump from an archer that left the ground without one,
+// leaves them alone, every one is a full jump (no short hop on release), and a fourth press does
+// nothing. Landing ends the grant: walking off a ledge later costs the ground jump again.
+TEST_F(MutatorTest, PitLotteryLaunchLeavesThreeUsableJumps) {
+  sim.rules.pitLottery = true;
+  ArenaDef arena = pitArena();
+  arena.platforms.push_back(makePlatform(600, 300, 200, 16, false, 0, "brick"));
+  startDuel(arena, 2);
+  Actor& a = p(0);
+  a.x = 430;
+  a.y = 466; // feet at 502, inside the pit
+  a.vy = 100;
+  a.grounded = false;
+  draws = {0.6};
+  step(a, InputFrame{});
+  ASSERT_EQ(sim.banner, "Launch");
+  ASSERT_DOUBLE_EQ(a.vy, 1.15 * T.jumpVel);
+
+  for (int i = 0; i < 12; ++i) step(a, InputFrame{}); // well past the coyote time
+  EXPECT_EQ(a.jumpsLeft, 3);
+
+  InputFrame press;
+  press.jump = press.jumpPressed = true;
+  InputFrame release;
+  release.jumpReleased = true;
+  const double expected[] = {T.doubleJumpVel, T.doubleJumpVel, T.tripleJumpVel};
+  for (int j = 0; j < 3; ++j) {
+    step(a, press);
+    EXPECT_DOUBLE_EQ(a.vy, expected[j]) << "jump " << j + 1;
+    EXPECT_EQ(a.jumpsLeft, 2 - j);
+    const double rising = a.vy;
+    step(a, release);
+    EXPECT_DOUBLE_EQ(a.vy, rising + T.gravityRise * Dt) << "jump " << j + 1 << " is full";
+    for (int i = 0; i < 8; ++i) step(a, InputFrame{});
+  }
+  const double before = a.vy;
+  step(a, press);
+  EXPECT_DOUBLE_EQ(a.vy, before + (before < 0 ? T.gravityRise : T.gravityFall) * Dt);
+  EXPECT_EQ(a.jumpsLeft, 0);
+
+  // Let the unused press run out of the jump buffer, stand on the block, then leave it
+  // sideways without jumping.
+  for (int i = 0; i < 10; ++i) step(a, InputFrame{});
+  a.x = 650;
+  a.y = 300 - a.h;
+  a.vx = a.vy = 0;
+  for (int i = 0; i < 3; ++i) step(a, InputFrame{});
+  ASSERT_TRUE(a.grounded);
+  EXPECT_EQ(a.jumpsLeft, 3);
+  a.x = 820;
+  for (int i = 0; i < 12; ++i) step(a, InputFrame{});
+  EXPECT_FALSE(a.grounded);
+  EXPECT_EQ(a.jumpsLeft, 2);
+}
+
 TEST_F(MutatorTest, PitLotteryEdges) {
   sim.rules.pitLottery = true;
 

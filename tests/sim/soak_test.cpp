@@ -39,8 +39,12 @@ std::string worldFault(const Simulation& sim) {
     if (a.dead) return {};
     // Bodies wrap: they stand at most their own size beyond an edge (the bottom edge can be
     // overshot by one tick of fall before the wrap, and the top by a wrap cooldown's flight).
+    // A body can also be under the bottom edge while its wrap cooldown runs (Blink shot swaps
+    // an archer that has just wrapped with one falling out of the bottom): it falls on for the
+    // rest of the 0.2-s cooldown, and one tick more, before it wraps.
+    const double belowBottom = 60 + 0.2 * ArcherTuning.maxFall;
     if (a.x < -a.w - 1 || a.x > ArenaW + 1) return "body outside x";
-    if (a.y < -a.h - 400 || a.y > ArenaH + 60) return "body outside y";
+    if (a.y < -a.h - 400 || a.y > ArenaH + belowBottom) return "body outside y";
     if (std::abs(a.vx) > 2000 || std::abs(a.vy) > 2000) return "body too fast";
     if (a.hp < 0 || a.hp > a.maxHp) return "hit points out of range";
     return {};
@@ -91,7 +95,10 @@ TEST_P(SoakTest, SeededMatchesRunCleanToTheirEnd) {
   options.revive = c.revive;
   options.map = c.map;
   options.floor = c.floor;
-  options.maxTicks = 60L * 60 * 20;
+  // Thirty minutes of game time: a climb with every mutator on can take more than twenty (about
+  // one seed in two hundred fights the King for that long under the mirror ghost), which is
+  // slow, not stuck.
+  options.maxTicks = 60L * 60 * 30;
   for (const std::string_view rule : c.rules) {
     if (rule == "all") {
       setAllRules(options.rules, true);

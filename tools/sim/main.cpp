@@ -21,16 +21,21 @@ constexpr std::string_view Usage =
     "  --mode ascent|duel-local|duel-ai|duel-online   (default duel-ai)\n"
     "  --map ID          arena by map id (floor-1..floor-5, crystal, crypt, blank)\n"
     "  --floor N         start floor of the climb (default 1)\n"
-    "  --fighters N      archers in a local or online duel, 2-4 (default 2)\n"
-    "  --ai N            rivals in a versus-AI duel, 1 or 2 (default 1)\n"
+    "  --fighters N      archers in all, 2-4 (default 2); in duel-ai N - 1 are rivals\n"
+    "  --ai N            rivals in a versus-AI duel, 1-3 (default 1)\n"
     "  --difficulty N    1-10 (default 4)\n"
-    "  --goal N          kill goal; 0 plays on stocks (default 10)\n"
+    "  --kill-goal N, --goal N\n"
+    "                    kill goal; 0 plays on stocks (default 10)\n"
     "  --seed N          seed of the first match (default 1)\n"
     "  --matches N       number of matches (default 1)\n"
-    "  --ticks N         tick limit per match (default 54000, 15 minutes)\n"
-    "  --rule IDS        switch mutators on: one id, a comma list, or all (repeatable)\n"
+    "  --max-ticks N, --ticks N\n"
+    "                    tick limit per match (default 54000, 15 minutes)\n"
+    "  --mutators IDS, --rule IDS\n"
+    "                    switch mutators on: one id, a comma list, or all (repeatable)\n"
     "  --revive          the climb: revive a fallen archer in place and climb on\n"
-    "  --quiet           print the totals only\n";
+    "  --quiet           print the totals only\n"
+    "The summary's top level carries ticks, seconds and ticksPerSecond of the whole run beside\n"
+    "the totals.\n";
 
 bool parseInt(std::string_view text, long long& out) {
   if (text.empty()) return false;
@@ -70,6 +75,8 @@ int fail(const std::string& message) {
 int main(int argc, char** argv) {
   RunOptions options;
   bool quiet = false;
+  bool fightersGiven = false;
+  bool aiGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -93,7 +100,7 @@ int main(int argc, char** argv) {
       options.mode = *mode;
     } else if (arg == "--map") {
       options.map = std::string(value);
-    } else if (arg == "--rule") {
+    } else if (arg == "--rule" || arg == "--mutators") {
       if (!parseRules(value, options.rules))
         return fail("unknown mutator in " + std::string(value));
     } else if (!parseInt(value, n)) {
@@ -102,27 +109,42 @@ int main(int argc, char** argv) {
       options.floor = static_cast<int>(n);
     } else if (arg == "--fighters" && n >= 2 && n <= 4) {
       options.fighters = static_cast<int>(n);
-    } else if (arg == "--ai" && (n == 1 || n == 2)) {
+      fightersGiven = true;
+    } else if (arg == "--ai" && n >= 1 && n <= 3) {
       options.aiCount = static_cast<int>(n);
+      aiGiven = true;
     } else if (arg == "--difficulty" && n >= 1 && n <= 10) {
       options.difficulty = static_cast<int>(n);
-    } else if (arg == "--goal" && n >= 0 && n <= 1000) {
+    } else if ((arg == "--goal" || arg == "--kill-goal") && n >= 0 && n <= 1000) {
       options.killGoal = static_cast<int>(n);
     } else if (arg == "--seed" && n >= 0) {
       options.seed = static_cast<std::uint64_t>(n);
     } else if (arg == "--matches" && n >= 1) {
       options.matches = static_cast<int>(n);
-    } else if (arg == "--ticks" && n >= 1) {
+    } else if ((arg == "--ticks" || arg == "--max-ticks") && n >= 1) {
       options.maxTicks = static_cast<long>(n);
     } else {
       return fail("bad option or value: " + std::string(arg) + " " + std::string(value));
     }
   }
 
+  // In a versus-AI duel the archers in all are the human's slot and the rivals.
+  if (options.mode == belvane::Mode::DuelAi) {
+    if (fightersGiven && aiGiven && options.aiCount != options.fighters - 1) {
+      return fail("--fighters " + std::to_string(options.fighters) + " and --ai " +
+                  std::to_string(options.aiCount) + " disagree");
+    }
+    if (fightersGiven) options.aiCount = options.fighters - 1;
+    options.fighters = options.aiCount + 1;
+  } else if (aiGiven && options.aiCount > 2) {
+    return fail("--ai 3 needs --mode duel-ai");
+  }
+
   nlohmann::ordered_json out;
   out["mode"] = std::string(belvane::modeId(options.mode));
   out["map"] = options.map;
   out["difficulty"] = options.difficulty;
+  out["fighters"] = options.fighters;
   out["killGoal"] = options.killGoal;
   out["seed"] = options.seed;
   nlohmann::ordered_json rules = nlohmann::ordered_json::array();
@@ -153,6 +175,9 @@ int main(int argc, char** argv) {
     j["floor"] = s.floor;
     j["wave"] = s.wave;
     j["revives"] = s.revives;
+    nlohmann::ordered_json kills = nlohmann::ordered_json::array();
+    for (const auto& f : s.fighters) kills.push_back(f.kills);
+    j["kills"] = kills;
     nlohmann::ordered_json fighters = nlohmann::ordered_json::array();
     for (const auto& f : s.fighters) {
       fighters.push_back({{"slot", f.slot},
@@ -170,6 +195,9 @@ int main(int argc, char** argv) {
   const double cpuSeconds = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
 
   if (!quiet) out["matches"] = list;
+  out["ticks"] = totalTicks;
+  out["seconds"] = seconds;
+  out["ticksPerSecond"] = seconds > 0 ? static_cast<double>(totalTicks) / seconds : 0;
   out["totals"] = {
       {"matches", options.matches},
       {"unfinished", unfinished},

@@ -12,12 +12,25 @@ namespace belvane {
 
 namespace {
 
+constexpr double DodgeReach = 70; // units from an arrow's corner that make it a threat
+
 // Stands in for the input devices: every human slot is flown by the rival AI. In the climb it
 // steers towards the nearest live enemy instead, since the AI proper only hunts archers, and
 // goes for the King's head, since only stomps bring him down.
 class AiPilots final : public InputSource {
 public:
   explicit AiPilots(Simulation& sim) : sim_(sim) {}
+
+  // The world as the players see it for the coming tick: where every archer stood at the end of
+  // the last one, and the arrows then in flight. The simulation steps archers in slot order and
+  // samples each pilot just before its archer's step, so without this a later slot would aim at
+  // where the earlier slots have already moved in this tick, and dodge the arrows they have just
+  // loosed, sights no player has.
+  void beginTick() {
+    seen_.clear();
+    for (const Actor& o : sim_.players) seen_.push_back({o.x, o.y, !o.dead && o.spawnT <= 0});
+    arrowsSeen_ = sim_.arrows.size(); // shots of this tick are appended after these
+  }
 
   InputFrame sample(int slot, bool) override {
     if (slot < 0 || slot >= static_cast<int>(sim_.players.size())) return {};
@@ -30,6 +43,11 @@ public:
         f.drop = e->y > p.y + 60;
         return f;
       }
+    }
+    if (const Seen* t = nearestOpponent(slot)) {
+      InputFrame f = sim_.aiSteer(p, t->x, t->y, Tick);
+      f.dodgePressed = dodgeSeenArrow(p);
+      return f;
     }
     return sim_.aiPlayer(p, Tick);
   }
@@ -71,6 +89,47 @@ private:
     return f;
   }
 
+  // The rival AI's dodge (from difficulty 5: each arrow flying at the archer within reach gives a
+  // chance of 0.15 n), over the arrows that were in flight when the tick began.
+  bool dodgeSeenArrow(const Actor& p) const {
+    const double n = sim_.difficultyN();
+    if (n <= 0.4) return false;
+    for (std::size_t i = 0; i < arrowsSeen_ && i < sim_.arrows.size(); ++i) {
+      const Arrow& a = sim_.arrows[i];
+      if (a.dead || a.owner == p.id) continue;
+      const double ox = p.x - a.x;
+      const double oy = p.y - a.y;
+      if (ox * a.vx + oy * a.vy <= 0) continue;
+      if (std::sqrt(ox * ox + oy * oy) >= DodgeReach) continue;
+      if (sim_.random() < 0.15 * n) return true;
+    }
+    return false;
+  }
+
+  struct Seen {
+    double x = 0, y = 0; // top-left corner, units
+    bool inPlay = false; // alive and out of its spawn delay
+  };
+
+  // The nearest other archer in play at the start of the tick, by top-left corner; the earlier
+  // slot on equal distances.
+  const Seen* nearestOpponent(int slot) const {
+    if (slot >= static_cast<int>(seen_.size())) return nullptr;
+    const Seen& me = seen_[static_cast<std::size_t>(slot)];
+    const Seen* best = nullptr;
+    double bestD = 0;
+    for (std::size_t i = 0; i < seen_.size(); ++i) {
+      const Seen& o = seen_[i];
+      if (static_cast<int>(i) == slot || !o.inPlay) continue;
+      const double d = (o.x - me.x) * (o.x - me.x) + (o.y - me.y) * (o.y - me.y);
+      if (!best || d < bestD) {
+        best = &o;
+        bestD = d;
+      }
+    }
+    return best;
+  }
+
   const Actor* nearestEnemy(const Actor& p) const {
     const Actor* best = nullptr;
     double bestD = 0;
@@ -86,6 +145,8 @@ private:
   }
 
   Simulation& sim_;
+  std::vector<Seen> seen_;
+  std::size_t arrowsSeen_ = 0;
 };
 
 } // namespace
@@ -101,7 +162,7 @@ MatchSummary runMatch(const RunOptions& options, std::uint64_t seed, const TickO
 
   sim.rules = options.rules;
   sim.killGoal = options.killGoal;
-  sim.aiCount = options.aiCount == 2 ? 2 : 1;
+  sim.aiCount = options.aiCount >= 2 ? 2 : 1;
   sim.fighterCount = options.fighters;
   if (!options.map.empty()) {
     MemoryStorage storage;
@@ -118,11 +179,17 @@ MatchSummary runMatch(const RunOptions& options, std::uint64_t seed, const TickO
 
   SaveData save = defaultSave();
   sim.start(options.mode, std::clamp(options.difficulty, 1, 10), false, save, options.floor);
+  if (options.mode == Mode::DuelAi && options.aiCount > 2) {
+    // More rivals than the game offers: place them on the same arena as it would.
+    sim.fighterCount = std::min(4, options.aiCount + 1);
+    sim.loadFloor(sim.floor);
+  }
 
   MatchSummary out;
   out.seed = seed;
   long tick = 0;
   while (tick < options.maxTicks && sim.screen == Screen::Playing) {
+    pilots.beginTick();
     if (sim.netMode == NetMode::Host) {
       for (std::size_t s = 0; s < sim.players.size() && s < sim.netInputs.size(); ++s) {
         if (static_cast<int>(s) == sim.localSlot) continue;

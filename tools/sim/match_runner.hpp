@@ -3,6 +3,12 @@
 // they point at the nearest enemy), the simulation steps at the fixed tick until the match ends
 // or a tick limit is reached, and each match leaves a summary. The base of belvane-sim, its
 // benchmarks, balance checks and the simulation's soak tests.
+//
+// The pilots stand in for human players. The rival AI goes for the first human archer in slot
+// order, which is the game's rule for its own rivals; pilots that used it would all hunt slot 0
+// and leave the later slots alone, so a pilot picks its own target, the nearest opponent. And as
+// a player decides on the last frame shown, a pilot sees the world as the tick began, not as the
+// archers stepped before its own have already changed it.
 #include "game/model/rules.hpp"
 #include "game/sim/match_modes.hpp"
 #include "game/sim/simulation.hpp"
@@ -20,7 +26,8 @@ struct RunOptions {
   std::string map;    // map id ("floor-3", "crystal", ...); empty = the mode's built-in rule
   int floor = 1;      // start floor of the climb
   int fighters = 2;   // archers of a local or online duel (2-4)
-  int aiCount = 1;    // rivals of a versus-AI duel (1 or 2)
+  int aiCount = 1;    // rivals of a versus-AI duel: 1 or 2 as the game offers, 3 for a
+                      // four-archer duel that only the runner sets up
   int difficulty = 4; // 1-10
   int killGoal = 10;  // kills that win a duel; 0 = on stocks
   std::uint64_t seed = 1;
