@@ -29,7 +29,9 @@ bool isHostId(std::string_view id) {
 } // namespace
 
 std::string roomName(std::string_view code) {
-  return "bv" + std::string(code);
+  std::string room = "bv";
+  room.append(code);
+  return room;
 }
 
 std::string makeRoomCode(const RandomSource& random) {
@@ -51,8 +53,11 @@ NetSession::NetSession(NetMode role_, std::string code_, Transport& transport,
       callbacks_(std::move(callbacks)) {
   status = isHost() ? "waiting" : "connecting";
   localSlot = isHost() ? 0 : 1;
-  selfId = isHost() ? "h" : "g";
-  for (int i = 0; i < IdChars; ++i) selfId += Base36[static_cast<std::size_t>(randomIndex(random, 36))];
+  char id[IdChars + 1];
+  id[0] = isHost() ? 'h' : 'g';
+  for (int i = 1; i <= IdChars; ++i)
+    id[i] = Base36[static_cast<std::size_t>(randomIndex(random, 36))];
+  selfId.assign(id, sizeof id);
   scratch_.reserve(4096);
   transport_.join(roomName(code), selfId, isHost() ? "Host" : "Guest");
 }
@@ -237,8 +242,8 @@ void NetSession::sendInput(const InputFrame& frame, int aimDir) {
   sendState(scratch_);
 }
 
-void NetSession::sendSnap(std::string_view snapshot) {
-  sendState(snapshot);
+void NetSession::sendSnap(std::string_view snapshot, bool final) {
+  sendState(snapshot, final);
 }
 
 void NetSession::sendPause(bool paused) {
@@ -256,11 +261,11 @@ void NetSession::close() {
   status = "idle";
 }
 
-void NetSession::sendState(std::string_view message) {
+void NetSession::sendState(std::string_view message, bool always) {
   transport_.broadcast(message);
   if (transport_.hasOpen(Channel::State)) return;
   const double now = clock_ ? clock_() : 0;
-  if (now - lastRelayAt < RelayGapMs) return;
+  if (!always && now - lastRelayAt < RelayGapMs) return;
   transport_.relay(message);
   lastRelayAt = now;
 }

@@ -27,10 +27,10 @@
 
 namespace belvane {
 
-inline constexpr double RelayGapMs = 48;     // ms between two state messages sent by relay
-inline constexpr std::size_t MaxSnaps = 18;  // snapshots a guest keeps
-inline constexpr int MaxSeats = 4;           // seats of a room, the host's included
-inline constexpr int AutoStartRoster = 4;    // a full room starts by itself
+inline constexpr double RelayGapMs = 48;    // ms between two state messages sent by relay
+inline constexpr std::size_t MaxSnaps = 18; // snapshots a guest keeps
+inline constexpr int MaxSeats = 4;          // seats of a room, the host's included
+inline constexpr int AutoStartRoster = 4;   // a full room starts by itself
 
 // What the session asks of its owner.
 struct NetCallbacks {
@@ -59,8 +59,9 @@ public:
   void requestStart();
   // Guest: send the input of the step just taken.
   void sendInput(const InputFrame& frame, int aimDir);
-  // Host: send a packed snapshot.
-  void sendSnap(std::string_view snapshot);
+  // Host: send a packed snapshot. A `final` one (the step that left "playing") is relayed even
+  // inside the relay's 48-ms gap: nothing follows it that could bring its result.
+  void sendSnap(std::string_view snapshot, bool final = false);
   void sendPause(bool paused);
   void sendRematch();
   // Host: after a step, clear the press flags of every remote frame (held values stay).
@@ -87,26 +88,26 @@ public:
   // ---- fields -------------------------------------------------------------------------------
   const NetMode role;
   const std::string code;
-  std::string status;               // "waiting", "connecting", "connected", "failed", "idle"
-  std::string error;                // for the lobby
-  std::optional<double> rtt;        // ms, of the first connected peer
-  std::string selfId;               // "h" or "g" and seven base-36 characters
-  std::vector<PeerReport> peers;    // the mesh's latest report
-  int roster = 0;                   // peers in the hub's latest roster, this one included
+  std::string status;            // "waiting", "connecting", "connected", "failed", "idle"
+  std::string error;             // for the lobby
+  std::optional<double> rtt;     // ms, of the first connected peer
+  std::string selfId;            // "h" or "g" and seven base-36 characters
+  std::vector<PeerReport> peers; // the mesh's latest report
+  int roster = 0;                // peers in the hub's latest roster, this one included
   std::vector<std::pair<std::string, int>> seats; // peer id -> slot 0-3
-  int localSlot = 0;                // 0 on the host; 1 on a guest until seats arrive
+  int localSlot = 0;                              // 0 on the host; 1 on a guest until seats arrive
   Rules matchRules;
   std::string matchMapId = "duel";
   std::optional<ArenaDef> matchDef; // the arena when it is not the built-in duel arena
   int matchKillGoal = 10;
   bool started = false;
-  long long seq = 0;                // last input sequence number sent (guest)
-  long long tick = 0;               // last snapshot tick sent (host)
+  long long seq = 0;  // last input sequence number sent (guest)
+  long long tick = 0; // last snapshot tick sent (host)
   std::array<InputFrame, 4> lastRemote{};
   std::array<long long, 4> lastRemoteSeq{-1, -1, -1, -1};
-  std::deque<SnapFrame> snaps;      // oldest first (guest)
-  double lastRelayAt = -1e18;       // ms of the last state message sent by relay
-  long long floorTick = -1;         // snapshots at or below this tick belong to earlier matches
+  std::deque<SnapFrame> snaps; // oldest first (guest)
+  double lastRelayAt = -1e18;  // ms of the last state message sent by relay
+  long long floorTick = -1;    // snapshots at or below this tick belong to earlier matches
 
 private:
   void handle(const std::string& from, const Json& message, double atMs);
@@ -116,7 +117,7 @@ private:
   void begin();
   void receiveInput(const std::string& from, const Json& message);
   void receiveSnap(const Json& message, double atMs);
-  void sendState(std::string_view message);
+  void sendState(std::string_view message, bool always = false);
   void sendReliable(std::string_view message);
   std::string seatsMessage(std::string_view type) const;
   Json seatsJson() const;

@@ -21,7 +21,7 @@ void netAfterStep(NetSession& net, Simulation& sim, Screen before) {
       std::string& out = net.scratch();
       out.clear();
       packWorld(out, sim, net.tick, false);
-      net.sendSnap(out);
+      net.sendSnap(out, sim.screen != Screen::Playing);
       net.consumeEdges();
     }
   }

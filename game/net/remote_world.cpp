@@ -94,6 +94,9 @@ std::optional<SnapFrame> sampleSnaps(const std::deque<SnapFrame>& snaps, double 
                                      bool direct) {
   if (snaps.empty()) return std::nullopt;
   const SnapFrame& newest = snaps.back();
+  // The shown moment trails the newest snapshot, but the host sends none after the one that
+  // ends its match: a final snapshot is shown as it is, or the result would never arrive.
+  if (!newest.result.empty()) return newest;
   const long long target = newest.tick - (direct ? InterpDelayDirect : InterpDelayRelay);
   const SnapFrame* a = nullptr;
   const SnapFrame* b = nullptr;
@@ -112,9 +115,8 @@ std::optional<SnapFrame> sampleSnaps(const std::deque<SnapFrame>& snaps, double 
     const double t = std::clamp((nowMs - b->at) / 1000, 0.0, MaxExtrapolation);
     return extrapolate(*b, t);
   }
-  const double s =
-      std::clamp(static_cast<double>(target - a->tick) / static_cast<double>(b->tick - a->tick),
-                 0.0, 1.0);
+  const double s = std::clamp(
+      static_cast<double>(target - a->tick) / static_cast<double>(b->tick - a->tick), 0.0, 1.0);
   SnapFrame out = *b;
   out.players.clear();
   for (std::size_t i = 0; i < a->players.size(); ++i) {

@@ -16,13 +16,13 @@ namespace belvane {
 class Simulation;
 struct Actor;
 
-inline constexpr int InterpDelayDirect = 1;      // ticks behind the newest snapshot
-inline constexpr int InterpDelayRelay = 5;       // ticks, over the hub's relay
-inline constexpr double PoseSnapX = 220;         // units: farther apart is a wrap or respawn
-inline constexpr double PoseSnapY = 180;         // units
-inline constexpr double LocalCorrection = 220;   // units of drift before the own archer is moved
-inline constexpr double MaxExtrapolation = 0.08; // s of velocity added to a lone snapshot
-inline constexpr double PredictedMatch = 72;     // units between a prediction and its real arrow
+inline constexpr int InterpDelayDirect = 1;       // ticks behind the newest snapshot
+inline constexpr int InterpDelayRelay = 5;        // ticks, over the hub's relay
+inline constexpr double PoseSnapX = 220;          // units: farther apart is a wrap or respawn
+inline constexpr double PoseSnapY = 180;          // units
+inline constexpr double LocalCorrection = 220;    // units of drift before the own archer is moved
+inline constexpr double MaxExtrapolation = 0.08;  // s of velocity added to a lone snapshot
+inline constexpr double PredictedMatch = 72;      // units between a prediction and its real arrow
 inline constexpr double PredictedKeepLife = 0.04; // s: shorter-lived predictions are dropped
 
 // The shortest signed difference from `from` to `to` on a circle of `span`.

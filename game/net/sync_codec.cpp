@@ -172,9 +172,9 @@ void packWorld(std::string& out, const Simulation& sim, long long tick, bool pau
     for (const Actor& p : sim.players) {
       if (p.id == a.owner) ownerSlot = p.slot;
     }
-    const long long values[8] = {a.id,          wire(a.x, PosScale),      wire(a.y, PosScale),
-                                 wire(a.vx),    wire(a.vy),               kindCode(a.kind),
-                                 wire(a.life, TimeScale), ownerSlot};
+    const long long values[8] = {
+        a.id,       wire(a.x, PosScale), wire(a.y, PosScale),     wire(a.vx),
+        wire(a.vy), kindCode(a.kind),    wire(a.life, TimeScale), ownerSlot};
     if (i > 0) out += ',';
     out += '[';
     for (int k = 0; k < 8; ++k) {
@@ -205,7 +205,8 @@ void packWorld(std::string& out, const Simulation& sim, long long tick, bool pau
       const int code = trapCode(pl.trap);
       if (code == 0) continue;
       // Armed traps never round down to "spent".
-      const long long t = pl.trapT < 0 ? -1 : (pl.trapT == 0 ? 0 : std::max(1LL, wire(pl.trapT, TimeScale)));
+      const long long t =
+          pl.trapT < 0 ? -1 : (pl.trapT == 0 ? 0 : std::max(1LL, wire(pl.trapT, TimeScale)));
       if (!first) out += ',';
       first = false;
       out += '[';
@@ -223,9 +224,12 @@ void packWorld(std::string& out, const Simulation& sim, long long tick, bool pau
         if (p.id == sim.crown.holder) holder = p.slot;
       }
       out += R"(,"sd":[)";
-      const long long values[6] = {sim.sudden ? 1 : 0,       wire(sim.clock, TimeScale),
-                                   wire(sim.crown.x, PosScale), wire(sim.crown.y, PosScale),
-                                   holder,                   sim.crown.alive ? 1 : 0};
+      const long long values[6] = {sim.sudden ? 1 : 0,
+                                   wire(sim.clock, TimeScale),
+                                   wire(sim.crown.x, PosScale),
+                                   wire(sim.crown.y, PosScale),
+                                   holder,
+                                   sim.crown.alive ? 1 : 0};
       for (int k = 0; k < 6; ++k) {
         if (k > 0) out += ',';
         appendInt(out, values[k]);
@@ -283,7 +287,8 @@ SnapFrame readSnapshot(const Json& m, double atMs) {
   }
   if (const Json* st = jsonMember(m, "st"); st && st->is_array()) {
     s.stocks.clear();
-    for (std::size_t i = 0; i < st->size(); ++i) s.stocks.push_back(static_cast<int>(whole(at(*st, i))));
+    for (std::size_t i = 0; i < st->size(); ++i)
+      s.stocks.push_back(static_cast<int>(whole(at(*st, i))));
   }
   s.score = whole(number(m, "sc"));
   if (const Json* r = jsonMember(m, "r"); r && r->is_string()) s.result = r->get<std::string>();

@@ -32,19 +32,19 @@ inline constexpr int BitPausePressed = 512;
 
 // One archer of a snapshot, unpacked.
 struct Pose {
-  double x = 0, y = 0;        // units, top-left corner
-  double vx = 0, vy = 0;      // units/s
-  int hp = 0;                 // hit points
-  int aimDir = 0;             // 0-15
-  int facing = 1;             // +1 right, -1 left
-  Anim anim = Anim::Idle;     // animation
-  std::string_view arrow;     // selected kind (ArrowTable storage)
-  int stocks = 0;             // lives left
-  bool dead = false;          // out of play
-  double spawnT = 0;          // s of spawn delay, in steps of 0.05
-  double invuln = 0;          // s of invulnerability, in steps of 0.05
-  int frame = 0;              // animation frame
-  int kills = 0;              // archers killed
+  double x = 0, y = 0;    // units, top-left corner
+  double vx = 0, vy = 0;  // units/s
+  int hp = 0;             // hit points
+  int aimDir = 0;         // 0-15
+  int facing = 1;         // +1 right, -1 left
+  Anim anim = Anim::Idle; // animation
+  std::string_view arrow; // selected kind (ArrowTable storage)
+  int stocks = 0;         // lives left
+  bool dead = false;      // out of play
+  double spawnT = 0;      // s of spawn delay, in steps of 0.05
+  double invuln = 0;      // s of invulnerability, in steps of 0.05
+  int frame = 0;          // animation frame
+  int kills = 0;          // archers killed
 };
 
 // One arrow of a snapshot, unpacked; `owner` is the slot of the archer that shot it.
@@ -67,12 +67,12 @@ struct TrapPose {
 
 // The sudden-death crown as the host holds it.
 struct SuddenPose {
-  bool sudden = false;    // sudden death has begun
-  double clock = 0;       // s of match clock, in steps of 0.05
-  double crownX = 480;    // units, top-left of the crown's box
-  double crownY = 90;     // units
-  int holder = -1;        // slot of the archer holding it, -1 none
-  bool alive = false;     // the crown is in play
+  bool sudden = false; // sudden death has begun
+  double clock = 0;    // s of match clock, in steps of 0.05
+  double crownX = 480; // units, top-left of the crown's box
+  double crownY = 90;  // units
+  int holder = -1;     // slot of the archer holding it, -1 none
+  bool alive = false;  // the crown is in play
 };
 
 // The state guests draw but cannot derive (the snapshot's last member, "m", present only while
@@ -90,8 +90,8 @@ struct SnapFrame {
   std::vector<ArrowPose> arrows; // every arrow
   std::vector<int> stocks{0, 0}; // every archer's stocks (carried along, unused)
   long long score = 0;
-  std::string result;            // the result key once the match ended, else ""
-  bool paused = false;           // carried along, unused: pauses travel as messages
+  std::string result;  // the result key once the match ended, else ""
+  bool paused = false; // carried along, unused: pauses travel as messages
   std::optional<WorldExtras> extras;
 };
 

@@ -502,25 +502,25 @@ std::string GameShell::dumpJson() {
   std::string status = sim_.netMode == NetMode::None ? "idle" : "connected";
   long long tick = 0;
   if (net_) {
-    for (const PeerReport& p : net_->peers) peers.push_back({{"id", p.id}, {"state", p.connectionState}});
+    for (const PeerReport& p : net_->peers)
+      peers.push_back({{"id", p.id}, {"state", p.connectionState}});
     rtt = net_->shownRtt();
     status = net_->status;
     tick = net_->tick;
   }
-  const Json out = {
-      {"screen", screenId(sim_.screen)},
-      {"mode", modeId(sim_.mode)},
-      {"netRole", role == NetMode::None ? Json(nullptr) : Json(netModeId(role))},
-      {"localSlot", sim_.localSlot},
-      {"twoKeyboard", sim_.twoKeyboard},
-      {"pads", input_.pads()},
-      {"arrows", sim_.arrows.size()},
-      {"players", players},
-      {"netStatus", status},
-      {"peers", peers},
-      {"rtt", rtt ? Json(*rtt) : Json(nullptr)},
-      {"netTick", tick},
-      {"snapBacks", snapBacks_}};
+  const Json out = {{"screen", screenId(sim_.screen)},
+                    {"mode", modeId(sim_.mode)},
+                    {"netRole", role == NetMode::None ? Json(nullptr) : Json(netModeId(role))},
+                    {"localSlot", sim_.localSlot},
+                    {"twoKeyboard", sim_.twoKeyboard},
+                    {"pads", input_.pads()},
+                    {"arrows", sim_.arrows.size()},
+                    {"players", players},
+                    {"netStatus", status},
+                    {"peers", peers},
+                    {"rtt", rtt ? Json(*rtt) : Json(nullptr)},
+                    {"netTick", tick},
+                    {"snapBacks", snapBacks_}};
   return belvane::dumpJson(out);
 }
 
