@@ -24,6 +24,10 @@ async function start(): Promise<void> {
       },
     });
     screens.attach(hook ? hook.wrap(shell) : shell);
+    if (screens.joinFromLink(window.location.search)) {
+      // The link has done its work: a reload or the menu should not join again.
+      history.replaceState(history.state, '', window.location.pathname);
+    }
   } catch (error) {
     console.error('[belvane] start failed', error);
   } finally {
