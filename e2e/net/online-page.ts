@@ -167,10 +167,15 @@ export async function kills(g: GamePage): Promise<number> {
  * shoots while both walk at each other, until the pages have seen `count` kills in all.
  */
 export async function fightUntilKills(pages: GamePage[], count: number): Promise<void> {
+  await fightUntil(pages, async (p) => (await kills(p)) >= count);
+}
+
+/** The same fight until `done` holds on every page. */
+export async function fightUntil(pages: GamePage[], done: (page: GamePage) => Promise<boolean>): Promise<void> {
   const [hostPage, guest] = pages as [GamePage, GamePage];
   await setKeys(guest, ['KeyA']);
-  const deadline = Date.now() + 30_000;
-  while (!(await Promise.all(pages.map(async (p) => (await kills(p)) >= count))).every(Boolean)) {
+  const deadline = Date.now() + 40_000;
+  while (!(await Promise.all(pages.map(done))).every(Boolean)) {
     if (Date.now() > deadline) throw new Error(`no kill: ${JSON.stringify(await dump(hostPage))}`);
     const world = await dump(hostPage);
     const target = world.players[1];

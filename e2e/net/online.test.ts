@@ -8,6 +8,7 @@ import { test } from 'node:test';
 import { hostAndBrowser } from '../harness';
 import {
   dump,
+  fightUntil,
   fightUntilKills,
   host,
   hud,
@@ -35,7 +36,13 @@ async function room(guests: number, noRtc = false): Promise<GamePage[]> {
       pages.push(page);
     }
   }
-  await until(pages, onScreen('lobby'), 20_000, 'every page in the lobby');
+  // A full room starts by itself, so the lobby may already have given way to the match.
+  await until(
+    pages,
+    async (p) => ['lobby', 'playing'].includes((await dump(p)).screen),
+    20_000,
+    'every page in the room',
+  );
   return pages;
 }
 
@@ -87,8 +94,7 @@ test('two pages: join by link, start, fight, pause together, rematch and leave',
   await until(pages, onScreen('playing'), 10_000, 'everyone playing');
 
   // To the end of the match (the kill goal is 5), then a rematch that starts afresh.
-  await fightUntilKills(pages, 5);
-  await until(pages, onScreen('results'), 20_000, 'the results');
+  await fightUntil(pages, onScreen('results'));
   const results = await Promise.all(pages.map(hud));
   assert.equal(results[0]?.resultKey, results[1]?.resultKey);
   const winner = results[0]?.resultKey === 'p0' ? 0 : 1;
