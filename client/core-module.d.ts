@@ -13,8 +13,8 @@ declare module 'belvane-core' {
     resize(cssWidth: number, cssHeight: number, deviceRatio: number): void;
     backingSize(): [number, number];
     onHidden(): void;
-    /** [steps, hudDue, resumed] */
-    frame(stampMs: number, reducedMotion: boolean, pageSeconds: number): [number, boolean, boolean];
+    /** [steps, hudDue, resumed]; `drawn` false runs the steps without drawing. */
+    frame(stampMs: number, reducedMotion: boolean, pageSeconds: number, drawn: boolean): [number, boolean, boolean];
     /** A view into wasm memory: read it before the next call into the module. */
     displayList(): Float32Array;
     displayStrings(): string;
@@ -29,6 +29,15 @@ declare module 'belvane-core' {
     toMenu(): void;
     setScreen(screen: string): void;
     setKillGoal(n: number): void;
+    /** Empty map id and kill goal 0 stand for none. */
+    hostOnline(mapId: string, killGoal: number): void;
+    joinOnline(code: string): void;
+    startOnline(): void;
+    closeNet(): void;
+    /** The session's queued sends as a JSON array, "" when none (see game/net/queue_transport.hpp). */
+    netOut(): string;
+    /** One batch of the mesh's reports. */
+    netIn(batch: string): void;
     setAiCount(n: number): void;
     setDifficulty(n: number): void;
     setSetting(key: string, value: boolean): void;

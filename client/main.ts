@@ -24,6 +24,13 @@ async function start(): Promise<void> {
       },
     });
     screens.attach(hook ? hook.wrap(shell) : shell);
+    if (screens.joinFromLink(window.location.search)) {
+      // The link has done its work: a reload should not join again.
+      const params = new URLSearchParams(window.location.search);
+      params.delete('join');
+      const rest = params.toString();
+      history.replaceState(history.state, '', window.location.pathname + (rest ? `?${rest}` : ''));
+    }
   } catch (error) {
     console.error('[belvane] start failed', error);
   } finally {

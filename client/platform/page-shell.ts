@@ -2,7 +2,9 @@
 // needs a browser: the canvas and its size, the animation-frame loop, the pictures, the sound
 // synthesiser, the device capture, the page's store and the automation object. Once per
 // animation frame it advances the core, replays its display list, plays its sound events and
-// hands the HUD record to the screens when one is due.
+// hands the HUD record to the screens when one is due. Online, it carries the session's messages
+// between the core and the peer mesh (net-bridge.ts) once per frame, and a hidden page keeps
+// stepping the game from a worker's timer (frame-clock.ts).
 import type { BelvaneCore, CoreShell } from 'belvane-core';
 
 import { SoundSynth } from '../audio/sound-synth';
@@ -21,6 +23,8 @@ import type {
 } from '../shell-api';
 import { execute } from './canvas-executor';
 import { DeviceCapture, isEditable, pageTargets } from './devices';
+import { FrameClock } from './frame-clock';
+import { NetBridge } from './net-bridge';
 import { SpriteBank } from './sprite-bank';
 import { PageStorage } from './storage';
 
@@ -39,7 +43,8 @@ export class PageShell implements ShellApi {
   private readonly ctx: CanvasRenderingContext2D;
   private readonly devices: DeviceCapture;
   private readonly reducedMotion = matchMedia('(prefers-reduced-motion: reduce)');
-  private raf = 0;
+  private readonly net = new NetBridge();
+  private readonly clock: FrameClock;
   private running = false;
   private strings: string[] = [];
   private joined = '';
@@ -64,6 +69,7 @@ export class PageShell implements ShellApi {
       get: (key: string) => storage.get(key),
       set: (key: string, text: string) => storage.set(key, text),
     };
+    this.clock = new FrameClock(this.loop, () => this.net.active);
     const [hi, lo] = entropySeed();
     this.core = new module.CoreShell(store, hi, lo);
     this.devices = new DeviceCapture(this.core, pageTargets(canvas));
@@ -81,21 +87,30 @@ export class PageShell implements ShellApi {
     installAutomation(this);
     this.core.init(performance.now());
     this.running = true;
-    this.raf = requestAnimationFrame(this.loop);
+    this.clock.start();
     this.pushHud();
   }
 
   destroy(): void {
-    cancelAnimationFrame(this.raf);
+    this.clock.stop();
     this.devices.detach();
     window.removeEventListener('resize', this.resize);
     document.removeEventListener('visibilitychange', this.onVisibility);
     window.removeEventListener('pagehide', this.onPageHide);
     this.core.destroy();
+    this.net.run(this.core.netOut(), true);
   }
 
-  // The page is going away (or into the back-forward cache): save now.
-  private readonly onPageHide = (): void => this.core.destroy();
+  // The page is going away (or into the back-forward cache): save now, and say goodbye online.
+  private readonly onPageHide = (): void => {
+    this.core.destroy();
+    this.net.run(this.core.netOut(), true);
+  };
+
+  /** Carries out what the core's session queued, now rather than after the next frame. */
+  private flushNet(): void {
+    this.net.run(this.core.netOut());
+  }
 
   pushHud(): void {
     this.onHud(JSON.parse(this.core.hudJson()) as HudState);
@@ -122,17 +137,20 @@ export class PageShell implements ShellApi {
     }
   };
 
-  private readonly loop = (stamp: number): void => {
-    this.raf = requestAnimationFrame(this.loop);
-    this.devices.pollGamepads();
+  /** One frame: drawn on an animation frame, undrawn on a hidden page's worker tick. */
+  private readonly loop = (stamp: number, drawn: boolean): void => {
+    if (drawn) this.devices.pollGamepads();
     // The designer's shortcuts stay quiet while a text field (the arena name) has the keyboard.
     const typing = isEditable(document.activeElement);
     if (typing !== this.textFocus) {
       this.textFocus = typing;
       this.core.setTextFocus(typing);
     }
+    const batch = this.net.takeBatch();
+    if (batch) this.core.netIn(batch);
     const started = performance.now();
-    const [steps, hudDue, resumed] = this.core.frame(stamp, this.reducedMotion.matches, stamp / 1000);
+    const [steps, hudDue, resumed] = this.core.frame(stamp, this.reducedMotion.matches, stamp / 1000, drawn);
+    this.flushNet();
     const sounds = this.core.drainSounds();
     if (sounds) {
       this.audio.playEvents(
@@ -143,6 +161,11 @@ export class PageShell implements ShellApi {
       );
     }
     for (let i = 0; i < steps; i++) this.audio.tick(STEP);
+    // A pause press that resumed must take the dialog down before the next key arrives.
+    if (!drawn) {
+      if (hudDue || resumed) this.pushHud();
+      return;
+    }
     const joined = this.core.displayStrings();
     if (joined !== this.joined) {
       this.joined = joined;
@@ -153,7 +176,6 @@ export class PageShell implements ShellApi {
     execute(this.ctx, list, this.strings, this.sprites.pictures);
     const done = performance.now();
     this.recordTiming(drawing - started, done - drawing);
-    // A pause press that resumed must take the dialog down before the next key arrives.
     if (hudDue || resumed) this.pushHud();
   };
 
@@ -173,6 +195,7 @@ export class PageShell implements ShellApi {
   private command(run: () => void): void {
     if (!this.running) return;
     run();
+    this.flushNet();
     this.pushHud();
   }
 
@@ -247,14 +270,16 @@ export class PageShell implements ShellApi {
   defaultMapId(mode: Mode): string {
     return mode === 'ascent' ? 'tour' : 'duel';
   }
-  hostOnline(): void {
-    // Online play arrives with its own issue.
+  hostOnline(mapId?: string, killGoal?: number): void {
+    this.unlock();
+    this.command(() => this.core.hostOnline(mapId ?? '', killGoal ?? 0));
   }
-  joinOnline(): void {
-    // Online play arrives with its own issue.
+  joinOnline(code: string): void {
+    this.unlock();
+    this.command(() => this.core.joinOnline(code));
   }
   startOnline(): void {
-    // Online play arrives with its own issue.
+    this.command(() => this.core.startOnline());
   }
   setPolledPads(count: number): void {
     this.core.setPads(count);
@@ -325,6 +350,7 @@ function installAutomation(shell: PageShell): void {
     // Beyond the list above, for tests: start a match directly and read the page's state.
     test: {
       play: (mode: Mode, mapId?: string) => shell.play(mode, false, mapId),
+      hostOnline: (mapId?: string, killGoal?: number) => shell.hostOnline(mapId, killGoal),
       hud: () => JSON.parse(core.hudJson()) as HudState,
       timings: () => shell.timings,
       sprites: () => shell.sprites.pictures.map((p) => p !== null),

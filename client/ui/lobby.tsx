@@ -27,6 +27,7 @@ export function Lobby(props: { screens: Screens }): JSX.Element {
       </p>
       <h2 class="dialog-title">{lobbyTitle(hud)}</h2>
       {connecting ? <p class="shine">Looking for a peer…</p> : null}
+      {connecting && s.stillLooking ? <p class="lobby-line coral">Still looking — check the code</p> : null}
       {hud.netCode ? (
         <div class="lobby-code-row">
           <span class="lobby-code display">{hud.netCode}</span>
@@ -34,7 +35,16 @@ export function Lobby(props: { screens: Screens }): JSX.Element {
             {s.codeCopied ? <CheckIcon /> : <CopyIcon />}
           </button>
         </div>
-      ) : connecting ? (
+      ) : null}
+      {hud.netCode && hud.netRole === 'host' ? (
+        <div class="lobby-link-row">
+          <span class="lobby-link">{s.joinLink()}</span>
+          <button type="button" class="icon-button" aria-label="Copy join link" onClick={() => s.copyLink()}>
+            {s.linkCopied ? <CheckIcon /> : <CopyIcon />}
+          </button>
+        </div>
+      ) : null}
+      {!hud.netCode && connecting ? (
         <div class="lobby-code-row">
           <span class="lobby-code-placeholder" aria-hidden="true" />
         </div>

@@ -55,6 +55,7 @@ function setup(info: Partial<ShellInfo> = {}, hud: Partial<HudState> = {}) {
       throw new Error('denied');
     },
     later: (_, fn) => void timers.push(fn),
+    origin: () => 'http://192.168.1.20:7847',
   });
   screens.attach(shell);
   screens.markReady();
@@ -339,6 +340,44 @@ describe('lobby', () => {
     timers[0]?.();
     assert.equal(screens.codeCopied, true);
     timers[1]?.();
+    assert.equal(screens.codeCopied, false);
+  });
+
+  test('a guest still finding its room after 20 s keeps its lobby and is told to check the code', () => {
+    const { screens, timers, calls } = setup({}, { screen: 'lobby', netRole: 'guest', netStatus: 'connecting', netCode: '31337' });
+    assert.equal(timers.length, 1);
+    assert.equal(screens.stillLooking, false);
+    screens.setHud({ ...screens.hud }); // the next HUD push of the same wait starts no new timer
+    assert.equal(timers.length, 1);
+    timers[0]?.();
+    assert.equal(screens.stillLooking, true);
+    assert.deepEqual(calls, [], 'nothing is cancelled');
+    screens.setHud({ ...screens.hud, netStatus: 'connected' });
+    assert.equal(screens.stillLooking, false);
+    // A wait that ended before its 20 s says nothing.
+    screens.setHud({ ...screens.hud, netStatus: 'connecting', netCode: '40000' });
+    screens.setHud({ ...screens.hud, netStatus: 'connected' });
+    timers.at(-1)?.();
+    assert.equal(screens.stillLooking, false);
+  });
+
+  test('a join link opens the room of its digits; the host copies the link for this address', async () => {
+    const cases: [string, string[][]][] = [
+      ['?join=12a34-5', [['unlock'], ['joinOnline', '12345']]],
+      ['?join=1234', []],
+      ['?other=12345', []],
+    ];
+    for (const [search, expected] of cases) {
+      const { screens, calls } = setup();
+      screens.joinFromLink(search);
+      assert.deepEqual(calls, expected, search);
+    }
+    const { screens, copies } = setup({}, { screen: 'lobby', netRole: 'host', netCode: '55021' });
+    assert.equal(screens.joinLink(), 'http://192.168.1.20:7847/?join=55021');
+    screens.copyLink();
+    await Promise.resolve();
+    assert.deepEqual(copies, ['http://192.168.1.20:7847/?join=55021']);
+    assert.equal(screens.linkCopied, true);
     assert.equal(screens.codeCopied, false);
   });
 });

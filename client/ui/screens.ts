@@ -36,16 +36,20 @@ export type NavContext =
 export const OptionsEntries = MutatorCatalog.length + 2;
 
 export const CodeCopiedFor = 1600; // ms the copy button shows its check mark
+export const StillLookingAfter = 20000; // ms a guest finds no room before the lobby says so
 
 export interface ScreensDeps {
   copyText(text: string): Promise<void>;
   later(ms: number, fn: () => void): void;
+  /** The page's own origin, for join links. */
+  origin(): string;
 }
 
 const browserDeps: ScreensDeps = {
   // Async so that a page without clipboard access rejects instead of throwing.
   copyText: async (text) => navigator.clipboard.writeText(text),
   later: (ms, fn) => void setTimeout(fn, ms),
+  origin: () => window.location.origin,
 };
 
 export class Screens {
@@ -60,6 +64,9 @@ export class Screens {
   mapRows: PickerRow[] = [];
   joinCode = '';
   codeCopied = false;
+  linkCopied = false;
+  /** A guest has been finding the room for `StillLookingAfter`. */
+  stillLooking = false;
   padCount = 0;
   difficulty = 4;
   music = true;
@@ -72,6 +79,9 @@ export class Screens {
   private readonly listeners = new Set<() => void>();
   private readonly screenListeners = new Set<() => void>();
   private copyToken = 0;
+  private linkToken = 0;
+  private lookingToken = 0;
+  private looking = false;
 
   constructor(
     private readonly deps: ScreensDeps = browserDeps,
@@ -119,6 +129,7 @@ export class Screens {
   setHud(state: HudState): void {
     const before = this.hud;
     this.hud = state;
+    this.watchConnecting(state, before);
     if (state.difficulty !== before.difficulty) this.difficulty = state.difficulty;
     if (state.screen !== before.screen) {
       this.listFocus = 0;
@@ -575,6 +586,54 @@ export class Screens {
     this.deps.later(CodeCopiedFor, () => {
       if (token !== this.copyToken) return;
       this.codeCopied = false;
+      this.changed();
+    });
+  }
+
+  /** The link that opens this page straight into the lobby's room. */
+  joinLink(): string {
+    return this.hud.netCode ? `${this.deps.origin()}/?join=${this.hud.netCode}` : '';
+  }
+
+  copyLink(): void {
+    const link = this.joinLink();
+    if (!link) return;
+    this.deps.copyText(link).catch(() => undefined);
+    const token = ++this.linkToken;
+    this.linkCopied = true;
+    this.changed();
+    this.deps.later(CodeCopiedFor, () => {
+      if (token !== this.linkToken) return;
+      this.linkCopied = false;
+      this.changed();
+    });
+  }
+
+  /** A page opened at "/?join=12345" goes straight to that room (digits as the join dialog). */
+  joinFromLink(search: string): boolean {
+    const code = filterJoinCode(new URLSearchParams(search).get('join') ?? '');
+    const shell = this.live;
+    if (!shell || code.length !== 5) return false;
+    this.joinCode = code;
+    shell.unlock();
+    shell.joinOnline(code);
+    this.changed();
+    return true;
+  }
+
+  // A guest still finding its room after a while is told to check the code; it keeps its lobby.
+  private watchConnecting(state: HudState, before: HudState): void {
+    const connecting = state.screen === 'lobby' && state.netRole === 'guest' && state.netStatus === 'connecting';
+    const sameSession = state.netCode === before.netCode && before.screen === 'lobby';
+    if (connecting && this.looking && sameSession) return;
+    this.lookingToken += 1;
+    this.looking = connecting;
+    this.stillLooking = false;
+    if (!connecting) return;
+    const token = this.lookingToken;
+    this.deps.later(StillLookingAfter, () => {
+      if (token !== this.lookingToken) return;
+      this.stillLooking = true;
       this.changed();
     });
   }

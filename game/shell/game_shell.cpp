@@ -3,6 +3,7 @@
 #include "game/editor/designer_library.hpp"
 #include "game/model/json.hpp"
 #include "game/model/map_ids.hpp"
+#include "game/net/online_steps.hpp"
 #include "game/render/frame_composer.hpp"
 #include "game/shell/hud_json.hpp"
 #include "game/shell/letterbox.hpp"
@@ -48,9 +49,14 @@ void GameShell::resize(double cssWidth, double cssHeight, double deviceRatio) {
   input_.setView(view_);
 }
 
+void GameShell::destroy() {
+  closeNet();
+  persist();
+}
+
 void GameShell::onHidden() {
   persist();
-  if (sim_.screen == Screen::Playing && sim_.netMode == NetMode::None) sim_.screen = Screen::Paused;
+  if (sim_.screen == Screen::Playing && !net_) sim_.screen = Screen::Paused;
 }
 
 // ---- match and screen operations
@@ -60,7 +66,9 @@ void GameShell::play(Mode mode, bool resume, std::optional<std::string> mapId) {
   recordedResult_ = false;
   qaDist_ = 0;
   sim_.pads = input_.pads();
-  if (!fromEditorPlay_) {
+  const bool online = mode == Mode::DuelOnline && net_;
+  // A guest plays the host's arena, set below.
+  if (!fromEditorPlay_ && !(online && !net_->isHost())) {
     if (resume) {
       sim_.customDef.reset();
     } else {
@@ -70,8 +78,11 @@ void GameShell::play(Mode mode, bool resume, std::optional<std::string> mapId) {
   sim_.rules = save_.rules;
   sim_.killGoal = mode == Mode::Ascent ? 0 : (save_.lastKillGoal > 0 ? save_.lastKillGoal : 10);
   sim_.aiCount = save_.lastAiCount == 2 ? 2 : 1;
-  sim_.netMode = NetMode::None;
-  sim_.localSlot = 0;
+  if (online) {
+    setUpOnlineMatch(mode);
+  } else {
+    closeNet();
+  }
   sim_.start(mode, save_.difficulty, resume, save_, startFloor_);
   save_.lastMode = std::string(modeId(mode));
   input_.swallowButtons();
@@ -101,18 +112,24 @@ void GameShell::respawnHere() {
 }
 
 void GameShell::pause() {
-  if (sim_.screen == Screen::Playing) sim_.screen = Screen::Paused;
+  if (sim_.screen == Screen::Playing) {
+    sim_.screen = Screen::Paused;
+    if (net_) net_->sendPause(true);
+  }
   persist();
 }
 
 void GameShell::resume() {
-  if (sim_.screen == Screen::Paused) sim_.screen = Screen::Playing;
+  if (sim_.screen == Screen::Paused) {
+    sim_.screen = Screen::Playing;
+    if (net_) net_->sendPause(false);
+  }
   input_.swallowButtons();
 }
 
 void GameShell::toMenu() {
   persist();
-  sim_.netMode = NetMode::None;
+  closeNet();
   sim_.screen = fromEditor_ ? Screen::Editor : Screen::Menu;
   if (fromEditor_) editor_.swallowButtons(input_.mouse());
 }
@@ -141,6 +158,104 @@ void GameShell::playCustom(Mode mode) {
 
 std::string GameShell::saveDesign(std::string_view nameField, double nowMs) {
   return belvane::saveDesign(editor_, storage_, nameField, nowMs, random_);
+}
+
+// ---- online
+// ------------------------------------------------------------------------------------------
+
+void GameShell::hostOnline(std::optional<std::string> mapId, std::optional<int> killGoal) {
+  closeNet();
+  // A "random" choice is resolved here, so the guests receive a definite arena.
+  applyMap(Mode::DuelOnline, mapId ? mapId : std::optional<std::string>(playMapId_));
+  if (killGoal) setKillGoal(*killGoal);
+  bindNet(NetMode::Host, makeRoomCode(random_));
+  net_->matchMapId = playMapId_;
+  net_->matchDef = sim_.customDef;
+  net_->matchKillGoal = save_.lastKillGoal > 0 ? save_.lastKillGoal : 10;
+  sim_.screen = Screen::Lobby;
+}
+
+void GameShell::joinOnline(std::string_view text) {
+  const std::string code = joinCodeOf(text);
+  if (code.empty()) return;
+  closeNet();
+  bindNet(NetMode::Guest, code);
+  sim_.screen = Screen::Lobby;
+}
+
+void GameShell::startOnline() {
+  if (net_) net_->requestStart();
+}
+
+void GameShell::bindNet(NetMode role, std::string code) {
+  NetCallbacks callbacks;
+  callbacks.onStart = [this] { startOnlineMatch(true); };
+  callbacks.onLost = [this] { onNetLost(); };
+  callbacks.onPause = [this](bool paused) {
+    if (paused && sim_.screen == Screen::Playing) sim_.screen = Screen::Paused;
+    if (!paused && sim_.screen == Screen::Paused) sim_.screen = Screen::Playing;
+  };
+  callbacks.onRematch = [this] {
+    if (sim_.screen != Screen::Playing) startOnlineMatch(true);
+  };
+  net_ = std::make_unique<NetSession>(
+      role, std::move(code), netLink_, random_, [this] { return nowMs_; }, std::move(callbacks));
+  net_->matchRules = save_.rules;
+  net_->matchKillGoal = save_.lastKillGoal > 0 ? save_.lastKillGoal : 10;
+}
+
+void GameShell::onNetLost() {
+  if (sim_.screen == Screen::Playing || sim_.screen == Screen::Paused) {
+    sim_.finish("left");
+  } else if (net_) {
+    net_->status = "failed";
+    if (net_->error.empty()) net_->error = "Friend disconnected";
+  }
+}
+
+void GameShell::closeNet() {
+  if (net_) {
+    net_->close();
+    net_.reset();
+  }
+  sim_.netMode = NetMode::None;
+  sim_.localSlot = 0;
+  sim_.netInputs = {};
+}
+
+void GameShell::netIn(std::string_view batch) {
+  if (!net_) return;
+  const Json parsed = parseJson(batch);
+  if (parsed.is_discarded()) return;
+  deliverNetEvents(*net_, netLink_, parsed, nowMs_);
+}
+
+void GameShell::startOnlineMatch(bool fromNet) {
+  fromNetPlay_ = fromNet;
+  play(Mode::DuelOnline);
+  fromNetPlay_ = false;
+}
+
+void GameShell::setUpOnlineMatch(Mode mode) {
+  NetSession& net = *net_;
+  sim_.netMode = net.role;
+  sim_.localSlot = net.localSlot;
+  sim_.fighterCount = std::clamp(net.seatCount(), 2, 4);
+  sim_.rules = net.matchRules;
+  if (net.isHost()) {
+    net.matchKillGoal = sim_.killGoal;
+  } else {
+    if (net.matchDef) {
+      sim_.customDef = net.matchDef;
+    } else {
+      applyMap(mode, net.matchMapId);
+    }
+    sim_.killGoal = net.matchKillGoal;
+    net.markMatchStart();
+  }
+  snapBacks_ = 0;
+  snapsApplied_ = 0;
+  if (!fromNetPlay_) net.sendRematch();
 }
 
 void GameShell::setScreen(Screen screen) {
@@ -232,8 +347,9 @@ void GameShell::persist() {
 // ---- the loop
 // ---------------------------------------------------------------------------------------
 
-FrameReport GameShell::frame(double stampMs, bool reducedMotion, double pageSeconds) {
+FrameReport GameShell::frame(double stampMs, bool reducedMotion, double pageSeconds, bool drawn) {
   FrameReport report;
+  nowMs_ = stampMs;
   const double f = firstFrame_ ? 0 : std::clamp((stampMs - last_) / 1000, 0.0, MaxFrameSeconds);
   firstFrame_ = false;
   last_ = stampMs;
@@ -263,8 +379,14 @@ FrameReport GameShell::frame(double stampMs, bool reducedMotion, double pageSeco
     ++report.steps;
     acc_ -= StepSeconds;
   }
+  if (net_) {
+    if (const std::optional<RemoteApplied> applied = netApplyFrame(*net_, sim_, stampMs)) {
+      snapsApplied_ += 1;
+      if (applied->localSnapped) snapBacks_ += 1;
+    }
+  }
   if (sim_.screen == Screen::Results) persist();
-  draw(pageSeconds);
+  if (drawn) draw(pageSeconds);
   hudT_ += f;
   if (hudT_ > HudPushSeconds || sim_.deathSplashT > SplashPushUntil) {
     hudT_ = 0;
@@ -275,10 +397,12 @@ FrameReport GameShell::frame(double stampMs, bool reducedMotion, double pageSeco
 
 void GameShell::stepOnce(bool reducedMotion) {
   sim_.reducedMotion = reducedMotion;
+  if (net_) netBeforeStep(*net_, sim_);
   mouseAim();
   const Screen before = sim_.screen;
   sim_.update(StepSeconds, &input_, input_.pads());
   if (const Actor* me = localArcher()) qaDist_ += std::hypot(me->vx, me->vy) * StepSeconds;
+  if (net_) netAfterStep(*net_, sim_, before);
   if (before == Screen::Playing && sim_.screen == Screen::Paused) persist();
   if (sim_.mode == Mode::Ascent && sim_.screen == Screen::Playing &&
       sim_.floor != save_.ascentFloor) {
@@ -322,6 +446,24 @@ Actor* GameShell::localArcher() {
 HudState GameShell::hud() const {
   HudState h = sim_.hud();
   h.pads = input_.pads();
+  if (!net_) return h;
+  const NetSession& net = *net_;
+  h.netRole = std::string(netModeId(net.role));
+  h.netCode = net.code;
+  h.netStatus = net.status;
+  h.netError = net.error;
+  h.netRtt = net.shownRtt();
+  h.netDirect = net.direct();
+  bool any = false;
+  for (LobbySeat& seat : h.lobbySeats) {
+    seat.filled = (seat.slot == 0 && net.isHost()) ||
+                  std::any_of(net.seats.begin(), net.seats.end(),
+                              [&](const auto& entry) { return entry.second == seat.slot; });
+    seat.you = seat.slot == net.localSlot;
+    any = any || seat.filled;
+  }
+  if (!any) h.lobbySeats[0].filled = true;
+  h.canStart = net.isHost() && net.seatCount() >= 2 && sim_.screen == Screen::Lobby;
   return h;
 }
 
@@ -390,18 +532,31 @@ std::string GameShell::dumpJson() {
                        {"aimDir", p.aimDir},
                        {"cooldown", std::round(p.cooldown * 100) / 100}});
   }
-  const Json out = {
-      {"screen", screenId(sim_.screen)},
-      {"mode", modeId(sim_.mode)},
-      {"netRole", sim_.netMode == NetMode::None ? Json(nullptr) : Json(netModeId(sim_.netMode))},
-      {"localSlot", sim_.localSlot},
-      {"twoKeyboard", sim_.twoKeyboard},
-      {"pads", input_.pads()},
-      {"arrows", sim_.arrows.size()},
-      {"players", players},
-      {"netStatus", sim_.netMode == NetMode::None ? "idle" : "connected"},
-      {"peers", Json::array()},
-      {"rtt", nullptr}};
+  const NetMode role = net_ ? net_->role : sim_.netMode;
+  Json peers = Json::array();
+  std::optional<double> rtt;
+  std::string status = sim_.netMode == NetMode::None ? "idle" : "connected";
+  long long tick = 0;
+  if (net_) {
+    for (const PeerReport& p : net_->peers)
+      peers.push_back({{"id", p.id}, {"state", p.connectionState}});
+    rtt = net_->shownRtt();
+    status = net_->status;
+    tick = net_->tick;
+  }
+  const Json out = {{"screen", screenId(sim_.screen)},
+                    {"mode", modeId(sim_.mode)},
+                    {"netRole", role == NetMode::None ? Json(nullptr) : Json(netModeId(role))},
+                    {"localSlot", sim_.localSlot},
+                    {"twoKeyboard", sim_.twoKeyboard},
+                    {"pads", input_.pads()},
+                    {"arrows", sim_.arrows.size()},
+                    {"players", players},
+                    {"netStatus", status},
+                    {"peers", peers},
+                    {"rtt", rtt ? Json(*rtt) : Json(nullptr)},
+                    {"netTick", tick},
+                    {"snapBacks", snapBacks_}};
   return belvane::dumpJson(out);
 }
 

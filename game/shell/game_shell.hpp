@@ -1,20 +1,28 @@
 #pragma once
 // The GameShell runs the game in the page: it owns the one Simulation, the InputHub, the
-// LevelEditor, the live SaveData and the display list, offers the operations the screens call for
-// every decision, and runs the fixed-step loop. The page's driver calls `frame` once per animation
-// frame and then replays the display list, plays the drained sound events, ticks the music once per
-// step and hands the HUD record to the screens when `frame` says one is due. Everything that needs
-// a browser (canvas, audio, image loading, timers) stays in the page.
+// LevelEditor, the live SaveData and the display list, offers the operations the screens call
+// for every decision, and runs the fixed-step loop. The page's driver calls `frame` once per
+// animation frame and then replays the display list, plays the drained sound events, ticks the
+// music once per step and hands the HUD record to the screens when `frame` says one is due.
+// Everything that needs a browser (canvas, audio, image loading, timers, the peer mesh) stays in
+// the page.
+//
+// Online the shell owns at most one NetSession and calls the steps of game/net/ around the
+// Simulation's step; the session's messages leave through a queue that the page drains after
+// each frame (`takeNetOut`) and the mesh's reports arrive as one batch before it (`netIn`).
 #include "game/editor/level_editor.hpp"
 #include "game/input/input_hub.hpp"
 #include "game/model/random_source.hpp"
 #include "game/model/save_data.hpp"
 #include "game/model/storage.hpp"
+#include "game/net/net_session.hpp"
+#include "game/net/queue_transport.hpp"
 #include "game/render/designer_renderer.hpp"
 #include "game/render/display_list.hpp"
 #include "game/sim/match_modes.hpp"
 #include "game/sim/simulation.hpp"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,11 +55,11 @@ public:
   // ---- life -----------------------------------------------------------------------------------
   // The loop starts at `nowMs` (the page's animation-frame clock); commands count from here on.
   void init(double nowMs);
-  void destroy() { persist(); }
+  void destroy();
   bool running() const { return running_; }
   // The canvas's CSS size and device ratio changed; returns the backing size through view().
   void resize(double cssWidth, double cssHeight, double deviceRatio);
-  // The page became hidden: save, and pause an offline match.
+  // The page became hidden: save, and pause an offline match (online matches go on).
   void onHidden();
 
   // ---- match and screen operations -------------------------------------------------------------
@@ -81,6 +89,28 @@ public:
   const LevelEditor& editor() const { return editor_; }
   Storage& storage() { return storage_; }
 
+  // ---- online ---------------------------------------------------------------------------------
+  // Open a room under a new code, on the given arena (else the current map) and kill goal.
+  void hostOnline(std::optional<std::string> mapId = std::nullopt,
+                  std::optional<int> killGoal = std::nullopt);
+  // Join the room of the first five digits of the typed text; nothing with fewer.
+  void joinOnline(std::string_view text);
+  // The lobby's start action (host).
+  void startOnline();
+  void bindNet(NetMode role, std::string code);
+  // The session lost the others: a match in play ends as "left"; the lobby shows the failure.
+  void onNetLost();
+  void closeNet();
+  // The session's outgoing queue for the page's mesh, drained ("" when empty).
+  std::string takeNetOut() { return netLink_.drain(); }
+  // One batch of the mesh's reports from the page (see queue_transport.hpp).
+  void netIn(std::string_view batch);
+  NetSession* net() { return net_.get(); }
+  // Times a guest's own archer was moved to the host's position, since the last `play`.
+  int snapBacks() const { return snapBacks_; }
+  // Snapshots merged into a guest's world since the last `play`.
+  int snapsApplied() const { return snapsApplied_; }
+
   // ---- settings ---------------------------------------------------------------------------------
   void setKillGoal(int n);
   void setAiCount(int n);
@@ -92,8 +122,9 @@ public:
   void persist();
 
   // ---- the loop -------------------------------------------------------------------------------
-  // One animation frame at page time `stampMs`: the steps owed, then the draw.
-  FrameReport frame(double stampMs, bool reducedMotion, double pageSeconds);
+  // One animation frame at page time `stampMs`: the steps owed, then the draw (skipped when
+  // `drawn` is false: a hidden page keeps an online match running without showing it).
+  FrameReport frame(double stampMs, bool reducedMotion, double pageSeconds, bool drawn = true);
   const DisplayList& displayList() const { return list_; }
   std::string hudJson() const;
   HudState hud() const;
@@ -128,6 +159,9 @@ private:
   void stepOnce(bool reducedMotion);
   void draw(double pageSeconds);
   void mouseAim();
+  // The online branch of `play`, started by the session's callbacks (`fromNet`) or the screens.
+  void startOnlineMatch(bool fromNet);
+  void setUpOnlineMatch(Mode mode);
 
   Storage& storage_;
   RandomSource random_;
@@ -151,6 +185,12 @@ private:
   std::string playMapId_;
   int startFloor_ = 1;
   bool reducedMotion_ = false;
+  QueueTransport netLink_;
+  std::unique_ptr<NetSession> net_;
+  bool fromNetPlay_ = false;
+  double nowMs_ = 0; // page time of the latest frame, the session's clock
+  int snapBacks_ = 0;
+  int snapsApplied_ = 0;
 };
 
 } // namespace belvane

@@ -364,7 +364,9 @@ bool Simulation::isStomp(const Actor& s, const Actor& t) const {
 bool Simulation::stomp(Actor& s, Actor& t) {
   if (t.king) return stompKing(s, t);
   const std::string_view color = t.isArcher() ? playerColor(t.slot).hex : "#c96b56";
-  const bool killed = hurt(t, 9999, s.x, 40, color, &s);
+  // On a guest the stomp only bounces and shows: the damage, the kill and the end of the match
+  // come with the host's snapshots.
+  const bool killed = !isGuest() && hurt(t, 9999, s.x, 40, color, &s);
   s.vy = 0.72 * T.jumpVel;
   s.grounded = false;
   s.jumpsLeft = std::max(s.jumpsLeft, 1);
@@ -393,6 +395,8 @@ void Simulation::resolveStomps() {
   }
   for (int k = 0; k < count; ++k) {
     Actor& s = players[order[k]];
+    // A guest steps only its own archer; the others' bounces come from the host.
+    if (isGuest() && s.slot != localSlot) continue;
     for (std::size_t i = 0; i < enemies.size(); ++i) {
       if (isStomp(s, enemies[i])) stomp(s, enemies[i]);
     }

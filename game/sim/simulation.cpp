@@ -275,6 +275,11 @@ void Simulation::dressPlayer(Actor& p) const {
 
 void Simulation::update(double dt, InputSource* hub, int padCount) {
   pads = padCount;
+  // A step that takes no sample of the local archer (hit-stop, a respawn wait, another screen)
+  // must not repeat the last sample's presses: online they would be sent again.
+  lastLocal.jumpPressed = lastLocal.jumpReleased = lastLocal.shootPressed = false;
+  lastLocal.dodgePressed = lastLocal.cycleLeft = lastLocal.cycleRight = false;
+  lastLocal.pausePressed = lastLocal.confirmPressed = lastLocal.backPressed = false;
   time += dt;
   trauma = std::max(0.0, trauma - 1.8 * dt);
   bannerT = std::max(0.0, bannerT - dt);

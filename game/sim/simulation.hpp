@@ -134,6 +134,9 @@ public:
   void stepCrown(double dt);
   void stepGhost(double dt);
   void stepShrink(double dt);
+  // A trap goes off: its burst and sound, and a nova's frost on the archers in reach. A guest
+  // calls it when the host's snapshot says a trap fired.
+  void fireTrap(Platform& p);
   void recordGhost();
   // Summons the King at the end of the climb; false when he does not come.
   bool spawnKing();
@@ -234,7 +237,6 @@ private:
   void arrowHitsBodies(Arrow& a, Actor* owner);
   // Trap tiles: the trap a platform copy carries for this floor.
   void dealTrap(Platform& p);
-  void fireTrap(Platform& p);
   // Mirror ghost: its appearance, one replayed frame, and the contact of the live archers.
   void summonGhost();
   void replayGhost(Actor& g);

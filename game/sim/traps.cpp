@@ -32,7 +32,8 @@ bool isTrap(const std::optional<std::string>& trap) {
 
 void Simulation::dealTrap(Platform& p) {
   p.trapT = -1;
-  if (!rules.traps) {
+  // Online the host deals the traps and its snapshots show them to the guests.
+  if (!rules.traps || isGuest()) {
     p.trap.reset();
     return;
   }
@@ -48,7 +49,7 @@ void Simulation::dealTrap(Platform& p) {
 }
 
 void Simulation::armTraps(Actor& p) {
-  if (!rules.traps || !p.grounded) return;
+  if (!rules.traps || !p.grounded || isGuest()) return;
   const double feet = p.y + p.h;
   for (Platform& t : platforms) {
     if (!t.trap || t.trapT >= 0) continue; // no trap, armed already, or spent

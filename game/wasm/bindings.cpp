@@ -46,9 +46,10 @@ public:
   }
   void onHidden() { shell_.onHidden(); }
 
-  // One animation frame: returns [steps, hudDue, resumed].
-  val frame(double stampMs, bool reducedMotion, double pageSeconds) {
-    const FrameReport report = shell_.frame(stampMs, reducedMotion, pageSeconds);
+  // One animation frame: returns [steps, hudDue, resumed]. `drawn` false skips the drawing
+  // (the hidden page's clock).
+  val frame(double stampMs, bool reducedMotion, double pageSeconds, bool drawn) {
+    const FrameReport report = shell_.frame(stampMs, reducedMotion, pageSeconds, drawn);
     val out = val::array();
     out.call<void>("push", report.steps);
     out.call<void>("push", report.hudDue);
@@ -92,6 +93,17 @@ public:
     if (const std::optional<Screen> s = parseScreen(screen)) shell_.setScreen(*s);
   }
   void setKillGoal(int n) { shell_.setKillGoal(n); }
+  // Online: empty arguments are absent ones; a kill goal of 0 is none.
+  void hostOnline(std::string mapId, int killGoal) {
+    shell_.hostOnline(mapId.empty() ? std::nullopt : std::optional<std::string>(mapId),
+                      killGoal > 0 ? std::optional<int>(killGoal) : std::nullopt);
+  }
+  void joinOnline(std::string code) { shell_.joinOnline(code); }
+  void startOnline() { shell_.startOnline(); }
+  void closeNet() { shell_.closeNet(); }
+  // The session's queued sends for the page's mesh ("" when none); the mesh's reports back.
+  std::string netOut() { return shell_.takeNetOut(); }
+  void netIn(std::string batch) { shell_.netIn(batch); }
   void setAiCount(int n) { shell_.setAiCount(n); }
   void setDifficulty(int n) { shell_.setDifficulty(n); }
   void setSetting(std::string key, bool value) { shell_.setSetting(key, value); }
@@ -241,6 +253,12 @@ EMSCRIPTEN_BINDINGS(belvane_core) {
       .function("toMenu", &CoreShell::toMenu)
       .function("setScreen", &CoreShell::setScreen)
       .function("setKillGoal", &CoreShell::setKillGoal)
+      .function("hostOnline", &CoreShell::hostOnline)
+      .function("joinOnline", &CoreShell::joinOnline)
+      .function("startOnline", &CoreShell::startOnline)
+      .function("closeNet", &CoreShell::closeNet)
+      .function("netOut", &CoreShell::netOut)
+      .function("netIn", &CoreShell::netIn)
       .function("setAiCount", &CoreShell::setAiCount)
       .function("setDifficulty", &CoreShell::setDifficulty)
       .function("setSetting", &CoreShell::setSetting)

@@ -1,0 +1,138 @@
+#pragma once
+// One browser's part in one online session. The host opens a room under a five-digit code,
+// seats whoever joins, sends the match settings and the start, and then one snapshot of its
+// world per step; guests join by the code, send their input every step and buffer the host's
+// snapshots. The session owns no network of its own: it talks through a Transport (the page's
+// peer mesh, or an in-memory network in tests) and the owner hands it the mesh's reports
+// (`onRoster`, `onPeers`, `onMessage`, `onBus`) between frames. Time comes from the owner's
+// clock; chance from the owner's random source. The GameShell makes at most one at a time and
+// runs the per-tick steps of online_steps.hpp around its Simulation's step.
+#include "game/model/arena.hpp"
+#include "game/model/input_frame.hpp"
+#include "game/model/json.hpp"
+#include "game/model/random_source.hpp"
+#include "game/model/rules.hpp"
+#include "game/net/remote_world.hpp"
+#include "game/net/transport.hpp"
+#include "game/sim/match_modes.hpp"
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace belvane {
+
+inline constexpr double RelayGapMs = 48;    // ms between two state messages sent by relay
+inline constexpr std::size_t MaxSnaps = 18; // snapshots a guest keeps
+inline constexpr int MaxSeats = 4;          // seats of a room, the host's included
+inline constexpr int AutoStartRoster = 4;   // a full room starts by itself
+
+// What the session asks of its owner.
+struct NetCallbacks {
+  std::function<void()> onStart;     // start an online match (the network's doing)
+  std::function<void()> onLost;      // the others are gone
+  std::function<void(bool)> onPause; // pause (true) or resume (false)
+  std::function<void()> onRematch;   // start another match unless one is in play
+};
+
+class NetSession {
+public:
+  // Makes the ids and joins the room "bv" + code at once. `role` is Host or Guest.
+  NetSession(NetMode role, std::string code, Transport& transport, const RandomSource& random,
+             std::function<double()> clock, NetCallbacks callbacks);
+
+  // ---- the mesh's reports -------------------------------------------------------------------
+  void onRoster(const std::vector<std::string>& ids);
+  void onPeers(std::vector<PeerReport> peers);
+  // A game message from a data channel; `atMs` is when it arrived.
+  void onMessage(const std::string& from, const Json& message, double atMs);
+  // A game message relayed by the hub; handled only while no `state` channel is open.
+  void onBus(const std::string& from, const Json& message, double atMs);
+
+  // ---- operations ---------------------------------------------------------------------------
+  // Host: start the match if the room holds at least two.
+  void requestStart();
+  // Guest: send the input of the step just taken.
+  void sendInput(const InputFrame& frame, int aimDir);
+  // Host: send a packed snapshot. A `final` one (the step that left "playing") is relayed even
+  // inside the relay's 48-ms gap: nothing follows it that could bring its result.
+  void sendSnap(std::string_view snapshot, bool final = false);
+  void sendPause(bool paused);
+  void sendRematch();
+  // Host: after a step, clear the press flags of every remote frame (held values stay).
+  void consumeEdges();
+  // Guest: the world to show now, or nothing before the first snapshot.
+  std::optional<SnapFrame> sample(double nowMs) const;
+  // Guest: a match starts here; snapshots of earlier matches are no longer taken.
+  void markMatchStart();
+  // Say goodbye and leave the room.
+  void close();
+
+  // ---- derived ------------------------------------------------------------------------------
+  // Seats given, or the roster while none are, at least 1.
+  int seatCount() const;
+  // The slot of a peer id, or -1 when it has no seat.
+  int seatOf(std::string_view id) const;
+  bool direct() const { return transport_.hasOpen(Channel::State); }
+  // The first connected peer's round trip, else the last one taken.
+  std::optional<double> shownRtt() const;
+  bool isHost() const { return role == NetMode::Host; }
+  // A buffer of packing room for the host's snapshot, reused every step.
+  std::string& scratch() { return scratch_; }
+
+  // ---- fields -------------------------------------------------------------------------------
+  const NetMode role;
+  const std::string code;
+  std::string status;            // "waiting", "connecting", "connected", "failed", "idle"
+  std::string error;             // for the lobby
+  std::optional<double> rtt;     // ms, of the first connected peer
+  std::string selfId;            // "h" or "g" and seven base-36 characters
+  std::vector<PeerReport> peers; // the mesh's latest report
+  int roster = 0;                // peers in the hub's latest roster, this one included
+  std::vector<std::pair<std::string, int>> seats; // peer id -> slot 0-3
+  int localSlot = 0;                              // 0 on the host; 1 on a guest until seats arrive
+  Rules matchRules;
+  std::string matchMapId = "duel";
+  std::optional<ArenaDef> matchDef; // the arena when it is not the built-in duel arena
+  int matchKillGoal = 10;
+  bool started = false;
+  long long seq = 0;  // last input sequence number sent (guest)
+  long long tick = 0; // last snapshot tick sent (host)
+  std::array<InputFrame, 4> lastRemote{};
+  std::array<long long, 4> lastRemoteSeq{-1, -1, -1, -1};
+  std::deque<SnapFrame> snaps; // oldest first (guest)
+  double lastRelayAt = -1e18;  // ms of the last state message sent by relay
+  long long floorTick = -1;    // snapshots at or below this tick belong to earlier matches
+
+private:
+  void handle(const std::string& from, const Json& message, double atMs);
+  void takeSettings(const Json& message);
+  void assignSeats(const std::vector<std::string>& ids);
+  void maybeStart();
+  void begin();
+  void receiveInput(const std::string& from, const Json& message);
+  void receiveSnap(const Json& message, double atMs);
+  void sendState(std::string_view message, bool always = false);
+  void sendReliable(std::string_view message);
+  std::string seatsMessage(std::string_view type) const;
+  Json seatsJson() const;
+
+  Transport& transport_;
+  std::function<double()> clock_;
+  NetCallbacks callbacks_;
+  std::string scratch_;
+};
+
+// The room name of a code on the hub.
+std::string roomName(std::string_view code);
+// A fresh room code: a number from 10000 to 99999.
+std::string makeRoomCode(const RandomSource& random);
+// The digits of typed text, at most five; empty when fewer than five.
+std::string joinCodeOf(std::string_view text);
+
+} // namespace belvane

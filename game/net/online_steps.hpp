@@ -1,0 +1,21 @@
+#pragma once
+// The online parts of the shell's fixed step, in their order: before the Simulation steps, the
+// host hands it the latest remote inputs; after the step, a guest sends its input and the host
+// its snapshot, and a step that paused the match tells the others; once per drawn frame a
+// guest merges the sampled snapshot into its world. The shell calls these and nothing else
+// online inside its loop.
+#include "game/net/net_session.hpp"
+#include "game/sim/simulation.hpp"
+
+namespace belvane {
+
+// Host: the remote frames drive the guests' archers in the coming step.
+void netBeforeStep(NetSession& net, Simulation& sim);
+
+// After the Simulation's step; `before` is the screen before it.
+void netAfterStep(NetSession& net, Simulation& sim, Screen before);
+
+// Guest, once per drawn frame while playing: show the host's world as of now.
+std::optional<RemoteApplied> netApplyFrame(NetSession& net, Simulation& sim, double nowMs);
+
+} // namespace belvane

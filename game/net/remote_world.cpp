@@ -1,0 +1,274 @@
+// The guest's view of the host's world: sampling the snapshot buffer and merging a snapshot into
+// the local Simulation (see remote_world.hpp for the idea).
+#include "game/net/remote_world.hpp"
+
+#include "game/model/aim.hpp"
+#include "game/model/constants.hpp"
+#include "game/sim/simulation.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace belvane {
+
+namespace {
+
+double lerp(double a, double b, double s) {
+  return a + (b - a) * s;
+}
+
+// A snapshot with every position advanced by its velocity over `t` seconds.
+SnapFrame extrapolate(const SnapFrame& b, double t) {
+  SnapFrame out = b;
+  for (Pose& p : out.players) {
+    p.x += p.vx * t;
+    p.y += p.vy * t;
+  }
+  for (ArrowPose& a : out.arrows) {
+    a.x += a.vx * t;
+    a.y += a.vy * t;
+  }
+  return out;
+}
+
+// Trap tiles and the sudden-death crown as the host holds them.
+void applyExtras(Simulation& sim, const WorldExtras& extras) {
+  bool regrid = false;
+  for (const TrapPose& t : extras.traps) {
+    if (t.platform < 0 || t.platform >= static_cast<int>(sim.platforms.size())) continue;
+    Platform& pl = sim.platforms[static_cast<std::size_t>(t.platform)];
+    const bool wasSpent = pl.trap && pl.trapT == 0;
+    const bool known = pl.trap && *pl.trap == t.trap;
+    if (!known) {
+      pl.trap = std::string(t.trap);
+      regrid = regrid || t.trap == "crack";
+    }
+    pl.trapT = t.trapT;
+    const bool spent = t.trapT == 0;
+    if (spent && !wasSpent) {
+      // The host fired it: show the burst here too (the nova also throws the own archer).
+      sim.fireTrap(pl);
+      regrid = regrid || t.trap == "crack";
+    } else if (!spent && wasSpent) {
+      regrid = true;
+    }
+  }
+  if (regrid) sim.tiles.build(sim.platforms);
+  if (extras.sudden) {
+    const SuddenPose& d = *extras.sudden;
+    sim.sudden = d.sudden;
+    sim.clock = d.clock;
+    sim.crown.x = d.crownX;
+    sim.crown.y = d.crownY;
+    sim.crown.alive = d.alive;
+    sim.crown.holder = -1;
+    if (d.holder >= 0 && d.holder < static_cast<int>(sim.players.size())) {
+      sim.crown.holder = sim.players[static_cast<std::size_t>(d.holder)].id;
+    }
+  }
+}
+
+} // namespace
+
+double wrapDelta(double from, double to, double span) {
+  double d = to - from;
+  if (d > span / 2) d -= span;
+  if (d < -span / 2) d += span;
+  return d;
+}
+
+Pose lerpPose(const Pose& a, const Pose& b, double s) {
+  const double dx = wrapDelta(a.x, b.x, ArenaW);
+  const double dy = wrapDelta(a.y, b.y, ArenaH);
+  if (std::abs(dx) > PoseSnapX || std::abs(dy) > PoseSnapY) return s < 0.5 ? a : b;
+  Pose out = b;
+  out.x = a.x + dx * s;
+  out.y = a.y + dy * s;
+  out.vx = lerp(a.vx, b.vx, s);
+  out.vy = lerp(a.vy, b.vy, s);
+  return out;
+}
+
+std::optional<SnapFrame> sampleSnaps(const std::deque<SnapFrame>& snaps, double nowMs,
+                                     bool direct) {
+  if (snaps.empty()) return std::nullopt;
+  const SnapFrame& newest = snaps.back();
+  // The shown moment trails the newest snapshot, but the host sends none after the one that
+  // ends its match: a final snapshot is shown as it is, or the result would never arrive.
+  if (!newest.result.empty()) return newest;
+  const long long target = newest.tick - (direct ? InterpDelayDirect : InterpDelayRelay);
+  const SnapFrame* a = nullptr;
+  const SnapFrame* b = nullptr;
+  for (std::size_t i = 0; i + 1 < snaps.size(); ++i) {
+    if (snaps[i].tick <= target && target <= snaps[i + 1].tick) {
+      a = &snaps[i];
+      b = &snaps[i + 1];
+      break;
+    }
+  }
+  if (!a) {
+    a = &snaps.front();
+    b = snaps.size() > 1 ? &snaps[1] : &snaps.front();
+  }
+  if (a == b || a->tick == b->tick) {
+    const double t = std::clamp((nowMs - b->at) / 1000, 0.0, MaxExtrapolation);
+    return extrapolate(*b, t);
+  }
+  const double s = std::clamp(
+      static_cast<double>(target - a->tick) / static_cast<double>(b->tick - a->tick), 0.0, 1.0);
+  SnapFrame out = *b;
+  out.players.clear();
+  for (std::size_t i = 0; i < a->players.size(); ++i) {
+    out.players.push_back(i < b->players.size() ? lerpPose(a->players[i], b->players[i], s)
+                                                : a->players[i]);
+  }
+  for (ArrowPose& arrow : out.arrows) {
+    for (const ArrowPose& before : a->arrows) {
+      if (before.id != arrow.id) continue;
+      arrow.x = lerp(before.x, arrow.x, s);
+      arrow.y = lerp(before.y, arrow.y, s);
+      arrow.vx = lerp(before.vx, arrow.vx, s);
+      arrow.vy = lerp(before.vy, arrow.vy, s);
+      break;
+    }
+  }
+  return out;
+}
+
+void writePose(Simulation& /*sim*/, Actor& p, const Pose& pose) {
+  p.x = pose.x;
+  p.y = pose.y;
+  p.vx = pose.vx;
+  p.vy = pose.vy;
+  p.hp = pose.hp;
+  p.aimDir = pose.aimDir & 15;
+  const Vec2 aim = aimVector(p.aimDir);
+  p.aimX = aim.x;
+  p.aimY = aim.y;
+  p.facing = pose.facing;
+  p.anim = pose.anim;
+  p.arrow = pose.arrow.empty() ? ArrowTable[0].kind : pose.arrow;
+  p.stocks = pose.stocks;
+  p.dead = pose.dead;
+  p.spawnT = pose.spawnT;
+  p.invuln = pose.invuln;
+  p.frame = pose.frame;
+  p.kills = pose.kills;
+}
+
+RemoteApplied applyRemote(Simulation& sim, const SnapFrame& snap) {
+  RemoteApplied report;
+  // 1. Kills before the snapshot, by slot.
+  std::array<int, 4> killsBefore{};
+  for (std::size_t i = 0; i < sim.players.size() && i < killsBefore.size(); ++i) {
+    killsBefore[i] = sim.players[i].kills;
+  }
+
+  // 2. Every archer the guest already has.
+  std::array<bool, 4> newlyDead{};
+  const std::size_t known = std::min(snap.players.size(), sim.players.size());
+  for (std::size_t i = 0; i < known; ++i) {
+    Actor& p = sim.players[i];
+    const Pose& pose = snap.players[i];
+    const bool wasDead = p.dead;
+    if (static_cast<int>(i) == sim.localSlot) {
+      p.hp = pose.hp;
+      p.stocks = pose.stocks;
+      p.kills = pose.kills;
+      p.dead = pose.dead;
+      p.arrow = pose.arrow.empty() ? ArrowTable[0].kind : pose.arrow;
+      p.invuln = pose.invuln;
+      if (pose.dead || pose.spawnT > 0) {
+        writePose(sim, p, pose);
+      } else {
+        double dx = pose.x - p.x;
+        double dy = pose.y - p.y;
+        if (dx > ArenaW / 2) dx -= ArenaW;
+        if (dx < -ArenaW / 2) dx += ArenaW;
+        if (dy > ArenaH / 2) dy -= ArenaH;
+        if (dy < -ArenaH / 2) dy += ArenaH;
+        if (std::hypot(dx, dy) > LocalCorrection) {
+          writePose(sim, p, pose);
+          report.localSnapped = true;
+        }
+      }
+    } else {
+      writePose(sim, p, pose);
+    }
+    if (i < newlyDead.size()) newlyDead[i] = pose.dead && !wasDead;
+  }
+
+  // 3. The kill call and the splash of each new death.
+  for (std::size_t i = 0; i < known && i < newlyDead.size(); ++i) {
+    if (!newlyDead[i]) continue;
+    report.newlyDead += 1;
+    sim.audio.play(SoundEffect::KillCall);
+    for (std::size_t k = 0; k < sim.players.size() && k < killsBefore.size(); ++k) {
+      if (k != i && sim.players[k].kills > killsBefore[k]) {
+        sim.triggerDeathSplash(sim.players[k]);
+        break;
+      }
+    }
+  }
+
+  // 4. Archers the guest does not have yet.
+  for (std::size_t i = sim.players.size(); i < snap.players.size() && i < 4; ++i) {
+    const Pose& pose = snap.players[i];
+    Actor p = sim.makePlayer(static_cast<int>(i), pose.x, pose.y, false,
+                             pose.arrow.empty() ? ArrowTable[0].kind : pose.arrow);
+    writePose(sim, p, pose);
+    sim.players.push_back(p);
+  }
+
+  // 5. The host's arrows, then the own predictions that no host arrow confirms yet.
+  std::vector<Arrow> predicted;
+  for (const Arrow& a : sim.arrows) {
+    if (!a.pred || a.dead || a.life <= PredictedKeepLife) continue;
+    bool confirmed = false;
+    for (const ArrowPose& r : snap.arrows) {
+      if (r.kind != a.kind) continue;
+      double dx = r.x - a.x;
+      if (dx > ArenaW / 2) dx -= ArenaW;
+      if (dx < -ArenaW / 2) dx += ArenaW;
+      const double dy = r.y - a.y;
+      if (std::hypot(dx, dy) <= PredictedMatch) {
+        confirmed = true;
+        break;
+      }
+    }
+    if (!confirmed) predicted.push_back(a);
+  }
+  sim.arrows.clear();
+  for (const ArrowPose& r : snap.arrows) {
+    Arrow a;
+    a.id = r.id;
+    a.x = r.x;
+    a.y = r.y;
+    a.w = 14;
+    a.h = 6;
+    a.vx = r.vx;
+    a.vy = r.vy;
+    a.kind = r.kind.empty() ? ArrowTable[0].kind : r.kind;
+    a.life = r.life;
+    a.owner = r.owner >= 0 && r.owner < static_cast<int>(sim.players.size())
+                  ? sim.players[static_cast<std::size_t>(r.owner)].id
+                  : -1;
+    sim.arrows.push_back(a);
+  }
+  sim.arrows.insert(sim.arrows.end(), predicted.begin(), predicted.end());
+
+  // 6. Score, and the state only the host can hold.
+  sim.score = snap.score;
+  if (snap.extras) applyExtras(sim, *snap.extras);
+
+  // 7. The result, labelled from this browser's point of view.
+  if (!snap.result.empty()) {
+    sim.resultKey = snap.result;
+    sim.result = sim.labelResult(snap.result);
+    if (sim.screen == Screen::Playing || sim.screen == Screen::Paused) sim.screen = Screen::Results;
+  }
+  return report;
+}
+
+} // namespace belvane

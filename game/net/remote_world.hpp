@@ -1,0 +1,51 @@
+#pragma once
+// How a guest shows the host's world. Received snapshots wait in a short buffer; once per drawn
+// frame `sampleSnaps` picks the moment a little behind the newest one (one tick with a direct
+// channel, five over the relay, whose snapshots come in batches), blends the two snapshots
+// around it across the wrapping edges, and `applyRemote` merges the result into the guest's own
+// Simulation. There the guest's own archer runs on local input: it takes its vital state from
+// every snapshot but its position only when the two have drifted far apart, and its own shots
+// fly as predictions until the host's real arrows arrive.
+#include "game/net/sync_codec.hpp"
+
+#include <deque>
+#include <optional>
+
+namespace belvane {
+
+class Simulation;
+struct Actor;
+
+inline constexpr int InterpDelayDirect = 1;       // ticks behind the newest snapshot
+inline constexpr int InterpDelayRelay = 5;        // ticks, over the hub's relay
+inline constexpr double PoseSnapX = 220;          // units: farther apart is a wrap or respawn
+inline constexpr double PoseSnapY = 180;          // units
+inline constexpr double LocalCorrection = 220;    // units of drift before the own archer is moved
+inline constexpr double MaxExtrapolation = 0.08;  // s of velocity added to a lone snapshot
+inline constexpr double PredictedMatch = 72;      // units between a prediction and its real arrow
+inline constexpr double PredictedKeepLife = 0.04; // s: shorter-lived predictions are dropped
+
+// The shortest signed difference from `from` to `to` on a circle of `span`.
+double wrapDelta(double from, double to, double span);
+
+// The pose a fraction `s` of the way from `a` to `b`, through the wrapping edges; a jump larger
+// than the snap thresholds is not blended (a switch at s = 0.5).
+Pose lerpPose(const Pose& a, const Pose& b, double s);
+
+// The world to show at `nowMs` from the buffered snapshots (oldest first), or nothing when the
+// buffer is empty. `direct` tells whether this browser has an open `state` channel.
+std::optional<SnapFrame> sampleSnaps(const std::deque<SnapFrame>& snaps, double nowMs, bool direct);
+
+// Copies a pose onto an archer.
+void writePose(Simulation& sim, Actor& archer, const Pose& pose);
+
+// What merging one snapshot did, for the figures and the tests.
+struct RemoteApplied {
+  bool localSnapped = false; // the own archer, alive, was moved to the host's position
+  int newlyDead = 0;         // archers that died with this snapshot
+};
+
+// Merges an interpolated snapshot into the guest's Simulation.
+RemoteApplied applyRemote(Simulation& sim, const SnapFrame& snap);
+
+} // namespace belvane

@@ -1,0 +1,116 @@
+#pragma once
+// The two high-rate messages of an online match and their records. Every guest sends its
+// player's input of each tick to the host ("i"); the host sends a snapshot of its world after
+// each tick to the guests ("s"). Both are compact JSON with numbers pre-scaled to integers:
+// tenths of a unit for positions, whole units per second for speeds, twentieths of a second for
+// timers. The writers append to a caller's buffer, so the host's per-tick packing reuses one
+// string; the readers take parsed JSON and read a missing entry as 0 (1 for `facing`).
+#include "game/model/input_frame.hpp"
+#include "game/model/json.hpp"
+#include "game/sim/actor.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace belvane {
+
+class Simulation;
+
+// Button bits of an input message's "b".
+inline constexpr int BitJump = 1;
+inline constexpr int BitJumpPressed = 2;
+inline constexpr int BitJumpReleased = 4;
+inline constexpr int BitShoot = 8;
+inline constexpr int BitShootPressed = 16;
+inline constexpr int BitDodgePressed = 32;
+inline constexpr int BitCycleLeft = 64;
+inline constexpr int BitCycleRight = 128;
+inline constexpr int BitDrop = 256;
+inline constexpr int BitPausePressed = 512;
+
+// One archer of a snapshot, unpacked.
+struct Pose {
+  double x = 0, y = 0;    // units, top-left corner
+  double vx = 0, vy = 0;  // units/s
+  int hp = 0;             // hit points
+  int aimDir = 0;         // 0-15
+  int facing = 1;         // +1 right, -1 left
+  Anim anim = Anim::Idle; // animation
+  std::string_view arrow; // selected kind (ArrowTable storage)
+  int stocks = 0;         // lives left
+  bool dead = false;      // out of play
+  double spawnT = 0;      // s of spawn delay, in steps of 0.05
+  double invuln = 0;      // s of invulnerability, in steps of 0.05
+  int frame = 0;          // animation frame
+  int kills = 0;          // archers killed
+};
+
+// One arrow of a snapshot, unpacked; `owner` is the slot of the archer that shot it.
+struct ArrowPose {
+  int id = 0;            // the host's arrow id
+  double x = 0, y = 0;   // units, top-left corner
+  double vx = 0, vy = 0; // units/s
+  std::string_view kind; // ArrowTable storage
+  double life = 0;       // s left, in steps of 0.05
+  int owner = 0;         // slot of the shooter; 0 when no archer shot it
+};
+
+// A trap platform as the host holds it: which platform (index in the floor's list), its trap
+// and its timer (-1 idle, above 0 armed, 0 spent).
+struct TrapPose {
+  int platform = 0;
+  std::string_view trap; // "crack" or "nova"
+  double trapT = -1;     // s
+};
+
+// The sudden-death crown as the host holds it.
+struct SuddenPose {
+  bool sudden = false; // sudden death has begun
+  double clock = 0;    // s of match clock, in steps of 0.05
+  double crownX = 480; // units, top-left of the crown's box
+  double crownY = 90;  // units
+  int holder = -1;     // slot of the archer holding it, -1 none
+  bool alive = false;  // the crown is in play
+};
+
+// The state guests draw but cannot derive (the snapshot's last member, "m", present only while
+// trap tiles or the sudden-death crown are on): older peers ignore it.
+struct WorldExtras {
+  std::vector<TrapPose> traps;
+  std::optional<SuddenPose> sudden;
+};
+
+// A received snapshot, as the guest buffers it.
+struct SnapFrame {
+  double at = 0;                 // ms of the page's clock when it arrived
+  long long tick = 0;            // the host's snapshot tick
+  std::vector<Pose> players;     // every archer, in slot order
+  std::vector<ArrowPose> arrows; // every arrow
+  std::vector<int> stocks{0, 0}; // every archer's stocks (carried along, unused)
+  long long score = 0;
+  std::string result;  // the result key once the match ended, else ""
+  bool paused = false; // carried along, unused: pauses travel as messages
+  std::optional<WorldExtras> extras;
+};
+
+// Rounds halves upwards, as the wire format does (0.5 -> 1, -0.5 -> 0).
+long long roundHalfUp(double v);
+
+// ---- input ("i") -----------------------------------------------------------------------------
+// Appends the input message of frame `f`, sequence number `seq`, aim direction and slot.
+void packInput(std::string& out, const InputFrame& f, long long seq, int aimDir, int slot);
+// The frame an input message describes: the neutral frame with its movement, aim and flags.
+InputFrame unpackInput(const Json& message);
+
+// ---- snapshot ("s") --------------------------------------------------------------------------
+// Appends the snapshot of the world after a host step: tick `tick`; "z" is 1 when `paused` or
+// the screen is "paused".
+void packWorld(std::string& out, const Simulation& sim, long long tick, bool paused);
+// A received snapshot as a buffered frame that arrived at `at`.
+SnapFrame readSnapshot(const Json& message, double at);
+Pose readPose(const Json& entry);
+ArrowPose readArrow(const Json& entry);
+
+} // namespace belvane

@@ -1,0 +1,39 @@
+#pragma once
+// What an online session needs from the network: the peer mesh of the page, seen from the core.
+// The session sends game messages as JSON text along three paths (best-effort `state` channels,
+// ordered `reliable` channels, the hub's relay) and asks whether a channel of a kind is open;
+// the mesh's reports (roster, peer records, messages with their channel, relayed messages) come
+// back as calls on the session, so the transport itself is only the outgoing half.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace belvane {
+
+enum class Channel { State, Reliable };
+
+// One remote peer as the mesh reports it.
+struct PeerReport {
+  std::string id;
+  std::string connectionState = "new"; // "new", "connecting", "connected", "disconnected", ...
+  std::optional<double> rttMs;         // last round trip, whole ms
+};
+
+class Transport {
+public:
+  virtual ~Transport() = default;
+  // Join the hub room under this id and display name; called once per session.
+  virtual void join(std::string_view room, std::string_view selfId, std::string_view name) = 0;
+  // Best effort to every peer on its `state` channel.
+  virtual void broadcast(std::string_view message) = 0;
+  // Ordered to every peer on its `reliable` channel, queued while it is closed.
+  virtual void send(std::string_view message) = 0;
+  // Through the hub's bus: slow, but needs no direct connection.
+  virtual void relay(std::string_view message) = 0;
+  // Whether any peer's channel of this kind is open.
+  virtual bool hasOpen(Channel channel) const = 0;
+  // Leave the room and drop every connection.
+  virtual void close() = 0;
+};
+
+} // namespace belvane

@@ -1,0 +1,264 @@
+#pragma once
+// An in-memory stand-in for the page, the peer mesh and the hub, so that two or more complete
+// GameShells play online in one test process. Each frame it hands every shell the reports of
+// its mesh (roster, peer records, messages, relayed messages) and carries out what the shell
+// queued: `state` messages may be lost, duplicated, delayed and reordered; `reliable` ones
+// arrive in order once the pair is connected (queued before, at most 16); relayed ones come by
+// the next hub poll. Pairs connect after `connectMs`; with `direct` off no channel ever opens
+// and only the relay carries messages, as when WebRTC cannot connect.
+#include "game/model/json.hpp"
+#include "game/model/memory_storage.hpp"
+#include "game/shell/game_shell.hpp"
+#include "game/sim/seeded_random.hpp"
+
+#include <algorithm>
+#include <deque>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace belvane::test {
+
+struct Conditions {
+  double loss = 0;      // chance that a `state` message is lost
+  double duplicate = 0; // chance that it arrives twice
+  double reorder = 0;   // chance that it is held back by up to `jitterMs`
+  double jitterMs = 60; // ms
+  double delayMs = 10;  // ms, one way, every message
+  double connectMs = 200;
+  double pollMs = 80; // hub poll while no `state` channel is open
+  bool direct = true; // data channels can open
+};
+
+// One browser: its storage, random sources and shell.
+struct Browser {
+  explicit Browser(std::uint64_t seed) : shellRandom(seed), simRandom(seed * 7919 + 1) {
+    shell = std::make_unique<GameShell>(
+        storage, [this] { return shellRandom(); }, [this] { return simRandom(); });
+    shell->init(0);
+  }
+  MemoryStorage storage;
+  SeededRandom shellRandom;
+  SeededRandom simRandom;
+  std::unique_ptr<GameShell> shell;
+  Simulation& sim() { return shell->sim(); }
+  NetSession* net() { return shell->net(); }
+  InputHub& input() { return shell->input(); }
+
+  // Mesh state the page would hold.
+  int serial = 0;
+  std::string id;
+  std::string room;
+  bool inRoom = false;
+  bool gone = false; // the page vanished without a word
+  double joinedAt = 0;
+  double nextPoll = 0;
+  std::string lastPeers;
+  Json events = Json::array();
+  std::vector<std::pair<std::string, std::string>> queuedReliable; // (to, message)
+};
+
+class MemNet {
+public:
+  explicit MemNet(Conditions c = {}, std::uint64_t seed = 99) : cond(c), random_(seed) {}
+
+  Browser& add(std::uint64_t seed) {
+    browsers.push_back(std::make_unique<Browser>(seed));
+    return *browsers.back();
+  }
+
+  // One animation frame of `ms` on every page.
+  void frame(double ms = 1000.0 / 60) {
+    now += ms;
+    deliverDue();
+    for (auto& b : browsers) {
+      if (b->gone) continue;
+      poll(*b);
+      if (b->inRoom || !b->events.empty()) {
+        Json batch = {
+            {"n", b->serial}, {"open", {stateOpen(*b), stateOpen(*b)}}, {"ev", b->events}};
+        b->events = Json::array();
+        b->shell->netIn(dumpJson(batch));
+      }
+      b->shell->frame(now, false, now / 1000);
+      carryOut(*b);
+    }
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) frame();
+  }
+  // Frames until `done` holds (at most `limit`); whether it did.
+  template <class F>
+  bool until(F done, int limit = 1200) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      frame();
+    }
+    return done();
+  }
+
+  // The page of `b` vanishes: no "bye", no "leave"; the hub forgets it.
+  void vanish(Browser& b) {
+    b.gone = true;
+    b.inRoom = false;
+  }
+
+  // Whether the pair is connected by now.
+  bool connected(const Browser& a, const Browser& b) const {
+    return cond.direct && a.inRoom && b.inRoom && a.room == b.room &&
+           now >= std::max(a.joinedAt, b.joinedAt) + cond.connectMs;
+  }
+
+  Conditions cond;
+  double now = 0;
+  std::vector<std::unique_ptr<Browser>> browsers;
+  int stateSent = 0;
+  int relaySent = 0;
+
+private:
+  struct Packet {
+    double due;
+    long order;
+    Browser* to;
+    Json event;
+  };
+
+  bool stateOpen(const Browser& b) const {
+    for (const auto& o : browsers) {
+      if (o.get() != &b && connected(b, *o)) return true;
+    }
+    return false;
+  }
+
+  std::vector<Browser*> roomOf(const Browser& b) {
+    std::vector<Browser*> out;
+    for (auto& o : browsers) {
+      if (o->inRoom && o->room == b.room) out.push_back(o.get());
+    }
+    return out;
+  }
+
+  void poll(Browser& b) {
+    if (!b.inRoom || now < b.nextPoll) return;
+    b.nextPoll = now + (stateOpen(b) ? 2000 : cond.pollMs);
+    Json ids = Json::array();
+    for (Browser* o : roomOf(b)) ids.push_back(o->id);
+    b.events.push_back({{"k", "roster"}, {"ids", ids}});
+    reportPeers(b);
+  }
+
+  void reportPeers(Browser& b) {
+    Json list = Json::array();
+    for (Browser* o : roomOf(b)) {
+      if (o == &b) continue;
+      const bool up = connected(b, *o);
+      list.push_back({{"id", o->id},
+                      {"state", up ? "connected" : "connecting"},
+                      {"rtt", up ? Json(2 * cond.delayMs) : Json(nullptr)}});
+    }
+    const std::string text = dumpJson(list);
+    if (text == b.lastPeers) return;
+    b.lastPeers = text;
+    b.events.push_back({{"k", "peers"}, {"list", list}});
+    // A pair that just connected gets the reliable messages queued for it.
+    auto& queue = b.queuedReliable;
+    for (auto it = queue.begin(); it != queue.end();) {
+      Browser* to = find(it->first);
+      if (to && connected(b, *to)) {
+        post(*to, {{"k", "msg"}, {"from", b.id}, {"m", parseJson(it->second)}}, cond.delayMs);
+        it = queue.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  Browser* find(const std::string& id) {
+    for (auto& o : browsers) {
+      if (o->id == id && o->inRoom) return o.get();
+    }
+    return nullptr;
+  }
+
+  void post(Browser& to, Json event, double delay) {
+    event["at"] = now + delay;
+    packets_.push_back({now + delay, order_++, &to, std::move(event)});
+  }
+
+  void deliverDue() {
+    std::stable_sort(packets_.begin(), packets_.end(), [](const Packet& a, const Packet& b) {
+      return a.due < b.due || (a.due == b.due && a.order < b.order);
+    });
+    while (!packets_.empty() && packets_.front().due <= now) {
+      Packet p = std::move(packets_.front());
+      packets_.pop_front();
+      if (!p.to->gone && p.to->inRoom) p.to->events.push_back(std::move(p.event));
+    }
+  }
+
+  void carryOut(Browser& b) {
+    const std::string text = b.shell->takeNetOut();
+    if (text.empty()) return;
+    const Json ops = parseJson(text);
+    ASSERT_TRUE(ops.is_array()) << text;
+    for (const Json& op : ops) {
+      const std::string kind = op[0].get<std::string>();
+      const int serial = op[1].get<int>();
+      if (kind == "join") {
+        b.serial = serial;
+        b.room = op[2].get<std::string>();
+        b.id = op[3].get<std::string>();
+        b.inRoom = true;
+        b.joinedAt = now;
+        b.nextPoll = now;
+        b.lastPeers.clear();
+        b.queuedReliable.clear();
+        continue;
+      }
+      if (serial != b.serial || !b.inRoom) continue;
+      if (kind == "close") {
+        b.inRoom = false;
+        continue;
+      }
+      const Json& message = op[2];
+      for (Browser* o : roomOf(b)) {
+        if (o == &b) continue;
+        if (kind == "b") {
+          if (!connected(b, *o)) continue;
+          stateSent += 1;
+          if (random_() < cond.loss) continue;
+          const int copies = random_() < cond.duplicate ? 2 : 1;
+          for (int k = 0; k < copies; ++k) {
+            const double late = random_() < cond.reorder ? random_() * cond.jitterMs : 0;
+            post(*o, {{"k", "msg"}, {"from", b.id}, {"m", message}, {"ch", "state"}},
+                 cond.delayMs + late);
+          }
+        } else if (kind == "s") {
+          if (connected(b, *o)) {
+            post(*o, {{"k", "msg"}, {"from", b.id}, {"m", message}, {"ch", "reliable"}},
+                 cond.delayMs);
+          } else {
+            b.queuedReliable.emplace_back(o->id, dumpJson(message));
+            const auto forPeer = [&](const auto& entry) { return entry.first == o->id; };
+            if (std::count_if(b.queuedReliable.begin(), b.queuedReliable.end(), forPeer) > 16) {
+              b.queuedReliable.erase(
+                  std::find_if(b.queuedReliable.begin(), b.queuedReliable.end(), forPeer));
+            }
+          }
+        } else if (kind == "r") {
+          relaySent += 1;
+          // The bus reaches the others at their next poll.
+          post(*o, {{"k", "bus"}, {"from", b.id}, {"m", message}}, cond.delayMs + cond.pollMs);
+        }
+      }
+    }
+  }
+
+  SeededRandom random_;
+  std::deque<Packet> packets_;
+  long order_ = 0;
+};
+
+} // namespace belvane::test

@@ -1,0 +1,340 @@
+// The edge cases of the input and snapshot sync, each against the real codecs, session and
+// Simulation; and the guest-side rules that keep a guest from deciding what only the host may.
+#include "../sim/sim_fixture.hpp"
+#include "game/model/json.hpp"
+#include "game/net/net_session.hpp"
+#include "game/net/remote_world.hpp"
+#include "game/net/sync_codec.hpp"
+#include "game/sim/seeded_random.hpp"
+#include "game/sim/simulation.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace belvane {
+namespace {
+
+// A transport that only records what is sent.
+class RecordingTransport final : public Transport {
+public:
+  void join(std::string_view, std::string_view, std::string_view) override {}
+  void broadcast(std::string_view m) override { state.emplace_back(m); }
+  void send(std::string_view m) override { reliable.emplace_back(m); }
+  void relay(std::string_view m) override { relayed.emplace_back(m); }
+  bool hasOpen(Channel) const override { return open; }
+  void close() override {}
+  std::vector<std::string> state, reliable, relayed;
+  bool open = true;
+};
+
+struct SessionParts {
+  RecordingTransport transport;
+  SeededRandom random{5};
+  double now = 0;
+  NetSession make(NetMode role) {
+    return NetSession(
+        role, "12345", transport, [this] { return random(); }, [this] { return now; }, {});
+  }
+};
+
+Json input(long long n, int slot, int bits) {
+  return Json{{"t", "i"}, {"n", n}, {"s", slot}, {"x", 0}, {"y", 0}, {"d", 0}, {"b", bits}};
+}
+
+Json snapshot(long long k, double x = 100, double vx = 0) {
+  std::vector<long long> pose(15, 0);
+  pose[0] = static_cast<long long>(x * 10);
+  pose[2] = static_cast<long long>(vx);
+  pose[4] = 2;
+  pose[6] = 1;
+  return Json{{"t", "s"}, {"k", k}, {"p", {pose}}, {"a", Json::array()}, {"r", ""}};
+}
+
+TEST(InputCodec, RoundingBitsAndTheWayBack) {
+  struct Case {
+    const char* name;
+    InputFrame frame;
+    const char* member;
+    long long expected;
+  };
+  InputFrame right;
+  right.moveX = 0.996;
+  InputFrame hair;
+  hair.moveX = -0.004;
+  InputFrame held;
+  held.jump = held.shoot = held.drop = true;
+  InputFrame half;
+  half.moveY = -0.505;
+  const Case cases[] = {
+      {"0.996 rounds to full", right, "x", 100},
+      {"-0.004 rounds to none", hair, "x", 0},
+      {"halves round upwards", half, "y", -50},
+      {"jump, shoot and drop held", held, "b", 265},
+  };
+  for (const Case& c : cases) {
+    std::string text;
+    packInput(text, c.frame, 7, 19, 2);
+    const Json m = parseJson(text);
+    EXPECT_EQ(m[c.member].get<long long>(), c.expected) << c.name << ": " << text;
+    EXPECT_EQ(m["d"].get<int>(), 3) << "aim keeps its low four bits";
+  }
+  std::string text;
+  packInput(text, held, 1, 4, 1);
+  EXPECT_EQ(text, R"({"t":"i","n":1,"s":1,"x":0,"y":0,"d":4,"b":265})") << "members in order";
+  const InputFrame back = unpackInput(parseJson(text));
+  EXPECT_TRUE(back.jump && back.shoot && back.drop);
+  EXPECT_FALSE(back.jumpPressed || back.shootPressed || back.pausePressed);
+  EXPECT_DOUBLE_EQ(back.aimY, 1) << "direction 4 aims down";
+}
+
+TEST(HostInputs, SequenceSeatsAndPressEdges) {
+  SessionParts parts;
+  NetSession host = parts.make(NetMode::Host);
+  host.onRoster({host.selfId, "gaaaaaaa", "gbbbbbbb", "gccccccc", "gddddddd"});
+  ASSERT_EQ(host.seatOf("gaaaaaaa"), 1);
+  ASSERT_EQ(host.seatOf("gddddddd"), -1) << "a fifth peer gets no seat";
+
+  // An equal sequence number is a duplicate.
+  host.onMessage("gaaaaaaa", input(5, 1, BitJump | BitJumpPressed), 0);
+  host.onMessage("gaaaaaaa", input(5, 1, BitShoot), 0);
+  EXPECT_TRUE(host.lastRemote[1].jump);
+  EXPECT_FALSE(host.lastRemote[1].shoot);
+  EXPECT_EQ(host.lastRemoteSeq[1], 5);
+
+  // Inputs claiming another seat, or from a peer without one, are dropped.
+  host.onMessage("gddddddd", input(9, 1, BitShoot), 0);
+  host.onMessage("gbbbbbbb", input(9, 1, BitShoot), 0);
+  EXPECT_FALSE(host.lastRemote[1].shoot);
+  EXPECT_EQ(host.lastRemoteSeq[1], 5);
+
+  // A jump held across lost inputs starts with exactly one press.
+  host.consumeEdges();
+  host.onMessage("gbbbbbbb", input(1, 2, 0), 0);
+  // n = 2 carried the press and was lost.
+  host.onMessage("gbbbbbbb", input(3, 2, BitJump), 0);
+  EXPECT_TRUE(host.lastRemote[2].jumpPressed) << "re-derived from the held state";
+  host.consumeEdges();
+  EXPECT_FALSE(host.lastRemote[2].jumpPressed);
+  EXPECT_TRUE(host.lastRemote[2].jump) << "held values stay";
+  host.onMessage("gbbbbbbb", input(4, 2, BitJump), 0);
+  EXPECT_FALSE(host.lastRemote[2].jumpPressed) << "still held: no second press";
+  host.onMessage("gbbbbbbb", input(5, 2, 0), 0);
+  EXPECT_TRUE(host.lastRemote[2].jumpReleased);
+}
+
+TEST(GuestSnapshots, OrderAndTheBufferOfEighteen) {
+  SessionParts parts;
+  NetSession guest = parts.make(NetMode::Guest);
+  guest.onMessage("hhost123", snapshot(10), 0);
+  guest.onMessage("hhost123", snapshot(9), 1);
+  EXPECT_EQ(guest.snaps.size(), 1u) << "an older tick is dropped";
+  guest.onMessage("hhost123", snapshot(10), 2);
+  EXPECT_EQ(guest.snaps.size(), 2u) << "an equal tick is kept";
+  EXPECT_TRUE(guest.started) << "the first snapshot starts a guest that missed \"go\"";
+  for (int k = 11; k < 40; ++k) guest.onMessage("hhost123", snapshot(k), k);
+  EXPECT_EQ(guest.snaps.size(), MaxSnaps);
+  EXPECT_EQ(guest.snaps.front().tick, 39 - 17);
+  guest.onMessage("gother12", snapshot(90), 0);
+  EXPECT_EQ(guest.snaps.back().tick, 39) << "only the host's snapshots count";
+
+  // A new match takes no snapshot of the one before.
+  guest.markMatchStart();
+  guest.onMessage("hhost123", snapshot(38), 0);
+  guest.onMessage("hhost123", snapshot(39), 0);
+  EXPECT_TRUE(guest.snaps.empty());
+  guest.onMessage("hhost123", snapshot(40), 0);
+  EXPECT_EQ(guest.snaps.size(), 1u);
+}
+
+TEST(GuestSampling, ExtrapolationWrapAndSwitch) {
+  // One buffered snapshot: at most 0.08 s of velocity.
+  std::deque<SnapFrame> one{readSnapshot(snapshot(3, 100, 100), 1000)};
+  EXPECT_NEAR(sampleSnaps(one, 1050, true)->players[0].x, 105, 1e-9);
+  EXPECT_NEAR(sampleSnaps(one, 5000, true)->players[0].x, 108, 1e-9);
+  EXPECT_FALSE(sampleSnaps({}, 0, true));
+
+  struct Case {
+    const char* name;
+    double ax, bx, s, expected;
+  };
+  const Case cases[] = {
+      {"wraps through the edge", 955, 3, 0.5, 959},
+      {"a plain blend", 100, 150, 0.5, 125},
+      {"a respawn switches at half way: before", 100, 400, 0.4, 100},
+      {"a respawn switches at half way: after", 100, 400, 0.5, 400},
+  };
+  for (const Case& c : cases) {
+    Pose a, b;
+    a.x = c.ax;
+    b.x = c.bx;
+    EXPECT_NEAR(lerpPose(a, b, c.s).x, c.expected, 1e-9) << c.name;
+  }
+  EXPECT_DOUBLE_EQ(wrapDelta(955, 3, 960), 8);
+  EXPECT_DOUBLE_EQ(wrapDelta(3, 955, 960), -8);
+
+  // Two snapshots around the target tick blend; a direct channel shows one tick behind.
+  std::deque<SnapFrame> two{readSnapshot(snapshot(10, 100), 0), readSnapshot(snapshot(12, 120), 0)};
+  EXPECT_NEAR(sampleSnaps(two, 0, true)->players[0].x, 110, 1e-9);
+}
+
+TEST(SnapshotCodec, SpawnTimerTravelsInTwentieths) {
+  Simulation sim([] { return 0.5; });
+  sim.customDef = test::flatArena();
+  sim.fighterCount = 2;
+  sim.start(Mode::DuelLocal, 4, false, SaveData{});
+  sim.players[1].spawnT = 0.37;
+  sim.players[1].x = 955.04;
+  std::string text;
+  packWorld(text, sim, 42, false);
+  const Json m = parseJson(text);
+  ASSERT_FALSE(m.is_discarded()) << text;
+  EXPECT_EQ(m["p"][1][11].get<int>(), 7);
+  EXPECT_EQ(m["p"][1][0].get<int>(), 9550);
+  const SnapFrame back = readSnapshot(m, 0);
+  EXPECT_DOUBLE_EQ(back.players[1].spawnT, 0.35);
+  EXPECT_EQ(back.tick, 42);
+  EXPECT_FALSE(m.contains("m")) << "no extras without traps or the crown";
+  std::vector<std::string> keys;
+  for (const auto& item : m.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"t", "k", "p", "a", "st", "sc", "r", "z"}));
+}
+
+// A guest's world: a duel on the flat arena, this browser in slot 1.
+class GuestWorld : public test::SimTest {
+protected:
+  void SetUp() override {
+    sim.customDef = test::flatArena();
+    sim.fighterCount = 2;
+    sim.netMode = NetMode::Guest;
+    sim.localSlot = 1;
+    sim.start(Mode::DuelOnline, 4, false, SaveData{});
+    for (Actor& p : sim.players) {
+      p.spawnT = 0;
+      p.invuln = 0;
+    }
+  }
+  SnapFrame hostView() {
+    SnapFrame s;
+    for (const Actor& p : sim.players) {
+      Pose pose;
+      pose.x = p.x;
+      pose.y = p.y;
+      pose.hp = p.hp;
+      pose.stocks = p.stocks;
+      pose.arrow = "bolt";
+      s.players.push_back(pose);
+    }
+    return s;
+  }
+};
+
+TEST_F(GuestWorld, OwnArcherKeepsItsPlaceUntilFarOff) {
+  struct Case {
+    double offset;
+    bool snapped;
+  };
+  for (const Case c : {Case{200, false}, Case{230, true}}) {
+    sim.players[1].x = 100;
+    sim.players[1].y = 300;
+    SnapFrame s = hostView();
+    s.players[1].x = 100 + c.offset;
+    const RemoteApplied r = applyRemote(sim, s);
+    EXPECT_EQ(r.localSnapped, c.snapped) << c.offset;
+    EXPECT_DOUBLE_EQ(sim.players[1].x, c.snapped ? 100 + c.offset : 100) << c.offset;
+  }
+}
+
+TEST_F(GuestWorld, PredictedArrowsGiveWayToTheHostsOwn) {
+  struct Case {
+    const char* name;
+    double distance;
+    std::string_view kind;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"60 units, same kind", 60, "bolt", false},
+      {"80 units, same kind", 80, "bolt", true},
+      {"60 units, another kind", 60, "frost", true},
+  };
+  for (const Case& c : cases) {
+    sim.arrows.clear();
+    Arrow pred;
+    pred.id = 900;
+    pred.x = 100;
+    pred.y = 200;
+    pred.kind = "bolt";
+    pred.life = 1;
+    pred.pred = true;
+    sim.arrows.push_back(pred);
+    SnapFrame s = hostView();
+    ArrowPose real;
+    real.id = 5;
+    real.x = 100 + c.distance;
+    real.y = 200;
+    real.kind = c.kind;
+    real.life = 1;
+    s.arrows.push_back(real);
+    applyRemote(sim, s);
+    const bool kept =
+        std::any_of(sim.arrows.begin(), sim.arrows.end(), [](const Arrow& a) { return a.pred; });
+    EXPECT_EQ(kept, c.kept) << c.name;
+    EXPECT_EQ(sim.arrows.front().id, 5) << "the host's arrows come first";
+  }
+}
+
+TEST_F(GuestWorld, DeathsComeWithTheirCallAndSplashOnce) {
+  SnapFrame s = hostView();
+  s.players[0].dead = true;
+  s.players[1].kills = 1;
+  sim.audio.clear();
+  EXPECT_EQ(applyRemote(sim, s).newlyDead, 1);
+  ASSERT_TRUE(sim.deathSplash);
+  EXPECT_EQ(sim.deathSplash->slot, 1);
+  const int seq = sim.deathSeq;
+  EXPECT_EQ(applyRemote(sim, s).newlyDead, 0) << "the same death is not shown twice";
+  EXPECT_EQ(sim.deathSeq, seq);
+  s.result = "p1";
+  applyRemote(sim, s);
+  EXPECT_EQ(sim.screen, Screen::Results);
+  EXPECT_EQ(sim.result, "You win") << "labelled from this browser's seat";
+}
+
+TEST_F(GuestWorld, AStompBouncesButDecidesNothing) {
+  Actor& me = sim.players[1];
+  Actor& other = sim.players[0];
+  other.x = 300;
+  other.y = 464;
+  other.grounded = true;
+  me.x = 300;
+  me.y = other.y - me.h + 6;
+  me.vy = 300;
+  sim.update(test::Dt, &input, 0);
+  EXPECT_LT(me.vy, 0) << "the stomper bounces";
+  EXPECT_EQ(other.hp, other.maxHp);
+  EXPECT_FALSE(other.dead);
+  EXPECT_EQ(me.kills, 0);
+  EXPECT_FALSE(sim.deathSplash);
+  EXPECT_EQ(sim.screen, Screen::Playing);
+}
+
+TEST_F(GuestWorld, ATickWithoutASampleSendsNoPress) {
+  input.frames[0].jump = true;
+  input.frames[0].jumpPressed = true;
+  sim.update(test::Dt, &input, 0);
+  EXPECT_TRUE(sim.lastLocal.jumpPressed);
+  input.frames[0].jumpPressed = true; // pressed again, but the world stands still
+  sim.hitstop = 0.1;
+  sim.update(test::Dt, &input, 0);
+  EXPECT_FALSE(sim.lastLocal.jumpPressed);
+  EXPECT_TRUE(sim.lastLocal.jump) << "held values stay";
+  sim.players[1].dead = true;
+  sim.players[1].spawnT = 1;
+  sim.hitstop = 0;
+  sim.lastLocal.shootPressed = true;
+  sim.update(test::Dt, &input, 0);
+  EXPECT_FALSE(sim.lastLocal.shootPressed) << "waiting to respawn takes no sample either";
+}
+
+} // namespace
+} // namespace belvane
