@@ -192,7 +192,7 @@ export interface DesignerApi {
   note(text: string): void;
   toClipboard(): string;
   fromClipboard(text: string): boolean;
-  /** The save step with the name field's text; returns the map id. */
+  /** The save step with the name field's text; returns the map id, or "" when storage refused it. */
   save(nameField: string): string;
   deleteMap(id: string): void;
   openMap(id: string): boolean;

@@ -130,8 +130,13 @@ export class DesignerPanel {
 
   /** The save step: store the arena under its id (or a new one) with the field's name. */
   save(): void {
-    this.editor.save(this.nameText);
+    const id = this.editor.save(this.nameText);
     this.readLists();
+    if (!id) {
+      // Not stored: the arena stays unsaved and the status note says why.
+      this.act(() => undefined);
+      return;
+    }
     const token = ++this.savedToken;
     this.saved = true;
     this.deps.later(SavedFor, () => {

@@ -189,3 +189,30 @@ describe('play', () => {
     await context.close();
   });
 });
+
+describe('stored data', () => {
+  test('a save nested too deep to read falls back to its backup, and the game starts', async () => {
+    const { page, context, errors } = await openGame(session.browser);
+    await waitForGame(page);
+    // Written before the page's scripts run (a page that leaves saves its own record).
+    await page.addInitScript(() => {
+      if (sessionStorage.getItem('hostile')) return;
+      sessionStorage.setItem('hostile', '1');
+      const backup = { version: 2, difficulty: 7, bestScore: 900, ascentFloor: 3, ascentScore: 450 };
+      localStorage.setItem('belvane-save.bak', JSON.stringify(backup));
+      localStorage.setItem('belvane-save', `{"difficulty":5,"x":${'['.repeat(20000)}${']'.repeat(20000)}}`);
+    });
+    await page.reload();
+    await waitForGame(page);
+    assert.equal((await page.evaluate(() => window.belvane!.test.hud())).difficulty, 7);
+    await page.getByText('Continue', { exact: true }).waitFor();
+    // The first store keeps the backup: the progress is still there after another reload.
+    await play(page, 'duel-ai');
+    await frames(page, 5);
+    await page.reload();
+    await waitForGame(page);
+    assert.equal((await page.evaluate(() => window.belvane!.test.hud())).difficulty, 7);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+});

@@ -23,13 +23,24 @@ std::string saveDesign(LevelEditor& editor, Storage& storage, std::string_view n
   entry.id = *editor.id;
   entry.name = editor.def.name;
   entry.def = arenaToJson(editor.exportArena());
-  saveMap(storage, entry, nowMs);
+  const LibraryWrite write = saveMap(storage, entry, nowMs);
+  if (!write.stored) {
+    // The arena stays unsaved, and the player is told.
+    editor.note(NotSavedNote);
+    return {};
+  }
+  if (write.setAside) editor.note(SetAsideNote);
   editor.dirty = false;
   return *editor.id;
 }
 
 void deleteDesign(LevelEditor& editor, Storage& storage, std::string_view mapId) {
-  deleteMap(storage, mapId);
+  const LibraryWrite write = deleteMap(storage, mapId);
+  if (!write.stored) {
+    editor.note(NotDeletedNote);
+    return;
+  }
+  if (write.setAside) editor.note(SetAsideNote);
   if (editor.id && *editor.id == mapId) editor.id.reset();
 }
 

@@ -12,9 +12,15 @@
 
 namespace belvane {
 
+// Status notes of the library steps when storage lets the player down.
+inline constexpr std::string_view NotSavedNote = "Not saved — storage is full";
+inline constexpr std::string_view NotDeletedNote = "Not deleted — storage failed";
+inline constexpr std::string_view SetAsideNote = "Unreadable old maps kept aside";
+
 // The save step: the map id is the editor's id or a new one (which the editor then keeps); the
 // arena's name becomes the name field's text without surrounding blanks, or "Untitled"; the
-// export is stored under that id at `nowMs`; the editor is no longer dirty. Returns the id.
+// export is stored under that id at `nowMs`; the editor is no longer dirty. Returns the id, or
+// "" when storage refused the write: the arena then stays dirty and the status note says so.
 std::string saveDesign(LevelEditor& editor, Storage& storage, std::string_view nameField,
                        double nowMs, const RandomSource& random);
 

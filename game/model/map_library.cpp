@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace belvane {
 
@@ -15,18 +16,50 @@ bool hasId(const Json& entry, std::string_view id) {
 MapLibrary readLibrary(Storage& storage) {
   MapLibrary library;
   const StorageRead read = storage.get(MapsKey);
-  if (!read.found()) return library;
+  if (!read.found() || read.text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    return library;
+  }
   const Json parsed = parseJson(read.text);
   const Json* maps = jsonMember(parsed, "maps");
-  if (maps && maps->is_array()) library.maps = *maps;
+  if (maps && maps->is_array()) {
+    library.maps = *maps;
+  } else {
+    library.unreadable = read.text;
+  }
   return library;
 }
 
-void writeLibrary(Storage& storage, const MapLibrary& library) {
+namespace {
+
+// Moves unreadable library text to the first side key that is free (or already holds it).
+bool setAside(Storage& storage, const std::string& text) {
+  for (int n = 1; n <= 9; ++n) {
+    std::string key(MapsUnreadableKey);
+    if (n > 1) {
+      key += '.';
+      key += char('0' + n);
+    }
+    const StorageRead held = storage.get(key);
+    if (held.found() && held.text == text) return true;
+    if (held.status == StorageRead::Status::missing) return storage.set(key, text);
+    if (held.status == StorageRead::Status::failed) return false;
+  }
+  return false;
+}
+
+} // namespace
+
+LibraryWrite writeLibrary(Storage& storage, const MapLibrary& library) {
+  LibraryWrite result;
+  if (library.unreadable) {
+    if (!setAside(storage, *library.unreadable)) return result;
+    result.setAside = true;
+  }
   Json out = Json::object();
   out["version"] = 1;
   out["maps"] = library.maps.is_array() ? library.maps : Json::array();
-  storage.set(MapsKey, dumpJson(out));
+  result.stored = storage.set(MapsKey, dumpJson(out));
+  return result;
 }
 
 Json mapEntryToJson(const MapEntry& entry) {
@@ -64,7 +97,7 @@ std::vector<MapEntry> listMaps(Storage& storage) {
   return list;
 }
 
-MapEntry saveMap(Storage& storage, const MapEntry& entry, double nowMs) {
+LibraryWrite saveMap(Storage& storage, const MapEntry& entry, double nowMs) {
   MapLibrary library = readLibrary(storage);
   MapEntry stored = entry;
   stored.updated = nowMs;
@@ -76,18 +109,17 @@ MapEntry saveMap(Storage& storage, const MapEntry& entry, double nowMs) {
   } else {
     library.maps.push_back(std::move(value));
   }
-  writeLibrary(storage, library);
-  return stored;
+  return writeLibrary(storage, library);
 }
 
-void deleteMap(Storage& storage, std::string_view id) {
+LibraryWrite deleteMap(Storage& storage, std::string_view id) {
   MapLibrary library = readLibrary(storage);
   Json kept = Json::array();
   for (const Json& e : library.maps) {
     if (!hasId(e, id)) kept.push_back(e);
   }
   library.maps = std::move(kept);
-  writeLibrary(storage, library);
+  return writeLibrary(storage, library);
 }
 
 std::string newMapId(double nowMs, const RandomSource& random) {

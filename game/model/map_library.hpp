@@ -1,7 +1,8 @@
 #pragma once
 // The library of designed arenas stored under "belvane-maps": no state in memory, every
-// operation reads the stored text afresh and every change writes it back whole. Nothing here
-// reports an error: unreadable storage reads as an empty library, failed writes are lost.
+// operation reads the stored text afresh and every change writes it back whole. Unreadable
+// stored text reads as an empty library, and is moved to a side key before the first write
+// over it, so no map is lost to a damaged library; a change reports whether it was stored.
 #include "game/model/json.hpp"
 #include "game/model/random_source.hpp"
 #include "game/model/storage.hpp"
@@ -14,6 +15,8 @@
 namespace belvane {
 
 inline constexpr std::string_view MapsKey = "belvane-maps";
+// Where unreadable library text goes ("belvane-maps.unreadable", then ".2" to ".9").
+inline constexpr std::string_view MapsUnreadableKey = "belvane-maps.unreadable";
 
 // One stored arena. `def` is kept as stored and normalised whenever it is played or loaded.
 struct MapEntry {
@@ -28,19 +31,28 @@ struct MapEntry {
 struct MapLibrary {
   int version = 1;
   Json maps = Json::array();
+  std::optional<std::string> unreadable; // stored text that is no library, kept before a write
+};
+
+// What a change to the library did.
+struct LibraryWrite {
+  bool stored = false;   // the changed library is in storage
+  bool setAside = false; // unreadable text under the key was first moved to a side key
 };
 
 MapLibrary readLibrary(Storage& storage);
-void writeLibrary(Storage& storage, const MapLibrary& library);
+// Writes the library, first moving unreadable text it was read from to a free side key; when
+// no side key takes it, nothing is written.
+LibraryWrite writeLibrary(Storage& storage, const MapLibrary& library);
 
 // The readable stored entries (objects with a text id), newest first; entries without an
 // `updated` time come last, and entries with equal times keep their stored order.
 std::vector<MapEntry> listMaps(Storage& storage);
 // Stores the entry with `updated` = nowMs, replacing an entry of the same id in its place or
-// appending; returns the entry as stored.
-MapEntry saveMap(Storage& storage, const MapEntry& entry, double nowMs);
+// appending.
+LibraryWrite saveMap(Storage& storage, const MapEntry& entry, double nowMs);
 // Drops every entry with that id and writes the library back.
-void deleteMap(Storage& storage, std::string_view id);
+LibraryWrite deleteMap(Storage& storage, std::string_view id);
 // "m", the time in ms in base 36, then four random base-36 characters.
 std::string newMapId(double nowMs, const RandomSource& random);
 

@@ -39,6 +39,30 @@ TEST_F(LibraryFixture, SavingANewArenaTwiceStoresOneMap) {
   EXPECT_FALSE(normalizeArena(maps[0].def)->wrapY);
 }
 
+TEST_F(LibraryFixture, AFailedSaveKeepsTheArenaUnsavedAndSaysSo) {
+  ed.toggleWrap();
+  ASSERT_TRUE(ed.dirty);
+  storage.failWrites = true;
+  EXPECT_EQ(save("Lost", 1000), "");
+  EXPECT_TRUE(ed.dirty);
+  EXPECT_EQ(ed.status, NotSavedNote);
+  EXPECT_TRUE(listMaps(storage).empty());
+  storage.failWrites = false;
+  const std::string id = save("Lost", 2000);
+  EXPECT_FALSE(id.empty());
+  EXPECT_FALSE(ed.dirty);
+}
+
+TEST_F(LibraryFixture, SavingOverADamagedLibraryKeepsItAsideAndSaysSo) {
+  storage.entries["belvane-maps"] = R"({"version":1,"maps":[{"id":"m1","name":"One")";
+  const std::string id = save("Two", 1000);
+  EXPECT_FALSE(id.empty());
+  EXPECT_EQ(ed.status, SetAsideNote);
+  EXPECT_EQ(storage.entries["belvane-maps.unreadable"],
+            R"({"version":1,"maps":[{"id":"m1","name":"One")");
+  ASSERT_EQ(listMaps(storage).size(), 1u);
+}
+
 TEST_F(LibraryFixture, ATemplateSavesAsANewMapBesideTheOld) {
   const std::string first = save("Mine", 1000);
   ASSERT_TRUE(openTemplate(ed, "crypt"));

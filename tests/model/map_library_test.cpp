@@ -57,7 +57,8 @@ TEST(MapLibrary, SavingAnExistingIdReplacesItInPlaceAndListsItFirst) {
   EXPECT_EQ(ids(listMaps(s)), (std::vector<std::string>{"mc", "mb", "ma"}));
   MapEntry changed = entry("ma", "A2");
   changed.updated = 5; // the caller's time is replaced
-  const MapEntry stored = saveMap(s, changed, 4000);
+  EXPECT_TRUE(saveMap(s, changed, 4000).stored);
+  const MapEntry stored = listMaps(s).front();
   EXPECT_EQ(stored.updated, 4000);
   EXPECT_EQ(stored.name, "A2");
   const MapLibrary lib = readLibrary(s);
@@ -99,14 +100,57 @@ TEST(MapLibrary, KeepsEntriesItCannotReadAndOrdersTheRest) {
   EXPECT_EQ(lib.maps[3], (Json{{"name", "no id"}}));
 }
 
-TEST(MapLibrary, WriteFailuresAreSilent) {
+TEST(MapLibrary, WriteFailuresAreReported) {
   MemoryStorage s;
-  saveMap(s, entry("ma", "A"), 1);
+  EXPECT_TRUE(saveMap(s, entry("ma", "A"), 1).stored);
   s.failWrites = true;
-  const MapEntry e = saveMap(s, entry("mb", "B"), 2);
-  EXPECT_EQ(e.id, "mb");
-  deleteMap(s, "ma");
+  EXPECT_FALSE(saveMap(s, entry("mb", "B"), 2).stored);
+  EXPECT_FALSE(deleteMap(s, "ma").stored);
   EXPECT_EQ(ids(listMaps(s)), (std::vector<std::string>{"ma"}));
+}
+
+// Whatever damaged text sits under the library's key, saving a map never loses it: the text is
+// moved aside first, once, and the new library holds the new map.
+TEST(MapLibrary, UnreadableTextIsKeptAsideBeforeTheFirstWriteOverIt) {
+  const std::string deep = std::string(200, '[') + std::string(200, ']');
+  const std::string texts[] = {
+      R"({"version":1,"maps":[{"id":"m1","name":"One","updated":5,"def":{)", // truncated
+      "null",
+      "[]",
+      R"({"maps": 5})",
+      R"({"version": 2})",
+      R"({"maps":)" + deep + "}",
+      R"({"maps":[{"id":"m1","name":"Big","updated":1e400}]})" + std::string("x"),
+  };
+  for (const std::string& text : texts) {
+    MemoryStorage s;
+    s.entries["belvane-maps"] = text;
+    const LibraryWrite write = saveMap(s, entry("m2", "Two"), 10);
+    EXPECT_TRUE(write.stored && write.setAside) << text.substr(0, 40);
+    EXPECT_EQ(s.entries["belvane-maps.unreadable"], text);
+    EXPECT_EQ(ids(listMaps(s)), (std::vector<std::string>{"m2"}));
+    // The library reads again: the next change sets nothing aside.
+    EXPECT_FALSE(deleteMap(s, "m2").setAside);
+    EXPECT_EQ(s.entries["belvane-maps.unreadable"], text);
+  }
+}
+
+TEST(MapLibrary, ASecondUnreadableTextGoesToTheNextSideKey) {
+  MemoryStorage s;
+  s.entries["belvane-maps.unreadable"] = "first damage";
+  s.entries["belvane-maps"] = "second damage";
+  EXPECT_TRUE(saveMap(s, entry("m1", "One"), 1).setAside);
+  EXPECT_EQ(s.entries["belvane-maps.unreadable"], "first damage");
+  EXPECT_EQ(s.entries["belvane-maps.unreadable.2"], "second damage");
+  // Where no side key takes the text, the library is not written over.
+  MemoryStorage full;
+  full.entries["belvane-maps"] = "damage";
+  for (int n = 1; n <= 9; ++n) {
+    full.entries[n == 1 ? std::string("belvane-maps.unreadable")
+                        : "belvane-maps.unreadable." + std::to_string(n)] = "older";
+  }
+  EXPECT_FALSE(saveMap(full, entry("m1", "One"), 1).stored);
+  EXPECT_EQ(full.entries["belvane-maps"], "damage");
 }
 
 TEST(NewMapId, TimeInBase36ThenFourRandomCharacters) {

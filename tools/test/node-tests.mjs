@@ -26,7 +26,11 @@ const findTests = (dir) =>
     return entry.name.endsWith('.test.ts') ? [full] : [];
   });
 
-const entries = findTests(source).filter((file) => !only || file.includes(only));
+// Figures (files named *-figures.test.ts) measure rather than test: they run when named, e.g.
+// `node tools/test/node-tests.mjs e2e figures`, not in the whole suite.
+const entries = findTests(source).filter((file) =>
+  only ? file.includes(only) : !file.endsWith('-figures.test.ts'),
+);
 rmSync(outdir, { recursive: true, force: true });
 if (entries.length) {
   await esbuild.build({
