@@ -1,28 +1,14 @@
 // Puts the audio lab into pages of the real game: injected after load for the synthesiser tests,
 // or from the page's first script on, so that the sounds the game itself makes are recorded and
 // can be named (`heardEffects`) by the match-level checks.
-import { resolve } from 'node:path';
-
-import * as esbuild from 'esbuild';
 import type { Page } from 'playwright-core';
 
+import { pageBundle } from '../page-bundle';
 import { effectsOf } from './voices';
-
-let bundled: Promise<string> | null = null;
 
 /** The lab and the synthesiser it drives, bundled for the page (once per test process). */
 export function labSource(): Promise<string> {
-  bundled ??= esbuild
-    .build({
-      entryPoints: [resolve('e2e/audio/lab.ts')],
-      bundle: true,
-      format: 'iife',
-      target: 'es2022',
-      write: false,
-      logLevel: 'warning',
-    })
-    .then((built) => built.outputFiles[0]?.text ?? '');
-  return bundled;
+  return pageBundle('e2e/audio/lab.ts');
 }
 
 /** Injects the lab into a loaded page and starts recording. */

@@ -3,7 +3,9 @@
 import type { Page } from 'playwright-core';
 
 import type { DesignerState } from '../../client/shell-api';
-import '../game/game-page';
+import { frames } from '../game/game-page';
+
+export { frames };
 
 /** Waits until the shell runs and the loading screen has left. */
 export async function waitForGame(page: Page): Promise<void> {
@@ -62,22 +64,6 @@ export async function drag(page: Page, from: [number, number], to: [number, numb
 
 export async function click(page: Page, at: [number, number]): Promise<void> {
   await drag(page, at, at);
-}
-
-export async function frames(page: Page, count: number): Promise<void> {
-  await page.evaluate(
-    (n) =>
-      new Promise<void>((done) => {
-        let left = n;
-        const next = (): void => {
-          left -= 1;
-          if (left <= 0) done();
-          else requestAnimationFrame(next);
-        };
-        requestAnimationFrame(next);
-      }),
-    count,
-  );
 }
 
 /** A busy arena: many pieces of every material, pits, four spawns and three waves. */

@@ -4,44 +4,14 @@
 // each tint and flash, every sheet under it are replayed in the real page both ways, and the
 // pixels compared.
 import assert from 'node:assert/strict';
-import { resolve } from 'node:path';
 import { test } from 'node:test';
 
-import * as esbuild from 'esbuild';
-
 import { hostAndBrowser, openGame } from '../harness';
+import { pageBundle } from '../page-bundle';
 import { busyPads, play, waitForGame, watch } from './game-page';
+import type { ReplayLab } from './replay-lab';
 
 const session = hostAndBrowser();
-
-/** The page's display-list executor as a script that defines `window.replay`. */
-async function replayScript(): Promise<string> {
-  const entry = `
-    import { execute, Op } from ${JSON.stringify(resolve('client/platform/canvas-executor.ts'))};
-    import { canvasSurface, FilteredPictures } from ${JSON.stringify(resolve('client/platform/filtered-pictures.ts'))};
-    import { LayerCache } from ${JSON.stringify(resolve('client/platform/layer-cache.ts'))};
-    window.replayOps = Op;
-    window.replay = (canvas, list, strings, pictures, copies, layers = true) => {
-      const ctx = canvas.getContext('2d');
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.clearRect(0, 0, canvas.width, canvas.height);
-      // Without copies every filter goes on the context, without layers every command runs.
-      const none = () => null;
-      const surface = (w, h) => {
-        window.layersMade = (window.layersMade ?? 0) + 1;
-        return canvasSurface(w, h);
-      };
-      execute(ctx, list, strings, pictures, new FilteredPictures(copies ? undefined : none), new LayerCache(layers ? surface : none));
-      return ctx.getImageData(0, 0, canvas.width, canvas.height).data;
-    };`;
-  const built = await esbuild.build({
-    stdin: { contents: entry, resolveDir: resolve('.'), loader: 'ts' },
-    bundle: true,
-    format: 'iife',
-    write: false,
-  });
-  return built.outputFiles[0]!.text;
-}
 
 interface Difference {
   pixels: number;
@@ -67,21 +37,14 @@ test('filtered copies show the same picture as a filter on the context', async (
   await page.addInitScript(busyPads);
   await page.reload();
   await waitForGame(page);
-  await page.addScriptTag({ content: await replayScript() });
+  await page.addScriptTag({ content: await pageBundle('e2e/game/replay-lab.ts') });
   await play(page, 'duel-local');
   await watch(page, 60);
 
   const compare = (scene: 'live' | 'grid', tints: string[]): Promise<Difference> =>
     page.evaluate(
       ([which, filters]) => {
-        type Replay = (
-          canvas: HTMLCanvasElement,
-          list: Float32Array,
-          strings: string[],
-          pictures: ReadonlyArray<CanvasImageSource | null>,
-          copies: boolean,
-        ) => Uint8ClampedArray;
-        const w = window as unknown as { replay: Replay; replayOps: Record<string, number> };
+        const w = window as unknown as ReplayLab;
         const shell = window.belvane!.test.shell() as unknown as {
           core: { displayList(): Float32Array; displayStrings(): string };
           sprites: { pictures: ReadonlyArray<CanvasImageSource | null> };
@@ -99,7 +62,7 @@ test('filtered copies show the same picture as a filter on the context', async (
         } else {
           // Every sheet under the filter: its own filter on the top row (mirrored, half
           // transparent on every third column), the context's on the bottom row.
-          const ops = w.replayOps;
+          const ops = w.replayOps as unknown as Record<string, number>;
           const values: number[] = [ops['SetTransform']!, 4 / 3, 0, 0, 4 / 3, 0, 0, ops['Smoothing']!, 1];
           strings = filters;
           canvas.width = (64 * 16 * 4) / 3;
@@ -171,19 +134,11 @@ test('the ground drawn once into layers shows the same picture as drawn every fr
   // A window whose letterbox puts the arena a fraction of a pixel down the screen.
   const { page, context, errors } = await openGame(session.browser, { width: 1000, height: 700 });
   await waitForGame(page);
-  await page.addScriptTag({ content: await replayScript() });
+  await page.addScriptTag({ content: await pageBundle('e2e/game/replay-lab.ts') });
   await play(page, 'ascent', 'floor-3');
   await watch(page, 30);
   const d = await page.evaluate(() => {
-    type Replay = (
-      canvas: HTMLCanvasElement,
-      list: Float32Array,
-      strings: string[],
-      pictures: ReadonlyArray<CanvasImageSource | null>,
-      copies: boolean,
-      layers: boolean,
-    ) => Uint8ClampedArray;
-    const replay = (window as unknown as { replay: Replay }).replay;
+    const replay = (window as unknown as ReplayLab).replay;
     const shell = window.belvane!.test.shell() as unknown as {
       core: { displayList(): Float32Array; displayStrings(): string };
       sprites: { pictures: ReadonlyArray<CanvasImageSource | null> };
@@ -203,7 +158,7 @@ test('the ground drawn once into layers shows the same picture as drawn every fr
       maxChannel = Math.max(maxChannel, gap);
       if (gap > 2) differing += 1;
     }
-    const layers = (window as unknown as { layersMade?: number }).layersMade ?? 0;
+    const layers = (window as unknown as ReplayLab).layersMade;
     return { pixels: drawn.length / 4, differing, maxChannel, layers };
   });
   console.log(JSON.stringify(d));

@@ -1,28 +1,14 @@
 // Pages with the mesh lab, for the browser tests of the peer mesh: each page of the one browser is
 // one peer, on the real host's origin, so the mesh's requests reach the real hub.
-import { resolve } from 'node:path';
-
-import * as esbuild from 'esbuild';
 import type { Browser, Page } from 'playwright-core';
 
 import { origin } from '../harness';
+import { pageBundle } from '../page-bundle';
 import type { LabSnapshot } from './mesh-lab';
-
-let bundled: Promise<string> | null = null;
 
 /** The lab and the mesh it drives, bundled for the page (once per test process). */
 export function labSource(): Promise<string> {
-  bundled ??= esbuild
-    .build({
-      entryPoints: [resolve('e2e/net/mesh-lab.ts')],
-      bundle: true,
-      format: 'iife',
-      target: 'es2022',
-      write: false,
-      logLevel: 'warning',
-    })
-    .then((built) => built.outputFiles[0]?.text ?? '');
-  return bundled;
+  return pageBundle('e2e/net/mesh-lab.ts');
 }
 
 export interface Peer {
