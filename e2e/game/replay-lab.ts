@@ -14,7 +14,10 @@ export type Replay = (
 ) => Uint8ClampedArray;
 
 export interface ReplayLab {
+  /** Replays the list and reads every pixel back. */
   replay: Replay;
+  /** Replays the list and reads one pixel back: the drawing is done, nothing more is copied. */
+  draw: (...args: Parameters<Replay>) => void;
   replayOps: typeof Op;
   /** Surfaces the layer caches have made so far. */
   layersMade: number;
@@ -23,23 +26,26 @@ export interface ReplayLab {
 const lab = window as unknown as ReplayLab;
 lab.replayOps = Op;
 lab.layersMade = 0;
-lab.replay = (canvas, list, strings, pictures, copies, layers = true) => {
+// One cache of each kind for the page's life, as the page's own executor keeps them: a layer is
+// drawn into its surface once and copied afterwards.
+const none = (): null => null;
+const copiesOn = new FilteredPictures();
+const copiesOff = new FilteredPictures(none);
+const layersOn = new LayerCache((w: number, h: number) => {
+  lab.layersMade += 1;
+  return canvasSurface(w, h);
+});
+const layersOff = new LayerCache(none);
+
+lab.draw = (canvas, list, strings, pictures, copies, layers = true) => {
   const ctx = canvas.getContext('2d')!;
   ctx.setTransform(1, 0, 0, 1, 0, 0);
   ctx.clearRect(0, 0, canvas.width, canvas.height);
   // Without copies every filter goes on the context, without layers every command runs.
-  const none = (): null => null;
-  const surface = (w: number, h: number): ReturnType<typeof canvasSurface> => {
-    lab.layersMade += 1;
-    return canvasSurface(w, h);
-  };
-  execute(
-    ctx,
-    list,
-    strings,
-    pictures,
-    new FilteredPictures(copies ? undefined : none),
-    new LayerCache(layers ? surface : none),
-  );
-  return ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+  execute(ctx, list, strings, pictures, copies ? copiesOn : copiesOff, layers ? layersOn : layersOff);
+  ctx.getImageData(0, 0, 1, 1);
+};
+lab.replay = (canvas, ...rest) => {
+  lab.draw(canvas, ...rest);
+  return canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height).data;
 };
