@@ -52,8 +52,9 @@ const files = entries.map((file) => join(outdir, relative(source, file)).replace
 let passed = 0;
 let failed = 0;
 const stream = run({ files, concurrency: suite === "unit" ? 2 : 1, timeout: 900_000 });
+// A skipped test passes nothing: it is left out of the count.
 stream.on('test:pass', (event) => {
-  if (event.details?.type !== 'suite') passed += 1;
+  if (event.details?.type !== 'suite' && !event.skip) passed += 1;
 });
 stream.on('test:fail', (event) => {
   if (event.details?.type !== 'suite') failed += 1;
