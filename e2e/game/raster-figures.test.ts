@@ -32,21 +32,12 @@ type Variant = 'shortcuts' | 'noLayers' | 'contextFilters';
 function replayTimes(page: Page): Promise<Record<Variant, { minMs: number; medianMs: number }>> {
   return page.evaluate(() => {
     const lab = window as unknown as ReplayLab;
-    const shell = window.belvane!.test.shell() as unknown as {
-      core: { displayList(): Float32Array; displayStrings(): string };
-      sprites: { pictures: ReadonlyArray<CanvasImageSource | null> };
-    };
-    const list = shell.core.displayList().slice();
-    const strings = shell.core.displayStrings().split('\x1f');
-    const game = document.getElementById('game') as HTMLCanvasElement;
-    const canvas = document.createElement('canvas');
-    canvas.width = game.width;
-    canvas.height = game.height;
+    const { list, strings, pictures, canvas } = lab.capture();
     const time = (copies: boolean, layers: boolean): { minMs: number; medianMs: number } => {
       const times: number[] = [];
       for (let k = 0; k < 25; k++) {
         const started = performance.now();
-        lab.draw(canvas, list, strings, shell.sprites.pictures, copies, layers);
+        lab.draw(canvas, list, strings, pictures, copies, layers);
         times.push(performance.now() - started);
       }
       times.sort((a, b) => a - b);

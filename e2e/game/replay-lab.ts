@@ -13,7 +13,16 @@ export type Replay = (
   layers?: boolean,
 ) => Uint8ClampedArray;
 
+/** The game's last frame: its list and strings, the pictures, and a canvas of the game's size. */
+export interface Capture {
+  list: Float32Array;
+  strings: string[];
+  pictures: ReadonlyArray<CanvasImageSource | null>;
+  canvas: HTMLCanvasElement;
+}
+
 export interface ReplayLab {
+  capture: () => Capture;
   /** Replays the list and reads every pixel back. */
   replay: Replay;
   /** Replays the list and reads one pixel back: the drawing is done, nothing more is copied. */
@@ -25,6 +34,22 @@ export interface ReplayLab {
 
 const lab = window as unknown as ReplayLab;
 lab.replayOps = Op;
+lab.capture = () => {
+  const shell = (window as unknown as { belvane: { test: { shell(): unknown } } }).belvane.test.shell() as {
+    core: { displayList(): Float32Array; displayStrings(): string };
+    sprites: { pictures: ReadonlyArray<CanvasImageSource | null> };
+  };
+  const game = document.getElementById('game') as HTMLCanvasElement;
+  const canvas = document.createElement('canvas');
+  canvas.width = game.width;
+  canvas.height = game.height;
+  return {
+    list: shell.core.displayList().slice(),
+    strings: shell.core.displayStrings().split('\x1f'),
+    pictures: shell.sprites.pictures,
+    canvas,
+  };
+};
 lab.layersMade = 0;
 // One cache of each kind for the page's life, as the page's own executor keeps them: a layer is
 // drawn into its surface once and copied afterwards.

@@ -45,26 +45,16 @@ test('filtered copies show the same picture as a filter on the context', async (
     page.evaluate(
       ([which, filters]) => {
         const w = window as unknown as ReplayLab;
-        const shell = window.belvane!.test.shell() as unknown as {
-          core: { displayList(): Float32Array; displayStrings(): string };
-          sprites: { pictures: ReadonlyArray<CanvasImageSource | null> };
-        };
-        const pictures = shell.sprites.pictures;
-        let list: Float32Array;
-        let strings: string[];
-        const canvas = document.createElement('canvas');
-        if (which === 'live') {
-          list = shell.core.displayList().slice();
-          strings = shell.core.displayStrings().split('\x1f');
-          const game = document.getElementById('game') as HTMLCanvasElement;
-          canvas.width = game.width;
-          canvas.height = game.height;
-        } else {
+        const live = w.capture();
+        const pictures = live.pictures;
+        let { list, strings, canvas } = live;
+        if (which !== 'live') {
           // Every sheet under the filter: its own filter on the top row (mirrored, half
           // transparent on every third column), the context's on the bottom row.
           const ops = w.replayOps as unknown as Record<string, number>;
           const values: number[] = [ops['SetTransform']!, 4 / 3, 0, 0, 4 / 3, 0, 0, ops['Smoothing']!, 1];
           strings = filters;
+          canvas = document.createElement('canvas');
           canvas.width = (64 * 16 * 4) / 3;
           canvas.height = (64 * 2 * 4) / 3;
           for (let sheet = 0; sheet < 16; sheet++) {
@@ -138,19 +128,10 @@ test('the ground drawn once into layers shows the same picture as drawn every fr
   await play(page, 'ascent', 'floor-3');
   await watch(page, 30);
   const d = await page.evaluate(() => {
-    const replay = (window as unknown as ReplayLab).replay;
-    const shell = window.belvane!.test.shell() as unknown as {
-      core: { displayList(): Float32Array; displayStrings(): string };
-      sprites: { pictures: ReadonlyArray<CanvasImageSource | null> };
-    };
-    const list = shell.core.displayList().slice();
-    const strings = shell.core.displayStrings().split('\x1f');
-    const game = document.getElementById('game') as HTMLCanvasElement;
-    const canvas = document.createElement('canvas');
-    canvas.width = game.width;
-    canvas.height = game.height;
-    const drawn = replay(canvas, list, strings, shell.sprites.pictures, true, false);
-    const layered = replay(canvas, list, strings, shell.sprites.pictures, true, true);
+    const lab = window as unknown as ReplayLab;
+    const { list, strings, pictures, canvas } = lab.capture();
+    const drawn = lab.replay(canvas, list, strings, pictures, true, false);
+    const layered = lab.replay(canvas, list, strings, pictures, true, true);
     let differing = 0;
     let maxChannel = 0;
     for (let i = 0; i < drawn.length; i++) {
@@ -158,7 +139,7 @@ test('the ground drawn once into layers shows the same picture as drawn every fr
       maxChannel = Math.max(maxChannel, gap);
       if (gap > 2) differing += 1;
     }
-    const layers = (window as unknown as ReplayLab).layersMade;
+    const layers = lab.layersMade;
     return { pixels: drawn.length / 4, differing, maxChannel, layers };
   });
   console.log(JSON.stringify(d));
