@@ -448,6 +448,24 @@ describe('sending', () => {
     );
   });
 
+  test('a relay sent while the page unloads outlives it as a keep-alive request; others do not', async () => {
+    const net = new FakeNet();
+    const [h1, g1] = await connected(net, 'h1', 'g1');
+    g1?.mesh.relay({ t: 'i', n: 1 });
+    g1?.mesh.relay({ t: 'bye' }, true);
+    g1?.mesh.close();
+    await net.clock.advance(2000);
+    const relayed = net.hub.posts('bus', 'g1').map((post) => [post.body.payload, post.keepalive]);
+    assert.deepEqual(relayed, [
+      [{ t: 'i', n: 1 }, false],
+      [{ t: 'bye' }, true],
+    ]);
+    assert.deepEqual(h1?.bus, [
+      ['g1', { t: 'i', n: 1 }],
+      ['g1', { t: 'bye' }],
+    ]);
+  });
+
   test('while a channel is closed, state keeps the newest frame and reliable the newest 16, sent on opening', async () => {
     const net = new FakeNet();
     net.rtc.autoConnect = false;

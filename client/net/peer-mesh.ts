@@ -225,10 +225,14 @@ export class PeerMesh {
     }
   }
 
-  /** Through the hub's room bus, for when no direct path exists; fire and forget. */
-  relay(message: unknown): void {
+  /**
+   * Through the hub's room bus, for when no direct path exists; fire and forget. `unloading`
+   * sends it as a keep-alive request, which outlives the page (kept for its last words: the
+   * browser caps how much such requests may carry).
+   */
+  relay(message: unknown, unloading = false): void {
     const body = JSON.stringify({ op: 'bus', room: this.opts.room, from: this.opts.selfId, payload: message });
-    this.post(body).catch(() => undefined);
+    this.post(body, unloading).catch(() => undefined);
   }
 
   hasOpen(label: ChannelLabel): boolean {
@@ -539,8 +543,9 @@ export class PeerMesh {
     this.platform.warn(`[p2p] signal ${kind} to ${to} failed after retries`, failure);
   }
 
-  private post(body: string): Promise<{ ok: boolean; status: number }> {
-    return this.platform.fetch(hubPath, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body });
+  private post(body: string, keepalive = false): Promise<{ ok: boolean; status: number }> {
+    const headers = { 'Content-Type': 'application/json' };
+    return this.platform.fetch(hubPath, { method: 'POST', headers, body, ...(keepalive ? { keepalive } : {}) });
   }
 
   private wait(ms: number): Promise<void> {

@@ -60,7 +60,7 @@ export class NetBridge {
       if (!mesh || serial !== this.serial) continue;
       if (kind === 'b') mesh.broadcast(op[2]);
       else if (kind === 's') mesh.send(op[2]);
-      else if (kind === 'r') mesh.relay(op[2]);
+      else if (kind === 'r') mesh.relay(op[2], unloading);
       else if (kind === 'close') {
         this.mesh = null;
         this.events = [];

@@ -117,11 +117,7 @@ test('two pages: join by link, start, fight, pause together, rematch and leave',
   await closeAll(pages);
 });
 
-// Skipped while it fails about one run in two: in a room of four, two pages sometimes both take
-// slot 1, or the others never see "Friend left" after one leaves.
-test('four pages: a full room starts by itself, a kill shows everywhere, one leaves', {
-  skip: 'a room of four sometimes seats two pages on slot 1; being mended',
-}, async () => {
+test('four pages: a full room starts by itself, a kill shows everywhere, one leaves', async () => {
   const pages = await room(3);
   await until(pages, onScreen('playing'), 30_000, 'the match of four');
   const slots = await Promise.all(pages.map(async (p) => (await dump(p)).localSlot));

@@ -87,8 +87,10 @@ void NetSession::onMessage(const std::string& from, const Json& message, double 
 }
 
 void NetSession::onBus(const std::string& from, const Json& message, double atMs) {
-  // The direct copies arrive while a `state` channel is open.
-  if (transport_.hasOpen(Channel::State)) return;
+  // The direct copies arrive while a `state` channel is open. A "bye" is the exception: a page
+  // that is closing sends it on channels it tears down at once, so the relayed copy may be the
+  // only one that arrives.
+  if (transport_.hasOpen(Channel::State) && typeOf(message) != "bye") return;
   handle(from, message, atMs);
 }
 
@@ -108,6 +110,9 @@ void NetSession::handle(const std::string& from, const Json& message, double atM
   } else if (type == "rematch") {
     if (callbacks_.onRematch) callbacks_.onRematch();
   } else if (type == "bye") {
+    // Both copies of one goodbye may arrive: the second is not a second loss.
+    if (std::find(departed_.begin(), departed_.end(), from) != departed_.end()) return;
+    departed_.push_back(from);
     if (callbacks_.onLost) callbacks_.onLost();
   } else if (type == "i") {
     if (isHost()) receiveInput(from, message);
@@ -210,7 +215,9 @@ void NetSession::receiveSnap(const Json& message, double atMs) {
   if (!snaps.empty() && frame.tick < snaps.back().tick) return;
   snaps.push_back(std::move(frame));
   while (snaps.size() > MaxSnaps) snaps.pop_front();
-  if (!started) {
+  // A snapshot may overtake the seats on the other channel; playing before any arrive would
+  // steer (and predict) the archer of slot 1, whoever sits there.
+  if (!started && !seats.empty()) {
     started = true;
     status = "connected";
     if (callbacks_.onStart) callbacks_.onStart();

@@ -51,7 +51,8 @@ public:
   void onPeers(std::vector<PeerReport> peers);
   // A game message from a data channel; `atMs` is when it arrived.
   void onMessage(const std::string& from, const Json& message, double atMs);
-  // A game message relayed by the hub; handled only while no `state` channel is open.
+  // A game message relayed by the hub; handled only while no `state` channel is open, but for
+  // "bye", which counts once per peer whichever way it comes.
   void onBus(const std::string& from, const Json& message, double atMs);
 
   // ---- operations ---------------------------------------------------------------------------
@@ -126,6 +127,7 @@ private:
   std::function<double()> clock_;
   NetCallbacks callbacks_;
   std::string scratch_;
+  std::vector<std::string> departed_; // peers whose "bye" has been handled
 };
 
 // The room name of a code on the hub.

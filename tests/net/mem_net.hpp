@@ -28,8 +28,9 @@ struct Conditions {
   double jitterMs = 60; // ms
   double delayMs = 10;  // ms, one way, every message
   double connectMs = 200;
-  double pollMs = 80; // hub poll while no `state` channel is open
-  bool direct = true; // data channels can open
+  double reliableLagMs = 0; // the `reliable` channel of a pair opens this long after `state`
+  double pollMs = 80;       // hub poll while no `state` channel is open
+  bool direct = true;       // data channels can open
 };
 
 // One browser: its storage, random sources and shell.
@@ -52,7 +53,8 @@ struct Browser {
   std::string id;
   std::string room;
   bool inRoom = false;
-  bool gone = false; // the page vanished without a word
+  bool gone = false;    // the page vanished without a word
+  bool closing = false; // the page is unloading: what it sends on channels is lost
   double joinedAt = 0;
   double nextPoll = 0;
   std::string lastPeers;
@@ -76,6 +78,7 @@ public:
     for (auto& b : browsers) {
       if (b->gone) continue;
       poll(*b);
+      flushReliable(*b);
       if (b->inRoom || !b->events.empty()) {
         Json batch = {
             {"n", b->serial}, {"open", {stateOpen(*b), stateOpen(*b)}}, {"ev", b->events}};
@@ -105,10 +108,24 @@ public:
     b.inRoom = false;
   }
 
-  // Whether the pair is connected by now.
+  // The page of `b` closes as a tab closes: it says goodbye, but its channels go down with it,
+  // so only what it relays gets out.
+  void unload(Browser& b) {
+    b.closing = true;
+    b.shell->destroy();
+    carryOut(b);
+    vanish(b);
+  }
+
+  // Whether the pair's `state` channel is open by now.
   bool connected(const Browser& a, const Browser& b) const {
     return cond.direct && a.inRoom && b.inRoom && a.room == b.room &&
            now >= std::max(a.joinedAt, b.joinedAt) + cond.connectMs;
+  }
+  // Whether the pair's `reliable` channel is open by now.
+  bool reliableUp(const Browser& a, const Browser& b) const {
+    return connected(a, b) &&
+           now >= std::max(a.joinedAt, b.joinedAt) + cond.connectMs + cond.reliableLagMs;
   }
 
   Conditions cond;
@@ -162,11 +179,14 @@ private:
     if (text == b.lastPeers) return;
     b.lastPeers = text;
     b.events.push_back({{"k", "peers"}, {"list", list}});
-    // A pair that just connected gets the reliable messages queued for it.
+  }
+
+  // A pair whose `reliable` channel opened gets the messages queued for it.
+  void flushReliable(Browser& b) {
     auto& queue = b.queuedReliable;
     for (auto it = queue.begin(); it != queue.end();) {
       Browser* to = find(it->first);
-      if (to && connected(b, *to)) {
+      if (to && reliableUp(b, *to)) {
         post(*to, {{"k", "msg"}, {"from", b.id}, {"m", parseJson(it->second)}}, cond.delayMs);
         it = queue.erase(it);
       } else {
@@ -225,6 +245,7 @@ private:
       const Json& message = op[2];
       for (Browser* o : roomOf(b)) {
         if (o == &b) continue;
+        if (b.closing && kind != "r") continue;
         if (kind == "b") {
           if (!connected(b, *o)) continue;
           stateSent += 1;
@@ -236,7 +257,7 @@ private:
                  cond.delayMs + late);
           }
         } else if (kind == "s") {
-          if (connected(b, *o)) {
+          if (reliableUp(b, *o)) {
             post(*o, {{"k", "msg"}, {"from", b.id}, {"m", message}, {"ch", "reliable"}},
                  cond.delayMs);
           } else {

@@ -243,6 +243,63 @@ TEST(OnlineSession, ByeInTheLobbyAndInPlay) {
   }
 }
 
+// A tab closed mid-match: its channels go down with it, so only the relayed "bye" arrives, and
+// the others end the match although their `state` channels are open. When both copies of a
+// goodbye arrive, the second changes nothing.
+TEST(OnlineSession, AGoodbyeCountsByEitherPathAndOnce) {
+  Room room(4);
+  room.joinAll();
+  ASSERT_TRUE(room.net.until([&] { return room.all(Screen::Playing); }));
+  room.net.unload(room.at(3));
+  ASSERT_TRUE(room.net.until([&] {
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (room.at(i).sim().screen != Screen::Results) return false;
+    }
+    return true;
+  }));
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(room.at(i).sim().result, "Friend left") << i;
+
+  // The two who stay play on at once; the leaver's relayed copy, a hub poll behind the direct
+  // one, must not end their new match.
+  Room trio(3);
+  trio.joinAll();
+  trio.startMatch();
+  trio.at(2).shell->toMenu();
+  ASSERT_TRUE(trio.net.until([&] { return trio.host().sim().screen == Screen::Results; }));
+  trio.host().shell->retry();
+  ASSERT_TRUE(trio.net.until([&] {
+    return trio.host().sim().screen == Screen::Playing &&
+           trio.at(1).sim().screen == Screen::Playing;
+  }));
+  trio.net.frames(200);
+  EXPECT_EQ(trio.host().sim().screen, Screen::Playing) << trio.host().sim().result;
+  EXPECT_EQ(trio.at(1).sim().screen, Screen::Playing) << trio.at(1).sim().result;
+}
+
+// Snapshots on the `state` channel can overtake the seats on the slower `reliable` one: a guest
+// plays only once it knows its seat, from its very first frame of play.
+TEST(OnlineSession, GuestsPlayOnlyOnceTheyKnowTheirSeats) {
+  Conditions cond;
+  cond.connectMs = 20;
+  cond.reliableLagMs = 600;
+  Room room(4, cond);
+  room.joinAll();
+  std::vector<bool> checked(4, false);
+  ASSERT_TRUE(room.net.until([&] {
+    for (std::size_t i = 1; i < 4; ++i) {
+      Browser& g = room.at(i);
+      if (g.sim().screen != Screen::Playing || checked[i]) continue;
+      checked[i] = true;
+      EXPECT_EQ(g.sim().localSlot, room.host().net()->seatOf(g.net()->selfId)) << i;
+    }
+    return room.all(Screen::Playing);
+  }));
+  std::vector<int> slots;
+  for (Browser* b : room.browsers) slots.push_back(b->sim().localSlot);
+  std::sort(slots.begin(), slots.end());
+  EXPECT_EQ(slots, (std::vector<int>{0, 1, 2, 3}));
+}
+
 TEST(OnlineSession, AFifthPeerHasNoSeatAndMovesNobody) {
   Room room(4);
   room.joinAll();

@@ -131,7 +131,11 @@ TEST(GuestSnapshots, OrderAndTheBufferOfEighteen) {
   EXPECT_EQ(guest.snaps.size(), 1u) << "an older tick is dropped";
   guest.onMessage("hhost123", snapshot(10), 2);
   EXPECT_EQ(guest.snaps.size(), 2u) << "an equal tick is kept";
-  EXPECT_TRUE(guest.started) << "the first snapshot starts a guest that missed \"go\"";
+  EXPECT_FALSE(guest.started) << "no seats yet: whose archer would it steer?";
+  guest.onMessage("hhost123", Json{{"t", "hello"}, {"seats", {{"hhost123", 0}}}}, 2);
+  guest.onMessage("hhost123", snapshot(10), 2);
+  EXPECT_TRUE(guest.started) << "a snapshot after the seats starts a guest that missed \"go\"";
+  EXPECT_EQ(guest.snaps.size(), 3u);
   for (int k = 11; k < 40; ++k) guest.onMessage("hhost123", snapshot(k), k);
   EXPECT_EQ(guest.snaps.size(), MaxSnaps);
   EXPECT_EQ(guest.snaps.front().tick, 39 - 17);
