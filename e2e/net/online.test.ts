@@ -120,7 +120,14 @@ test('two pages: join by link, start, fight, pause together, rematch and leave',
 test('four pages: a full room starts by itself, a kill shows everywhere, one leaves', async () => {
   const pages = await room(3);
   await until(pages, onScreen('playing'), 30_000, 'the match of four');
-  const slots = await Promise.all(pages.map(async (p) => (await dump(p)).localSlot));
+  // A guest that starts on a snapshot before "go" plays the seat an earlier "hello" gave it
+  // until "go" brings the final ones: the slots settle on four different seats.
+  let slots: number[] = [];
+  for (const deadline = Date.now() + 10_000; Date.now() < deadline; ) {
+    slots = await Promise.all(pages.map(async (p) => (await dump(p)).localSlot));
+    if ([...slots].sort().join() === '0,1,2,3') break;
+    await new Promise((done) => setTimeout(done, 100));
+  }
   assert.deepEqual([...slots].sort(), [0, 1, 2, 3]);
   await fightUntilKills(pages, 1);
   const leaving = pages[3] as GamePage;

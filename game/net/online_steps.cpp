@@ -5,7 +5,11 @@
 namespace belvane {
 
 void netBeforeStep(NetSession& net, Simulation& sim) {
-  if (net.isHost()) sim.netInputs = net.lastRemote;
+  if (net.isHost()) {
+    sim.netInputs = net.lastRemote;
+  } else {
+    sim.localSlot = net.localSlot;
+  }
 }
 
 void netAfterStep(NetSession& net, Simulation& sim, Screen before) {

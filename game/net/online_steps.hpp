@@ -9,7 +9,9 @@
 
 namespace belvane {
 
-// Host: the remote frames drive the guests' archers in the coming step.
+// Host: the remote frames drive the guests' archers in the coming step. Guest: the archer it
+// steers follows its seat, which can move in play (when a peer leaves, or when "go" brings the
+// seats after a snapshot started the match on the ones an earlier "hello" gave).
 void netBeforeStep(NetSession& net, Simulation& sim);
 
 // After the Simulation's step; `before` is the screen before it.

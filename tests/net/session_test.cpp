@@ -345,6 +345,15 @@ TEST(OnlineSession, SeatsAreReassignedWhenAPeerLeaves) {
   EXPECT_EQ(host.seatOf(staying.net()->selfId), 1);
   EXPECT_EQ(host.seatOf(leaving.net()->selfId), -1);
   EXPECT_EQ(staying.net()->seats, host.seats) << "the host repeats \"hello\"";
+  EXPECT_EQ(staying.sim().localSlot, 1) << "it steers the archer its input now drives";
+  room.net.frames(60); // past any respawn
+  const double before = room.host().sim().players[1].x;
+  const bool left = before > 480;
+  staying.input().setKeys(std::vector<std::string>{left ? "KeyA" : "KeyD"});
+  room.net.frames(40);
+  const auto walked = [&](Browser& b) { return (b.sim().players[1].x - before) * (left ? -1 : 1); };
+  EXPECT_GT(walked(room.host()), 20) << "its input moves slot 1 on the host";
+  EXPECT_GT(walked(staying), 20) << "and on its own screen";
 }
 
 TEST(OnlineSession, PauseOnOneBrowserPausesAll) {
