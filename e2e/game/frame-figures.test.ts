@@ -140,6 +140,11 @@ for (const size of sizes) {
 
     await scene(page, 'all', 'duel-local');
     await measure(page, `allMutators${at}`);
+
+    // The menu again, once the page's script has been compiled for speed: the first seconds
+    // after loading share the machine with that compiling.
+    await scene(page, []);
+    await measure(page, `menuSettled${at}`);
     await context.close();
   });
 }
