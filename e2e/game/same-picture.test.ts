@@ -112,8 +112,9 @@ test('filtered copies show the same picture as a filter on the context', async (
     assert.ok(d.tinted > 500, `${name}: the filter changes ${d.tinted} pixels`);
     // ... and the copies give the same picture. Scaled sprites are resampled before a context
     // filter but after a copy's, and the filters clamp, so colours may part where two colours
-    // meet; every other pixel must match one of its neighbours. The white flashes clamp most.
-    const share = Flashes.includes(name) ? 0.08 : 0.01;
+    // meet; every other pixel must match one of its neighbours. The white flashes clamp most;
+    // the live frame has every tint at once, scaled, and sometimes a flash among them.
+    const share = Flashes.includes(name) ? 0.08 : name === 'live' ? 0.03 : 0.01;
     assert.ok(d.unmatched / d.tinted < share, `${name}: ${d.unmatched} of ${d.tinted} pixels unmatched`);
   }
   assert.deepEqual(errors, []);
