@@ -48,6 +48,7 @@ export enum Op {
   Image,
   Clip,
   Layer,
+  Stamp,
 }
 
 /** The canvas methods the executor uses; the real context satisfies it, tests record it. */
@@ -322,7 +323,8 @@ export function execute(
       case Op.Clip:
         ctx.clip();
         break;
-      case Op.Layer: {
+      case Op.Layer:
+      case Op.Stamp: {
         const key = next() * 65536 + next();
         const [x, y, w, h] = [next(), next(), next(), next()];
         const length = next();
@@ -330,7 +332,7 @@ export function execute(
         const commands = list.subarray(i, end);
         const replay = (into: DrawContext): void => execute(into, commands, strings, pictures, copies, layers);
         // Shown from its surface, the layer's commands are skipped; else they run in place.
-        if (filter === NoFilter && layers.show(ctx, key, x, y, w, h, replay)) i = end;
+        if (filter === NoFilter && layers.show(ctx, key, x, y, w, h, replay, op === Op.Stamp)) i = end;
         break;
       }
       default:

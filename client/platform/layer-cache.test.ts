@@ -90,6 +90,27 @@ test('a new key, scale or fraction of a pixel draws anew; the oldest surface goe
   assert.deepEqual(draws, ['surface1', 'surface2', 'surface3', 'surface4', 'surface5']);
 });
 
+test('a stamp is drawn once and copied wherever it lies, at a fraction of a pixel; layers keep their own room', () => {
+  const log: string[] = [];
+  const cache = new LayerCache<FakeContext>(surfaces(log).make, 1, 2);
+  const screen = new FakeContext('screen', log);
+  screen.m = { a: 2, b: 0, c: 0, d: 2, e: 0.5, f: 0 };
+  const draws: string[] = [];
+  const stamp = (key: number, x: number, y: number): boolean =>
+    cache.show(screen, key, x, y, 10, 20, (into) => draws.push(into.name), true);
+  stamp(5, 100, 40); // surface1: 20 × 40 pixels and a pixel of margin all round
+  stamp(5, 103.3, 41.7); // kept: moved by a fraction
+  cache.show(screen, 9, 0, 0, 960, 540, (into) => draws.push(into.name)); // surface2: a layer
+  stamp(5, 0, 0); // kept: the layer did not push it out
+  stamp(6, 0, 0); // surface3: another key
+  stamp(7, 0, 0); // surface4: the stamps' room is 2, so key 5 goes
+  stamp(5, 0, 0); // surface5
+  assert.deepEqual(draws, ['surface1', 'surface2', 'surface3', 'surface4', 'surface5']);
+  assert.deepEqual(log.slice(0, 2), ['new surface1 22x42', 'surface1 setTransform(2,0,0,2,-199,-79)']);
+  const blits = log.filter((line) => line.startsWith('screen drawImage'));
+  assert.deepEqual(blits.slice(0, 2), ['screen drawImage(surface1,199.5,79)', 'screen drawImage(surface1,206.1,82.4)']);
+});
+
 test('a turned or mirrored transform or an empty box leaves the layer to be drawn in place', () => {
   const cases: Array<[string, Matrix, number]> = [
     ['turned', { a: 0, b: 1, c: -1, d: 0, e: 0, f: 0 }, 100],

@@ -1,8 +1,8 @@
 // The executor's shortcuts must not change the picture. Tinted and flashing sprites are drawn
 // from filtered copies of their sheets instead of through a filter on the context, and the
-// ground's layers are copied from surfaces instead of drawn: a live four-archer frame and, for
-// each tint and flash, every sheet under it are replayed in the real page both ways, and the
-// pixels compared.
+// ground's layers and the archers' glows are copied from surfaces instead of drawn: a live
+// four-archer frame and, for each tint and flash, every sheet under it are replayed in the real
+// page both ways, and the pixels compared.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -121,7 +121,7 @@ test('filtered copies show the same picture as a filter on the context', async (
   await context.close();
 });
 
-test('the ground drawn once into layers shows the same picture as drawn every frame', async () => {
+test('the ground and the glows drawn once into layers show the same picture as drawn every frame', async () => {
   // A window whose letterbox puts the arena a fraction of a pixel down the screen.
   const { page, context, errors } = await openGame(session.browser, { width: 1000, height: 700 });
   await waitForGame(page);
@@ -144,9 +144,11 @@ test('the ground drawn once into layers shows the same picture as drawn every fr
     return { pixels: drawn.length / 4, differing, maxChannel, layers };
   });
   console.log(JSON.stringify(d));
-  assert.equal(d.layers, 2, 'the background and the platforms were drawn into surfaces');
-  // Drawn onto a clear surface first, the ground is blended in another order: rounding apart.
-  assert.ok(d.maxChannel <= 4, `${d.differing} of ${d.pixels} pixels differ, by up to ${d.maxChannel}`);
+  assert.equal(d.layers, 4, 'the background, the platforms and the archer\'s glow and ring were drawn into surfaces');
+  // Drawn onto a clear surface first, a layer is blended in another order, and a stamp is
+  // resampled where it lies at a fraction of a pixel: a few pixels apart by a few steps.
+  const detail = `${d.differing} of ${d.pixels} pixels differ, by up to ${d.maxChannel}`;
+  assert.ok(d.maxChannel <= 8 && d.differing < d.pixels / 500, detail);
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -82,7 +82,8 @@ double archerOpacity(const Simulation& s, const Actor& a) {
   return 1;
 }
 
-void drawArcher(DisplayList& list, const Simulation& s, const Actor& a, double ox, double oy) {
+void drawArcher(DisplayList& list, const Simulation& s, const Actor& a, double ox, double oy,
+                double opacity) {
   list.save();
   list.translate(f32(ox), f32(oy));
 
@@ -98,7 +99,7 @@ void drawArcher(DisplayList& list, const Simulation& s, const Actor& a, double o
   const Color color = parseCssColor(slot.rgb);
   const bool local = a.slot == s.localSlot;
 
-  drawAura(list, s, a, f, color, local);
+  drawAura(list, s, a, f, color, local, opacity);
 
   if (local) list.shadow(color.withAlpha(0.5f), 11);
   list.sprite(sheetForAnim(a.anim), a.frame, f32(sx), f32(sy), f32(sw), f32(sh),
@@ -112,31 +113,48 @@ void drawArcher(DisplayList& list, const Simulation& s, const Actor& a, double o
 }
 
 void drawAura(DisplayList& list, const Simulation& s, const Actor& a, double f, Color color,
-              bool local) {
+              bool local, double opacity) {
   const float cx = f32(a.x + a.w / 2);
   const float cy = f32(a.y + 0.48 * a.h);
   const double pulse = s.reducedMotion ? 1 : 0.88 + 0.12 * std::sin(3.4 * s.time);
   const float p = f32(std::max(0.35, f) * pulse * (local ? 1 : 0.82) * 0.5);
+  const auto key = [&](int part) {
+    return LayerKey().add(part).add(color.r).add(color.g).add(color.b).add(local).value();
+  };
 
+  // Both parts are stamps drawn at full strength and shown at strength `p`: their pictures
+  // depend only on the colour and on whether the archer is local, so each is drawn once.
   list.save();
+  list.globalAlpha(f32(opacity) * p);
   list.composite("lighter");
-  list.radialGradient(cx, cy, 2, cx, cy, local ? 27.f : 21.f,
-                      {{0, rgba(255, 255, 255, 0.55f * p)},
-                       {0.16f, color.withAlpha(0.58f * p)},
-                       {0.48f, color.withAlpha(0.24f * p)},
+  const float reach = local ? 27.f : 21.f;
+  const std::size_t glow = list.beginStamp(key(1), cx - reach, cy - reach, 2 * reach, 2 * reach);
+  list.save();
+  list.radialGradient(cx, cy, 2, cx, cy, reach,
+                      {{0, rgba(255, 255, 255, 0.55f)},
+                       {0.16f, color.withAlpha(0.58f)},
+                       {0.48f, color.withAlpha(0.24f)},
                        {1, color.withAlpha(0)}});
   list.beginPath();
   list.ellipse(cx, cy, local ? 18.f : 15.f, local ? 23.f : 19.f, 0, 0, FullTurn);
   list.fill();
   list.restore();
+  list.endLayer(glow);
 
+  list.composite("source-over");
+  const float blur = local ? 9.f : 6.f;
+  const float rx = 7.5f + 2 * blur;
+  const float ry = 11.f + 2 * blur;
+  const std::size_t ring = list.beginStamp(key(2), cx - rx, cy - ry, 2 * rx, 2 * ry);
   list.save();
-  list.strokeColor(color.withAlpha(0.95f * p));
+  list.strokeColor(color.withAlpha(0.95f));
   list.lineWidth(local ? 1.2f : 0.9f);
-  list.shadow(color.withAlpha(0.5f), local ? 9.f : 6.f);
+  list.shadow(color.withAlpha(0.5f), blur);
   list.beginPath();
   list.ellipse(cx, cy, 7.5f, 11, 0, 0, FullTurn);
   list.stroke();
+  list.restore();
+  list.endLayer(ring);
   list.restore();
 }
 

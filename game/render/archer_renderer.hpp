@@ -8,12 +8,14 @@
 
 namespace belvane {
 
-// The archer `a` drawn at offset (ox, oy) from where it stands.
-void drawArcher(DisplayList& list, const Simulation& s, const Actor& a, double ox, double oy);
+// The archer `a` drawn at offset (ox, oy) from where it stands. `opacity` is what the whole
+// archer is drawn under (the list's current opacity: below 1 for the echo).
+void drawArcher(DisplayList& list, const Simulation& s, const Actor& a, double ox, double oy,
+                double opacity = 1);
 
 // The soft additive glow and thin ellipse around an archer at opacity `f` (see drawArcher).
 void drawAura(DisplayList& list, const Simulation& s, const Actor& a, double f, Color color,
-              bool local);
+              bool local, double opacity = 1);
 
 // The small arrow stuck in an archer at one hit point, at opacity `f`.
 void drawWoundMark(DisplayList& list, const Simulation& s, const Actor& a, double f);

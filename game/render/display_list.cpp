@@ -194,7 +194,15 @@ void DisplayList::image(int picture, float x, float y, float w, float h, Color f
 }
 
 std::size_t DisplayList::beginLayer(std::uint32_t key, float x, float y, float w, float h) {
-  op(Op::Layer);
+  return openRun(Op::Layer, key, x, y, w, h);
+}
+
+std::size_t DisplayList::beginStamp(std::uint32_t key, float x, float y, float w, float h) {
+  return openRun(Op::Stamp, key, x, y, w, h);
+}
+
+std::size_t DisplayList::openRun(Op code, std::uint32_t key, float x, float y, float w, float h) {
+  op(code);
   // The key in two halves: a float holds 24 bits exactly.
   ops_.insert(ops_.end(), {float(key >> 16), float(key & 0xffffu), x, y, w, h, 0.f});
   return ops_.size();

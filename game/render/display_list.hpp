@@ -83,6 +83,7 @@ enum class Op : std::uint8_t {
   Image,          // picture x y w h r g b a (stretched; filled with the colour when not loaded)
   Clip,           // - (intersects the clip with the current path)
   Layer,          // keyHigh keyLow x y w h n: the next n numbers draw the layer (see beginLayer)
+  Stamp,          // keyHigh keyLow x y w h n: as Layer, for a picture that moves (see beginStamp)
 };
 
 /// A layer's key: a hash (FNV-1a) of everything its picture depends on.
@@ -181,6 +182,11 @@ public:
   /// starts where the state is the default but for the transform.
   [[nodiscard]] std::size_t beginLayer(std::uint32_t key, float x, float y, float w, float h);
   void endLayer(std::size_t opened);
+  /// Opens a stamp: a small layer that moves. Its picture is the same whenever `key` is, wherever
+  /// the box lies, so the executor may draw it once and show it at any position, a fraction of a
+  /// pixel included (resampled, which softens it a little: meant for glows). Shown under the
+  /// context's opacity and composite, like a layer. Closed by `endLayer`.
+  [[nodiscard]] std::size_t beginStamp(std::uint32_t key, float x, float y, float w, float h);
 
   /// Id of a string in this frame's table, adding it once.
   int intern(std::string_view text);
@@ -190,6 +196,7 @@ private:
     ops_.push_back(float(code));
     ++commands_;
   }
+  std::size_t openRun(Op code, std::uint32_t key, float x, float y, float w, float h);
   void push(float value) { ops_.push_back(value); }
   void push(Color c) { ops_.insert(ops_.end(), {c.r, c.g, c.b, c.a}); }
 

@@ -29,7 +29,7 @@ void drawGhost(DisplayList& list, const Simulation& s) {
   if (!s.ghost || s.ghost->dead) return;
   list.save();
   list.globalAlpha(GhostAlpha);
-  drawArcher(list, s, *s.ghost, 0, 0);
+  drawArcher(list, s, *s.ghost, 0, 0, GhostAlpha);
   list.restore();
 }
 

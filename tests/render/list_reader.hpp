@@ -59,6 +59,7 @@ inline std::size_t fixedOperands(Op op) {
   case Op::Arc:
     return 6;
   case Op::Layer:
+  case Op::Stamp:
     return 7;
   case Op::Ellipse:
     return 8;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace belvane {
@@ -66,10 +67,10 @@ struct Layer {
   std::vector<Command> cmds;
 };
 
-std::vector<Layer> layersOf(const std::vector<Command>& cmds) {
+std::vector<Layer> layersOf(const std::vector<Command>& cmds, Op kind = Op::Layer) {
   std::vector<Layer> out;
   for (std::size_t i = 0; i < cmds.size(); ++i) {
-    if (cmds[i].op != Op::Layer) continue;
+    if (cmds[i].op != kind) continue;
     Layer layer{std::uint32_t(cmds[i][0]) << 16 | std::uint32_t(cmds[i][1]), {}};
     // The layer's length counts numbers: each inner command is its opcode and its operands.
     std::size_t left = std::size_t(cmds[i][6]);
@@ -134,6 +135,44 @@ TEST_F(WorldRendererTest, GroundLayersChangeTheirKeyOnlyWithTheirPicture) {
     EXPECT_EQ(after[0].key != ground[0].key, c.background) << c.name;
     EXPECT_EQ(after[1].key != ground[1].key, c.platforms) << c.name;
   }
+}
+
+// The glow and ring of each archer are stamps: the same picture wherever the archer stands and
+// however strongly it glows (the strength is the opacity they are shown at), one per colour.
+TEST_F(WorldRendererTest, ArcherGlowsAreStampsKeyedByColourAlone) {
+  const auto keysOf = [](const std::vector<Command>& cmds) {
+    std::vector<std::uint32_t> keys;
+    for (const Layer& stamp : layersOf(cmds, Op::Stamp)) keys.push_back(stamp.key);
+    return keys;
+  };
+  const auto build = [](const std::function<void(Simulation&)>& change) {
+    test::Scene changed;
+    changed->players = {makeArcher(0, 300, 200), makeArcher(1, 600, 200)};
+    change(*changed);
+    DisplayList out;
+    drawWorld(out, *changed, 0, 0);
+    return decode(out);
+  };
+  const auto first = build([](Simulation&) {});
+  const std::vector<std::uint32_t> keys = keysOf(first);
+  ASSERT_EQ(keys.size(), 4u) << "a glow and a ring for each archer";
+  EXPECT_EQ(std::set<std::uint32_t>(keys.begin(), keys.end()).size(), 4u);
+  for (const Layer& stamp : layersOf(first, Op::Stamp)) {
+    EXPECT_EQ(withOp(stamp.cmds, Op::GlobalAlpha).size(), 0u) << "strength is given outside";
+    EXPECT_EQ(withOp(stamp.cmds, Op::Save).size(), withOp(stamp.cmds, Op::Restore).size());
+  }
+  struct Case {
+    const char* name;
+    std::function<void(Simulation&)> change;
+    bool same;
+  };
+  const Case cases[] = {
+      {"time passes (the glow pulses)", [](Simulation& m) { m.time += 0.7; }, true},
+      {"an archer moves by a fraction", [](Simulation& m) { m.players[0].x += 33.3; }, true},
+      {"an archer blinks, invulnerable", [](Simulation& m) { m.players[1].invuln = 0.5; }, true},
+      {"the other archer is local", [](Simulation& m) { m.localSlot = 1; }, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(keysOf(build(c.change)) == keys, c.same) << c.name;
 }
 
 TEST_F(WorldRendererTest, BackgroundPictureWithItsFallbackAndVeil) {
