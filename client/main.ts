@@ -47,4 +47,5 @@ void gameModule.finally(() => {
   if (root) mountScreens(root, screens);
   listenKeys(screens);
   gamepadPolling(screens);
+  void screens.probeHost();
 });

@@ -1,9 +1,13 @@
 # Assembles the web root and packs it into one file that the host embeds.
 #   full: art (tools/artgen) + wasm core (Emscripten sub-build) + client bundle + web/
 #   off:  web/ as it stands (host development without Emscripten or npm)
-# Result: BELVANE_WEB_PACK (the packed file) and the target `webroot` that produces it.
+# The Windows host (cmake/WindowsHost.cmake) embeds that web root as it is; the Linux host's
+# adds the Windows program at "/Belvane.exe".
+# Result: BELVANE_WEB_PACK (the Linux host's packed file) and the target `webroot` that
+# produces it.
 
 find_program(NODE node REQUIRED)
+set(BELVANE_WEB_BASE_PACK ${CMAKE_BINARY_DIR}/web-base.pack)
 set(BELVANE_WEB_PACK ${CMAKE_BINARY_DIR}/web.pack)
 file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*)
 
@@ -42,10 +46,10 @@ if(BELVANE_FULL_WEB)
   endif()
 
   set(WEB_DIR ${CMAKE_BINARY_DIR}/web)
-  add_custom_command(OUTPUT ${BELVANE_WEB_PACK}
+  add_custom_command(OUTPUT ${BELVANE_WEB_BASE_PACK}
     COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/web/assemble.mjs
             --art ${ART_DIR} --wasm ${WASM_DIR}/game/wasm --out ${WEB_DIR}
-    COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/web/pack.mjs ${WEB_DIR} ${BELVANE_WEB_PACK}
+    COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/web/pack.mjs ${WEB_DIR} ${BELVANE_WEB_BASE_PACK}
     DEPENDS ${WASM_JS} ${ART_STAMP} ${WEB_SOURCES} ${CLIENT_FILES}
             ${CMAKE_SOURCE_DIR}/tools/web/assemble.mjs ${CMAKE_SOURCE_DIR}/tools/web/pack.mjs
             ${CMAKE_SOURCE_DIR}/package-lock.json
@@ -53,11 +57,19 @@ if(BELVANE_FULL_WEB)
     COMMENT "Assembling the web root"
     VERBATIM)
 else()
-  add_custom_command(OUTPUT ${BELVANE_WEB_PACK}
-    COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/web/pack.mjs ${CMAKE_SOURCE_DIR}/web
-            ${BELVANE_WEB_PACK}
+  set(WEB_DIR ${CMAKE_SOURCE_DIR}/web)
+  add_custom_command(OUTPUT ${BELVANE_WEB_BASE_PACK}
+    COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/web/pack.mjs ${WEB_DIR} ${BELVANE_WEB_BASE_PACK}
     DEPENDS ${WEB_SOURCES} ${CMAKE_SOURCE_DIR}/tools/web/pack.mjs
     VERBATIM)
 endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsHost.cmake)
+add_custom_command(OUTPUT ${BELVANE_WEB_PACK}
+  COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/web/pack.mjs ${WEB_DIR} ${BELVANE_WEB_PACK}
+          Belvane.exe=${BELVANE_WINDOWS_EXE}
+  DEPENDS ${BELVANE_WEB_BASE_PACK} ${BELVANE_WINDOWS_EXE} ${CMAKE_SOURCE_DIR}/tools/web/pack.mjs
+  COMMENT "Packing the web root with Belvane.exe"
+  VERBATIM)
 
 add_custom_target(webroot DEPENDS ${BELVANE_WEB_PACK})

@@ -5,9 +5,12 @@
 
 #ifdef _WIN32
 
-#include <iphlpapi.h>
+// winsock2.h must come before any header that pulls in windows.h.
+// clang-format off
 #include <winsock2.h>
 #include <ws2tcpip.h>
+#include <iphlpapi.h>
+// clang-format on
 
 namespace belvane {
 

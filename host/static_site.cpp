@@ -11,7 +11,9 @@ namespace belvane {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 21> kTypes{{
+constexpr std::string_view kProgramType = "application/vnd.microsoft.portable-executable";
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 22> kTypes{{
     {".html", "text/html; charset=utf-8"},
     {".htm", "text/html; charset=utf-8"},
     {".css", "text/css; charset=utf-8"},
@@ -33,6 +35,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 21> kTypes{{
     {".woff", "font/woff"},
     {".txt", "text/plain; charset=utf-8"},
     {".xml", "text/xml; charset=utf-8"},
+    {".exe", kProgramType},
 }};
 
 std::optional<std::uint64_t> decimal(std::string_view text) {
@@ -49,6 +52,16 @@ std::string_view trimSpace(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
+}
+
+// Programs are saved, never shown: "attachment", under the file's own name when that name
+// needs no quoting.
+std::string attachmentFor(std::string_view fileName) {
+  const std::string_view base = fileName.substr(fileName.rfind('/') + 1);
+  const bool plain = std::all_of(base.begin(), base.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '.' || c == '-' || c == '_';
+  });
+  return plain ? "attachment; filename=\"" + std::string(base) + "\"" : "attachment";
 }
 
 HttpReply redirect(std::string location, std::string_view rawQuery) {
@@ -147,7 +160,9 @@ HttpReply StaticSite::serveFile(const HttpRequest& request, std::string_view nam
                                 std::string_view data) const {
   HttpReply reply;
   reply.setHeader("Accept-Ranges", "bytes");
-  reply.setHeader("Content-Type", contentTypeFor(name));
+  const std::string_view type = contentTypeFor(name);
+  reply.setHeader("Content-Type", type);
+  if (type == kProgramType) reply.setHeader("Content-Disposition", attachmentFor(name));
   reply.fromFile = true;
   reply.fileBody = data;
   reply.headOnly = request.method == "HEAD";

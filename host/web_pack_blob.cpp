@@ -6,10 +6,14 @@
 #error "BELVANE_WEB_PACK_PATH must name the packed web root"
 #endif
 
+// COFF assemblers know no .previous: the Windows build returns to .text, where the compiler
+// expects to be between top-level statements.
 #if defined(_WIN32)
 #define BELVANE_RODATA ".section .rdata,\"dr\"\n"
+#define BELVANE_BACK ".text\n"
 #else
 #define BELVANE_RODATA ".section .rodata\n"
+#define BELVANE_BACK ".previous\n"
 #endif
 
 // clang-format off
@@ -21,7 +25,7 @@ asm(BELVANE_RODATA
     ".global belvaneWebPackEnd\n"
     "belvaneWebPackEnd:\n"
     ".byte 0\n"
-    ".previous\n");
+    BELVANE_BACK);
 // clang-format on
 
 extern "C" const char belvaneWebPackBegin[];

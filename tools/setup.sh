@@ -10,6 +10,7 @@ packages=(
   libboost-dev nlohmann-json3-dev libpng-dev libjpeg-dev
   googletest libgtest-dev libbenchmark-dev
   chromium fonts-dejavu-core
+  g++-mingw-w64-x86-64-posix wine64
 )
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)

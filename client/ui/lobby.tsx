@@ -1,11 +1,51 @@
-// The online lobby, drawn from the session fields of the HUD: role and status, the room code,
-// the four seats, the message and round-trip line, and the buttons.
+// The online lobby, drawn from the session fields of the HUD: role and status, the room code
+// (for the host inside an invitation card with the join link and its QR code), the four seats,
+// the message and round-trip line, and the buttons.
 import type { JSX } from 'preact';
 
 import { lobbyMessage, lobbyTitle, rttText } from './format';
 import { CheckIcon, CopyIcon, SpinnerIcon, WifiIcon } from './icons';
+import { QrCode } from './qr-code';
 import type { Screens } from './screens';
 import { PlayerColors } from './tables';
+
+function CodeRow(props: { screens: Screens }): JSX.Element {
+  const s = props.screens;
+  return (
+    <div class="lobby-code-row">
+      <span class="lobby-code display">{s.hud.netCode}</span>
+      <button type="button" class="icon-button" aria-label="Copy join code" onClick={() => s.copyCode()}>
+        {s.codeCopied ? <CheckIcon /> : <CopyIcon />}
+      </button>
+    </div>
+  );
+}
+
+/** The host's card for friends on the same network: a phone scans the code and joins. */
+function Invitation(props: { screens: Screens }): JSX.Element {
+  const s = props.screens;
+  const link = s.joinLink();
+  return (
+    <section class="invite" aria-label="Invitation">
+      <CodeRow screens={s} />
+      <QrCode class="invite-qr" text={link} label="QR code of the join link" />
+      <div class="invite-text">
+        <p class="kicker">Same Wi-Fi? Scan to join</p>
+        <div class="lobby-link-row">
+          <span class="lobby-link">
+            {/* Wraps, where it must, before the room's part. */}
+            {link.slice(0, link.indexOf('/?'))}
+            <wbr />
+            {link.slice(link.indexOf('/?'))}
+          </span>
+          <button type="button" class="icon-button" aria-label="Copy join link" onClick={() => s.copyLink()}>
+            {s.linkCopied ? <CheckIcon /> : <CopyIcon />}
+          </button>
+        </div>
+      </div>
+    </section>
+  );
+}
 
 export function Lobby(props: { screens: Screens }): JSX.Element {
   const s = props.screens;
@@ -28,22 +68,7 @@ export function Lobby(props: { screens: Screens }): JSX.Element {
       <h2 class="dialog-title">{lobbyTitle(hud)}</h2>
       {connecting ? <p class="shine">Looking for a peer…</p> : null}
       {connecting && s.stillLooking ? <p class="lobby-line coral">Still looking — check the code</p> : null}
-      {hud.netCode ? (
-        <div class="lobby-code-row">
-          <span class="lobby-code display">{hud.netCode}</span>
-          <button type="button" class="icon-button" aria-label="Copy join code" onClick={() => s.copyCode()}>
-            {s.codeCopied ? <CheckIcon /> : <CopyIcon />}
-          </button>
-        </div>
-      ) : null}
-      {hud.netCode && hud.netRole === 'host' ? (
-        <div class="lobby-link-row">
-          <span class="lobby-link">{s.joinLink()}</span>
-          <button type="button" class="icon-button" aria-label="Copy join link" onClick={() => s.copyLink()}>
-            {s.linkCopied ? <CheckIcon /> : <CopyIcon />}
-          </button>
-        </div>
-      ) : null}
+      {hud.netCode && hud.netRole === 'host' ? <Invitation screens={s} /> : hud.netCode ? <CodeRow screens={s} /> : null}
       {!hud.netCode && connecting ? (
         <div class="lobby-code-row">
           <span class="lobby-code-placeholder" aria-hidden="true" />

@@ -1,9 +1,10 @@
-// The main menu: header, the menu items, the download row, AI difficulty, sound and shake
+// The main menu: header (with the host's network address once known), the menu items, the
+// download row (gone where the host does not offer the program), AI difficulty, sound and shake
 // switches and the footer. Served already in the page; its parts enter one after another once
 // the client is ready.
 import type { CSSProperties, JSX } from 'preact';
 
-import { BoltIcon, DownloadIcon, GamepadIcon, PlayIcon, SpeakerIcon } from './icons';
+import { BoltIcon, DownloadIcon, GamepadIcon, PlayIcon, SpeakerIcon, WifiIcon } from './icons';
 import { padLabel } from './format';
 import { hoverFocus } from './rows';
 import type { Screens } from './screens';
@@ -17,6 +18,7 @@ export function Menu(props: { screens: Screens; active: boolean }): JSX.Element 
   const focus = s.menuIndex();
   const pads = Math.max(s.hud.pads, s.padCount);
   const after = 4 + items.length;
+  const network = s.networkAddress();
   return (
     <main class={`menu${s.ready ? ' ready' : ''}`} aria-hidden={props.active ? undefined : 'true'}>
       <div class="menu-grid">
@@ -35,6 +37,13 @@ export function Menu(props: { screens: Screens; active: boolean }): JSX.Element 
             Triple jump. Wall jump. Leave any edge and you wrap to the other side. Host a 5-digit code
             and duel a friend.
           </p>
+          {network ? (
+            <p class="lan-line enter" style={order(3)}>
+              <WifiIcon size={14} />
+              <span>Play on your network</span>
+              <span class="lan-address">{network}</span>
+            </p>
+          ) : null}
         </header>
         <nav class="menu-items" aria-label="Main menu">
           {items.map((item, i) => (
@@ -59,13 +68,15 @@ export function Menu(props: { screens: Screens; active: boolean }): JSX.Element 
           ))}
         </nav>
         <section class="menu-extras">
-          <a class="download enter" style={order(after)} href="/Belvane.exe" download="Belvane.exe">
-            <DownloadIcon />
-            <span class="row-text">
-              <span class="download-title">Download for Windows</span>
-              <span class="row-blurb">Belvane.exe — play offline, or host on your Wi-Fi.</span>
-            </span>
-          </a>
+          {s.programOffered ? (
+            <a class="download enter" style={order(after)} href="/Belvane.exe" download="Belvane.exe">
+              <DownloadIcon />
+              <span class="row-text">
+                <span class="download-title">Download for Windows</span>
+                <span class="row-blurb">Belvane.exe — play offline, or host on your Wi-Fi.</span>
+              </span>
+            </a>
+          ) : null}
           <div class="difficulty enter" style={order(after + 1)}>
             <div class="difficulty-head">
               <span class="difficulty-label">AI difficulty</span>

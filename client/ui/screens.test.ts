@@ -22,7 +22,13 @@ const ascentMaps: Row[] = [
   { id: 'floor-1', name: 'Crypt', group: 'official', blurb: 'Official floor' },
 ];
 
-function setup(info: Partial<ShellInfo> = {}, hud: Partial<HudState> = {}) {
+/** What the host answers to the page's two questions; a rejection stands for a failed request. */
+interface HostAnswers {
+  lanUrls?: () => Promise<string[] | null>;
+  offersProgram?: () => Promise<boolean>;
+}
+
+function setup(info: Partial<ShellInfo> = {}, hud: Partial<HudState> = {}, host: HostAnswers = {}) {
   const calls: Call[] = [];
   const state: ShellInfo = {
     running: true,
@@ -55,7 +61,9 @@ function setup(info: Partial<ShellInfo> = {}, hud: Partial<HudState> = {}) {
       throw new Error('denied');
     },
     later: (_, fn) => void timers.push(fn),
-    origin: () => 'http://192.168.1.20:7847',
+    origin: () => 'http://127.0.0.1:7847',
+    lanUrls: host.lanUrls ?? (async () => ['http://172.17.0.1:7847', 'http://192.168.1.20:7847']),
+    offersProgram: host.offersProgram ?? (async () => true),
   });
   screens.attach(shell);
   screens.markReady();
@@ -373,11 +381,44 @@ describe('lobby', () => {
       assert.deepEqual(calls, expected, search);
     }
     const { screens, copies } = setup({}, { screen: 'lobby', netRole: 'host', netCode: '55021' });
+    await screens.probeHost();
     assert.equal(screens.joinLink(), 'http://192.168.1.20:7847/?join=55021');
     screens.copyLink();
     await Promise.resolve();
     assert.deepEqual(copies, ['http://192.168.1.20:7847/?join=55021']);
     assert.equal(screens.linkCopied, true);
     assert.equal(screens.codeCopied, false);
+  });
+});
+
+describe('what the host tells the page', () => {
+  test('the network address: the best LAN address, else none for the menu and the page itself for links', async () => {
+    const cases: Array<[string, HostAnswers, string | null, string]> = [
+      ['listed', {}, 'http://192.168.1.20:7847', 'http://192.168.1.20:7847/?join=55021'],
+      ['an empty list', { lanUrls: async () => [] }, null, 'http://127.0.0.1:7847/?join=55021'],
+      ['no list (not the host)', { lanUrls: async () => null }, null, 'http://127.0.0.1:7847/?join=55021'],
+      ['a failed request', { lanUrls: async () => Promise.reject(new Error('offline')) }, null, 'http://127.0.0.1:7847/?join=55021'],
+    ];
+    for (const [what, host, address, link] of cases) {
+      const { screens } = setup({}, { screen: 'lobby', netRole: 'host', netCode: '55021' }, host);
+      assert.equal(screens.networkAddress(), null, `${what}: nothing before the answer`);
+      await screens.probeHost();
+      assert.equal(screens.networkAddress(), address, what);
+      assert.equal(screens.joinLink(), link, what);
+    }
+  });
+
+  test('the download row goes only when "/Belvane.exe" turns out to be the page', async () => {
+    const cases: Array<[string, HostAnswers, boolean]> = [
+      ['the program', {}, true],
+      ['the page', { offersProgram: async () => false }, false],
+      ['a failed request', { offersProgram: async () => Promise.reject(new Error('offline')) }, true],
+    ];
+    for (const [what, host, offered] of cases) {
+      const { screens } = setup({}, {}, host);
+      assert.equal(screens.programOffered, true, `${what}: the first paint shows the row`);
+      await screens.probeHost();
+      assert.equal(screens.programOffered, offered, what);
+    }
   });
 });

@@ -4,6 +4,7 @@
 import { defaultHud, type HudState, type Mode, type ShellApi, type ShellInfo, type TouchRecord } from '../shell-api';
 import { browserPanelDeps, DesignerPanel, type PanelDeps } from './designer-panel';
 import { filterJoinCode } from './format';
+import { inviteAddress, joinLinkFor } from './invite';
 import { MutatorCatalog } from './mutators';
 import {
   pauseActions,
@@ -41,8 +42,12 @@ export const StillLookingAfter = 20000; // ms a guest finds no room before the l
 export interface ScreensDeps {
   copyText(text: string): Promise<void>;
   later(ms: number, fn: () => void): void;
-  /** The page's own origin, for join links. */
+  /** The page's own origin, for join links when the host lists no LAN address. */
   origin(): string;
+  /** The host's LAN URLs ("/api/lan"); null when the page's server keeps no such list. */
+  lanUrls(): Promise<string[] | null>;
+  /** Whether "/Belvane.exe" is the Windows program rather than the page (one HEAD request). */
+  offersProgram(): Promise<boolean>;
 }
 
 const browserDeps: ScreensDeps = {
@@ -50,6 +55,19 @@ const browserDeps: ScreensDeps = {
   copyText: async (text) => navigator.clipboard.writeText(text),
   later: (ms, fn) => void setTimeout(fn, ms),
   origin: () => window.location.origin,
+  lanUrls: async () => {
+    try {
+      const body: unknown = await (await fetch('/api/lan')).json();
+      const urls = (body as { urls?: unknown } | null)?.urls;
+      return Array.isArray(urls) ? urls.filter((url): url is string => typeof url === 'string') : null;
+    } catch {
+      return null; // not JSON: a server that answers every path with the page
+    }
+  },
+  offersProgram: async () => {
+    const reply = await fetch('/Belvane.exe', { method: 'HEAD' });
+    return reply.ok && !(reply.headers.get('Content-Type') ?? '').startsWith('text/html');
+  },
 };
 
 export class Screens {
@@ -68,6 +86,10 @@ export class Screens {
   /** A guest has been finding the room for `StillLookingAfter`. */
   stillLooking = false;
   padCount = 0;
+  /** The host's LAN URLs, once asked. */
+  lanUrls: string[] = [];
+  /** The download row shows until "/Belvane.exe" turns out to be the page. */
+  programOffered = true;
   difficulty = 4;
   music = true;
   shake = true;
@@ -152,7 +174,28 @@ export class Screens {
     this.changed();
   }
 
+  /**
+   * Asks the host, once the page shows, where the network reaches it and whether it offers the
+   * Windows program. Neither answer delays anything; a failed request changes nothing.
+   */
+  async probeHost(): Promise<void> {
+    const lan = this.deps.lanUrls().then((urls) => {
+      this.lanUrls = urls ?? [];
+      this.changed();
+    });
+    const program = this.deps.offersProgram().then((offered) => {
+      this.programOffered = offered;
+      this.changed();
+    });
+    await Promise.allSettled([lan, program]);
+  }
+
   // ---- reading ----
+
+  /** The URL that other machines of the network open to play here; null when none is known. */
+  networkAddress(): string | null {
+    return inviteAddress(this.lanUrls);
+  }
 
   /** The shell when it runs; no action is taken before. */
   private get live(): ShellApi | null {
@@ -590,9 +633,10 @@ export class Screens {
     });
   }
 
-  /** The link that opens this page straight into the lobby's room. */
+  /** The link that opens the game straight into the lobby's room, for this host's network. */
   joinLink(): string {
-    return this.hud.netCode ? `${this.deps.origin()}/?join=${this.hud.netCode}` : '';
+    const code = this.hud.netCode;
+    return code ? joinLinkFor(this.networkAddress() ?? this.deps.origin(), code) : '';
   }
 
   copyLink(): void {

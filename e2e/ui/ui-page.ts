@@ -41,7 +41,13 @@ const hook = (page: Page) => page.evaluateHandle(() => window.belvaneUi as UiTes
 
 export async function openUi(
   browser: Browser,
-  options: { viewport?: { width: number; height: number }; reducedMotion?: boolean; touch?: boolean } = {},
+  options: {
+    viewport?: { width: number; height: number };
+    reducedMotion?: boolean;
+    touch?: boolean;
+    /** Runs before the page is opened: routes to stand in for the host, waits for requests. */
+    prepare?: (page: Page) => Promise<void>;
+  } = {},
 ): Promise<UiPage> {
   const context = await browser.newContext({
     viewport: options.viewport ?? { width: 1280, height: 720 },
@@ -65,6 +71,7 @@ export async function openUi(
     window.testPads = [];
     Object.defineProperty(navigator, 'getGamepads', { value: () => window.testPads, configurable: true });
   });
+  await options.prepare?.(page);
   await page.goto(`${origin}/?ui-test`);
   try {
     await page.waitForSelector('#loading.done', { timeout: 30_000 });

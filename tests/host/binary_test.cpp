@@ -1,222 +1,93 @@
-// The real belvane executable over real sockets on its fixed port 7847. Each test starts its own
-// copy with a PATH that holds no browser opener (or a fake one that records its call).
+// The real host programs over real sockets on their fixed port 7847: the Linux executable, and
+// the Windows one (Belvane.exe) under Wine, which answer the same black-box checks. Each test
+// starts its own copies with a PATH that holds no browser opener but a stand-in that records
+// its call: Wine's "start" hands a URL to winebrowser, which calls xdg-open as Linux does.
+#include "host/lan.hpp"
 #include "host/web_root.hpp"
+#include "host_process.hpp"
+#include "wine.hpp"
 
 #include <atomic>
-#include <boost/asio/connect.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <nlohmann/json.hpp>
-#include <poll.h>
+#include <ostream>
+#include <regex>
 #include <set>
-#include <spawn.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace belvane {
 namespace {
 
-namespace net = boost::asio;
-namespace beast = boost::beast;
-namespace http = beast::http;
-namespace fs = std::filesystem;
-using tcp = net::ip::tcp;
-using Response = http::response<http::string_body>;
+using namespace belvane::test;
 using nlohmann::json;
 
-constexpr auto kStartTimeout = std::chrono::seconds(10);
+const std::string kStartLine = " Belvane http://127.0.0.1:7847/";
+const std::string kOpener = "#!/bin/sh\necho \"$@\" >> \"$BELVANE_TEST_MARK\"\n";
 
-// A temporary folder for PATH and marker files, removed at the end.
-struct TempDir {
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "belvane-host-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() { fs::remove_all(path); }
-  fs::path path;
+struct HostKind {
+  const char* name;
+  bool underWine;
 };
-
-// One running copy of the host with its standard error captured.
-class HostProcess {
-public:
-  explicit HostProcess(const fs::path& pathDir, const std::string& markFile = "") {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::vector<std::string> env = {"PATH=" + pathDir.string(), "HOME=/nonexistent"};
-    if (!markFile.empty()) env.push_back("BELVANE_TEST_MARK=" + markFile);
-    std::vector<char*> envp;
-    for (auto& item : env) envp.push_back(item.data());
-    envp.push_back(nullptr);
-    char program[] = BELVANE_BINARY;
-    char* argv[] = {program, nullptr};
-    const int rc = posix_spawn(&pid_, program, &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    errFd_ = pipeFds[0];
-    if (rc != 0) throw std::runtime_error("cannot start " + std::string(program));
-  }
-  ~HostProcess() {
-    stop();
-    close(errFd_);
-  }
-
-  // Reads standard error until a full line arrives or the time is up.
-  std::string readLine(std::chrono::milliseconds timeout = kStartTimeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-      if (const auto nl = err_.find('\n'); nl != std::string::npos) {
-        std::string line = err_.substr(0, nl);
-        err_.erase(0, nl + 1);
-        return line;
-      }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          deadline - std::chrono::steady_clock::now());
-      if (left.count() <= 0 || !readSome(static_cast<int>(left.count()))) return {};
-    }
-  }
-  // Everything written to standard error until the process closes it.
-  std::string readAll() {
-    while (readSome(static_cast<int>(kStartTimeout.count() * 1000))) {
-    }
-    return err_;
-  }
-  // Exit status once the process ends by itself; -1 when it is still running after the wait.
-  int waitExit(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
-  }
-  void stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
-  pid_t pid() const { return pid_; }
-
-private:
-  bool readSome(int timeoutMs) {
-    pollfd fd{errFd_, POLLIN, 0};
-    if (poll(&fd, 1, timeoutMs) <= 0) return false;
-    char buffer[4096];
-    const ssize_t n = read(errFd_, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    err_.append(buffer, static_cast<std::size_t>(n));
-    return true;
-  }
-
-  pid_t pid_ = -1;
-  int errFd_ = -1;
-  std::string err_;
-};
-
-// A keep-alive client connection to the host.
-class Client {
-public:
-  Client() : socket_(ioc_) {
-    tcp::resolver resolver(ioc_);
-    net::connect(socket_, resolver.resolve("127.0.0.1", "7847"));
-  }
-  Response send(const std::string& method, const std::string& target, const std::string& body = "",
-                const std::vector<std::pair<std::string, std::string>>& headers = {}) {
-    http::request<http::string_body> request;
-    request.method_string(method);
-    request.target(target);
-    request.version(11);
-    request.set(http::field::host, "127.0.0.1:7847");
-    for (const auto& [name, value] : headers) request.set(name, value);
-    if (!body.empty() || method == "POST") {
-      request.body() = body;
-      request.prepare_payload();
-    }
-    http::write(socket_, request);
-    http::response_parser<http::string_body> parser;
-    parser.body_limit(64 * 1024 * 1024);
-    parser.skip(method == "HEAD");
-    http::read(socket_, buffer_, parser);
-    return parser.release();
-  }
-
-private:
-  net::io_context ioc_;
-  tcp::socket socket_;
-  beast::flat_buffer buffer_;
-};
-
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+void PrintTo(const HostKind& kind, std::ostream* out) {
+  *out << kind.name;
 }
 
-// Children of pid that are zombies.
-int zombieChildren(pid_t pid) {
-  int count = 0;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 2));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    if (parent == pid && state == 'Z') ++count;
-  }
-  return count;
-}
-
-class HostBinary : public ::testing::Test {
+class HostBinary : public ::testing::TestWithParam<HostKind> {
 protected:
   void SetUp() override {
-    host_ = std::make_unique<HostProcess>(dir_.path);
-    startLine_ = host_->readLine();
-    ASSERT_NE(startLine_, "") << "the host did not start";
+    if (GetParam().underWine) {
+      wine_ = findWine64();
+      if (wine_.empty()) GTEST_SKIP() << "wine64 is not installed: the Windows host is not run";
+      const std::string why = ensureWinePrefix(wine_, BELVANE_WINE_PREFIX);
+      ASSERT_EQ(why, "");
+    }
+    writeScript(dir_.path / "xdg-open", kOpener);
+    ASSERT_TRUE(waitForFreePort()) << "port 7847 stayed taken";
   }
-  void TearDown() override { host_.reset(); }
+
+  HostCommand command(const std::string& wineDebug = "-all") const {
+    HostCommand command = GetParam().underWine
+                              ? wineHost(wine_, BELVANE_WINDOWS_EXE, BELVANE_WINE_PREFIX, wineDebug)
+                              : HostCommand{{BELVANE_BINARY}, {}};
+    command.env.push_back("BELVANE_TEST_MARK=" + mark().string());
+    return command;
+  }
+  fs::path mark() const { return dir_.path / "opened"; }
+
+  // A copy that has logged its start-up line.
+  std::unique_ptr<HostProcess> start(const std::string& wineDebug = "-all") {
+    auto host = std::make_unique<HostProcess>(command(wineDebug), dir_.path);
+    startLine_ = host->readLine(kStartLine);
+    EXPECT_NE(startLine_, "") << "the host did not start";
+    // Standard error is a text stream: on Windows its lines end in CR LF.
+    if (GetParam().underWine && startLine_.ends_with('\r')) startLine_.pop_back();
+    return host;
+  }
+
+  // The web root the program embeds: the Windows build's lacks Belvane.exe.
+  std::string pack() const {
+    return readFile(GetParam().underWine ? BELVANE_WEB_BASE_PACK_FILE : BELVANE_WEB_PACK_FILE);
+  }
 
   TempDir dir_;
-  std::unique_ptr<HostProcess> host_;
+  std::string wine_;
   std::string startLine_;
 };
 
-TEST_F(HostBinary, LogsStartLineAndServesTheSite) {
+TEST_P(HostBinary, LogsStartLineAndServesTheSite) {
+  const auto host = start();
   // "YYYY/MM/DD HH:MM:SS Belvane http://127.0.0.1:7847/"
-  ASSERT_EQ(startLine_.size(), 19u + 31u) << startLine_;
-  EXPECT_EQ(startLine_.substr(19), " Belvane http://127.0.0.1:7847/");
+  ASSERT_EQ(startLine_.size(), 19u + kStartLine.size()) << startLine_;
+  EXPECT_EQ(startLine_.substr(19), kStartLine);
   EXPECT_EQ(startLine_[4], '/');
   EXPECT_EQ(startLine_[13], ':');
 
-  // The page the executable embeds: index.html of the pack it was built with.
-  const std::string pack = readFile(BELVANE_WEB_PACK_FILE);
-  const std::string page(WebRoot::mount(pack).file("index.html"));
+  const std::string packed = pack();
+  const WebRoot root = WebRoot::mount(packed);
+  const std::string page(root.file("index.html"));
   Client client; // one kept-alive connection for all of these
   const struct {
     const char* method;
@@ -249,15 +120,52 @@ TEST_F(HostBinary, LogsStartLineAndServesTheSite) {
   EXPECT_EQ(part.body(), page.substr(0, 15));
   EXPECT_EQ(client.send("GET", "/", "", {{"Range", "bytes=999999-"}}).result_int(), 416u);
 
+  // An asset with its type and length (a host-only build embeds web/ as it stands).
+  const std::string asset = root.lookup("sprites/p1-run.png") == WebRoot::Kind::File
+                                ? "sprites/p1-run.png"
+                                : "styles.css";
+  const Response image = client.send("GET", "/" + asset);
+  EXPECT_EQ(image.result_int(), 200u);
+  EXPECT_EQ(image[http::field::content_type],
+            asset.ends_with(".png") ? "image/png" : "text/css; charset=utf-8");
+  EXPECT_EQ(image[http::field::content_length], std::to_string(root.file(asset).size()));
+  EXPECT_EQ(image.body(), root.file(asset));
+
+  // The Linux host offers the Windows program; the Windows host, which cannot hold itself,
+  // answers with the page, which tells the menu to hide its download row.
+  const Response program = client.send("HEAD", "/Belvane.exe");
+  EXPECT_EQ(program.result_int(), 200u);
+  if (GetParam().underWine) {
+    EXPECT_EQ(program[http::field::content_type], "text/html; charset=utf-8");
+    EXPECT_EQ(program.count(http::field::content_disposition), 0u);
+  } else {
+    EXPECT_EQ(program[http::field::content_type], "application/vnd.microsoft.portable-executable");
+    EXPECT_EQ(program[http::field::content_disposition], "attachment; filename=\"Belvane.exe\"");
+    EXPECT_EQ(program[http::field::content_length],
+              std::to_string(fs::file_size(BELVANE_WINDOWS_EXE)));
+  }
+
+  // The machine's LAN addresses, as this process lists them itself.
   const Response lan = client.send("POST", "/api/lan", "x");
   EXPECT_EQ(lan.result_int(), 200u);
   EXPECT_EQ(lan[http::field::content_type], "application/json");
+  EXPECT_EQ(lan.body().back(), '\n');
   const json urls = json::parse(lan.body());
   ASSERT_TRUE(urls["urls"].is_array());
-  EXPECT_EQ(lan.body().back(), '\n');
+  std::multiset<std::string> listed;
+  for (const auto& url : urls["urls"]) {
+    ASSERT_TRUE(url.is_string());
+    EXPECT_TRUE(
+        std::regex_match(url.get<std::string>(), std::regex(R"(http://\d+\.\d+\.\d+\.\d+:7847)")))
+        << url;
+    listed.insert(url.get<std::string>());
+  }
+  const auto here = lanURLs(listInterfaces(), "7847");
+  EXPECT_EQ(listed, std::multiset<std::string>(here.begin(), here.end()));
 }
 
-TEST_F(HostBinary, HubOverHttp) {
+TEST_P(HostBinary, HubOverHttp) {
+  const auto host = start();
   Client a;
   Client b;
   EXPECT_EQ(a.send("GET", "/api/rtc?room=bv12345&peer=a&name=Ann").result_int(), 200u);
@@ -304,7 +212,75 @@ TEST_F(HostBinary, HubOverHttp) {
   EXPECT_EQ(head.body(), "");
 }
 
-TEST_F(HostBinary, OversizedBodyIsRefusedAndServingGoesOn) {
+TEST_P(HostBinary, SecondCopyExitsWithStatusOneAndOpensNoBrowser) {
+  // Under Wine the first copy traces process creation: the browser launch must be the command
+  // interpreter's "start" with an empty title, found as Windows' own cmd.exe.
+  const auto first = start(GetParam().underWine ? "-all,+process" : "-all");
+  ASSERT_NE(startLine_, "");
+  if (GetParam().underWine) {
+    const std::string created = first->readLine(R"(image L"C:\\windows\\system32\\cmd.exe")");
+    EXPECT_NE(created.find(R"(cmdline L"cmd /c start \"\" http://127.0.0.1:7847/")"),
+              std::string::npos)
+        << "no cmd.exe started by the host: " << created;
+  }
+
+  HostProcess second(command(), dir_.path);
+  EXPECT_EQ(second.waitExit(std::chrono::seconds(60)), 1);
+  const std::string err = second.readAll();
+  EXPECT_EQ(err.find("Belvane http"), std::string::npos) << err;
+  EXPECT_NE(err.find("listen tcp 0.0.0.0:7847: bind: "), std::string::npos) << err;
+
+  // The first copy opened the browser once.
+  std::string opened;
+  for (int i = 0; i < 300 && opened.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    opened = readFile(mark());
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(readFile(mark()), "http://127.0.0.1:7847/\n");
+  EXPECT_EQ(first->waitExit(std::chrono::milliseconds(100)), -1); // still serving
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, HostBinary,
+                         ::testing::Values(HostKind{"Linux", false},
+                                           HostKind{"WindowsUnderWine", true}),
+                         [](const auto& instance) { return std::string(instance.param.name); });
+
+// Checks that only the Linux host takes: limits, load and process hygiene.
+class LinuxHostBinary : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(waitForFreePort()) << "port 7847 stayed taken";
+    writeScript(dir_.path / "xdg-open", kOpener);
+    host_ = std::make_unique<HostProcess>(
+        HostCommand{{BELVANE_BINARY}, {"BELVANE_TEST_MARK=" + (dir_.path / "opened").string()}},
+        dir_.path);
+    ASSERT_NE(host_->readLine(kStartLine), "") << "the host did not start";
+  }
+
+  TempDir dir_;
+  std::unique_ptr<HostProcess> host_;
+};
+
+// Children of pid that are zombies.
+int zombieChildren(pid_t pid) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == pid && state == 'Z') ++count;
+  }
+  return count;
+}
+
+TEST_F(LinuxHostBinary, OversizedBodyIsRefusedAndServingGoesOn) {
   {
     Client client;
     const std::string huge =
@@ -319,7 +295,7 @@ TEST_F(HostBinary, OversizedBodyIsRefusedAndServingGoesOn) {
   EXPECT_NE(polled.find(R"("payload":")" + std::string(60 * 1024, 'x') + "\"}"), std::string::npos);
 }
 
-TEST_F(HostBinary, ConcurrentClientsLoseAndRepeatNoIds) {
+TEST_F(LinuxHostBinary, ConcurrentClientsLoseAndRepeatNoIds) {
   constexpr int kPosters = 8;
   constexpr int kPosts = 25; // per poster and kind: 100 per room stays under the trim caps
   std::atomic<int> failures{0};
@@ -390,33 +366,15 @@ TEST_F(HostBinary, ConcurrentClientsLoseAndRepeatNoIds) {
   }
 }
 
-TEST(HostBinarySecondCopy, ExitsWithStatusOneAndOpensNoBrowser) {
-  TempDir dir;
-  const fs::path mark = dir.path / "opened";
-  {
-    std::ofstream opener(dir.path / "xdg-open");
-    opener << "#!/bin/sh\necho \"$@\" >> \"$BELVANE_TEST_MARK\"\n";
-  }
-  fs::permissions(dir.path / "xdg-open", fs::perms::owner_all);
-
-  HostProcess first(dir.path, mark.string());
-  ASSERT_NE(first.readLine(), "");
-  HostProcess second(dir.path, mark.string());
-  EXPECT_EQ(second.waitExit(std::chrono::seconds(10)), 1);
-  const std::string err = second.readAll();
-  EXPECT_EQ(err.find("Belvane http"), std::string::npos) << err;
-  EXPECT_NE(err.find("Address already in use"), std::string::npos) << err;
-
-  // The first copy opened the browser once, and reaped the opener.
+TEST_F(LinuxHostBinary, ReapsTheBrowserOpener) {
   std::string opened;
   for (int i = 0; i < 100 && opened.empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    opened = readFile(mark);
+    opened = readFile(dir_.path / "opened");
   }
+  EXPECT_EQ(opened, "http://127.0.0.1:7847/\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(readFile(mark), "http://127.0.0.1:7847/\n");
-  EXPECT_EQ(zombieChildren(first.pid()), 0);
-  EXPECT_EQ(first.waitExit(std::chrono::milliseconds(100)), -1); // still serving
+  EXPECT_EQ(zombieChildren(host_->pid()), 0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 
 namespace belvane {
 namespace {
@@ -39,6 +40,8 @@ protected:
       {"blob.bin", kHundred},
       {"NOTICE", "n"},
       {"__norvik/install/styles.css", "x"},
+      {"Belvane.exe", "MZ" + kHundred},
+      {"tools/Odd name.EXE", "MZ"},
   });
   const WebRoot root = WebRoot::mount(pack);
   Hub hub;
@@ -116,17 +119,47 @@ TEST_F(StaticRoute, ContentTypesAndHeaders) {
       {"/sprites/p1-run.png", "image/png"},
       {"/sfx/kill.wav", "audio/wav"},
       {"/NOTICE", "application/octet-stream"},
+      {"/Belvane.exe", "application/vnd.microsoft.portable-executable"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
     const HttpReply reply = request("GET", c.target);
     EXPECT_EQ(reply.status, 200u);
     EXPECT_EQ(reply.header("Content-Type"), c.type);
+    if (std::string_view(c.target) != "/Belvane.exe") {
+      EXPECT_EQ(reply.header("Content-Disposition"), "");
+    }
     EXPECT_EQ(reply.header("Last-Modified"), "");
     EXPECT_EQ(reply.header("ETag"), "");
     EXPECT_EQ(reply.header("Cache-Control"), "");
     EXPECT_FALSE(reply.headOnly);
   }
+}
+
+TEST_F(StaticRoute, ProgramsAreDownloadsUnderTheirOwnName) {
+  const struct {
+    const char* method;
+    const char* target;
+    const char* range;
+    unsigned status;
+    const char* disposition;
+  } cases[] = {
+      {"GET", "/Belvane.exe", "", 200, "attachment; filename=\"Belvane.exe\""},
+      {"HEAD", "/Belvane.exe", "", 200, "attachment; filename=\"Belvane.exe\""},
+      {"GET", "/Belvane.exe", "bytes=0-1", 206, "attachment; filename=\"Belvane.exe\""},
+      // A name that would need quoting goes without one rather than with a broken one.
+      {"GET", "/tools/Odd%20name.EXE", "", 200, "attachment"},
+      // The page answers for a program the web root does not hold.
+      {"HEAD", "/Other.exe", "", 200, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.method) + " " + c.target + " " + c.range);
+    const HttpReply reply = request(c.method, c.target, c.range);
+    EXPECT_EQ(reply.status, c.status);
+    EXPECT_EQ(reply.header("Content-Disposition"), c.disposition);
+  }
+  EXPECT_EQ(request("GET", "/Belvane.exe", "bytes=0-1").content(), "MZ");
+  EXPECT_EQ(request("HEAD", "/Other.exe").header("Content-Type"), "text/html; charset=utf-8");
 }
 
 TEST_F(StaticRoute, HeadKeepsStatusAndHeaders) {

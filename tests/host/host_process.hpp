@@ -1,0 +1,217 @@
+// Running a real host program for the black-box tests: a temporary folder for PATH and marker
+// files, the program started with its standard error captured, and a keep-alive HTTP client.
+// The program is a command line, so the same tests drive the Linux host and the Windows host
+// under Wine.
+#pragma once
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace belvane::test {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace fs = std::filesystem;
+using tcp = net::ip::tcp;
+using Response = http::response<http::string_body>;
+
+// A temporary folder, removed at the end.
+struct TempDir {
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "belvane-host-XXXXXX").string();
+    path = mkdtemp(pattern.data());
+  }
+  ~TempDir() { fs::remove_all(path); }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  fs::path path;
+};
+
+inline std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+// Writes an executable shell script.
+inline void writeScript(const fs::path& path, const std::string& text) {
+  {
+    std::ofstream out(path);
+    out << text;
+  }
+  fs::permissions(path, fs::perms::owner_all);
+}
+
+// How to start one kind of host: the command line and the environment besides PATH.
+struct HostCommand {
+  std::vector<std::string> argv;
+  std::vector<std::string> env;
+  std::chrono::milliseconds startTimeout{10'000}; // until the start-up line
+};
+
+// One running copy of a host with its standard error captured. PATH is pathDir alone, so the
+// only browser opener it can find is one that a test put there.
+class HostProcess {
+public:
+  HostProcess(const HostCommand& command, const fs::path& pathDir)
+      : timeout_(command.startTimeout) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    std::vector<std::string> env = {"PATH=" + pathDir.string(), "HOME=/nonexistent"};
+    env.insert(env.end(), command.env.begin(), command.env.end());
+    std::vector<char*> envp;
+    for (auto& item : env) envp.push_back(item.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = command.argv;
+    std::vector<char*> argv;
+    for (auto& item : args) argv.push_back(item.data());
+    argv.push_back(nullptr);
+    const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    errFd_ = pipeFds[0];
+    if (rc != 0) throw std::runtime_error("cannot start " + args[0]);
+  }
+  ~HostProcess() {
+    stop();
+    close(errFd_);
+  }
+  HostProcess(const HostProcess&) = delete;
+  HostProcess& operator=(const HostProcess&) = delete;
+
+  // Reads standard error until a full line holding `part` arrives (any line when empty) and
+  // returns it; empty when the time is up or the stream ends first.
+  std::string readLine(const std::string& part = "") {
+    const auto deadline = std::chrono::steady_clock::now() + timeout_;
+    for (;;) {
+      for (auto nl = err_.find('\n', scanned_); nl != std::string::npos;
+           nl = err_.find('\n', scanned_)) {
+        std::string line = err_.substr(scanned_, nl - scanned_);
+        scanned_ = nl + 1;
+        if (line.find(part) != std::string::npos) return line;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || !readSome(static_cast<int>(left.count()))) return {};
+    }
+  }
+  // Everything written to standard error until the process closes it.
+  std::string readAll() {
+    while (readSome(static_cast<int>(timeout_.count()))) {
+    }
+    return err_;
+  }
+  // Exit status once the process ends by itself; -1 when it is still running after the wait.
+  int waitExit(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+  void stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+  pid_t pid() const { return pid_; }
+
+private:
+  bool readSome(int timeoutMs) {
+    pollfd fd{errFd_, POLLIN, 0};
+    if (poll(&fd, 1, timeoutMs) <= 0) return false;
+    char buffer[4096];
+    const ssize_t n = read(errFd_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    err_.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  std::chrono::milliseconds timeout_;
+  pid_t pid_ = -1;
+  int errFd_ = -1;
+  std::string err_;
+  std::size_t scanned_ = 0; // err_ up to here has been handed out by readLine
+};
+
+// True once nothing listens on 127.0.0.1:7847. Browser tests of another run may hold the port
+// for a while; a test that starts a host waits its turn instead of failing.
+inline bool waitForFreePort(std::chrono::seconds patience = std::chrono::seconds(240)) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  for (;;) {
+    net::io_context ioc;
+    tcp::socket socket(ioc);
+    beast::error_code ec;
+    socket.connect({net::ip::make_address("127.0.0.1"), 7847}, ec);
+    if (ec) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+}
+
+// A keep-alive client connection to the host.
+class Client {
+public:
+  Client() : socket_(ioc_) {
+    tcp::resolver resolver(ioc_);
+    net::connect(socket_, resolver.resolve("127.0.0.1", "7847"));
+  }
+  Response send(const std::string& method, const std::string& target, const std::string& body = "",
+                const std::vector<std::pair<std::string, std::string>>& headers = {}) {
+    http::request<http::string_body> request;
+    request.method_string(method);
+    request.target(target);
+    request.version(11);
+    request.set(http::field::host, "127.0.0.1:7847");
+    for (const auto& [name, value] : headers) request.set(name, value);
+    if (!body.empty() || method == "POST") {
+      request.body() = body;
+      request.prepare_payload();
+    }
+    http::write(socket_, request);
+    http::response_parser<http::string_body> parser;
+    parser.body_limit(64 * 1024 * 1024);
+    parser.skip(method == "HEAD");
+    http::read(socket_, buffer_, parser);
+    return parser.release();
+  }
+
+private:
+  net::io_context ioc_;
+  tcp::socket socket_;
+  beast::flat_buffer buffer_;
+};
+
+} // namespace belvane::test
