@@ -31,17 +31,18 @@ function Invitation(props: { screens: Screens }): JSX.Element {
       <QrCode class="invite-qr" text={link} label="QR code of the join link" />
       <div class="invite-text">
         <p class="kicker">Same Wi-Fi? Scan to join</p>
-        <div class="lobby-link-row">
-          <span class="lobby-link">
-            {/* Wraps, where it must, before the room's part. */}
-            {link.slice(0, link.indexOf('/?'))}
-            <wbr />
-            {link.slice(link.indexOf('/?'))}
-          </span>
-          <button type="button" class="icon-button" aria-label="Copy join link" onClick={() => s.copyLink()}>
-            {s.linkCopied ? <CheckIcon /> : <CopyIcon />}
-          </button>
-        </div>
+        <p class="invite-hint">A phone on this network opens the game straight into this room.</p>
+      </div>
+      <div class="lobby-link-row">
+        <span class="lobby-link">
+          {/* Wraps, where it must, before the room's part. */}
+          {link.slice(0, link.indexOf('/?'))}
+          <wbr />
+          {link.slice(link.indexOf('/?'))}
+        </span>
+        <button type="button" class="icon-button" aria-label="Copy join link" onClick={() => s.copyLink()}>
+          {s.linkCopied ? <CheckIcon /> : <CopyIcon />}
+        </button>
       </div>
     </section>
   );

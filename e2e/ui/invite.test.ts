@@ -136,6 +136,26 @@ test('the invitation card shows the code and a QR code that reads as the join li
   await ui.close();
 });
 
+test('on a phone (390 × 844) the invitation fits its card and its QR code still reads', async () => {
+  const ui = await openUi(session.browser, { viewport: { width: 390, height: 844 }, touch: true });
+  await ui.fake();
+  await ui.feed({ screen: 'lobby', netRole: 'host', netStatus: 'waiting', netCode: '30417', lobbySeats: [{ slot: 0, filled: true, you: true }] });
+  const card = ui.page.locator('[role="dialog"][aria-label="Lobby"] .invite');
+  await card.waitFor();
+  await ui.page.waitForTimeout(400); // the dialog's entrance
+  const box = await card.boundingBox();
+  assert.ok(box);
+  for (const part of ['.lobby-code', '.lobby-code-row .icon-button', '.invite-qr', '.kicker', '.lobby-link', '.lobby-link-row .icon-button']) {
+    const inner = await card.locator(part).boundingBox();
+    assert.ok(inner, part);
+    assert.ok(inner.x >= box.x && inner.x + inner.width <= box.x + box.width, `${part} inside the card across`);
+    assert.ok(inner.y >= box.y && inner.y + inner.height <= box.y + box.height, `${part} inside the card down`);
+  }
+  assert.ok(box.y + box.height <= 844, 'the card is on the screen');
+  assert.match((await scanQr(ui.page, card.locator('.invite-qr'))) ?? '', /\/\?join=30417$/);
+  await ui.close();
+});
+
 test('opening the scanned link joins the room', async () => {
   const hostPage = await openGamePage(session.browser, '/?ice=none');
   const code = await host(hostPage);
