@@ -6,15 +6,19 @@ import { gamepadPolling } from './ui/gamepad';
 import { listenKeys } from './ui/keyboard';
 import { mountScreens } from './ui/mount';
 import { Screens } from './ui/screens';
-import { TestHook, wantsTestHook } from './ui/test-hook';
+import { TestHook, wantsScreensAlone, wantsTestHook } from './ui/test-hook';
 
 const screens = new Screens();
 const hook = wantsTestHook() ? new TestHook(screens) : null;
 hook?.publish();
 
-const gameModule = import('./game');
+const gameModule = hook && wantsScreensAlone() ? null : import('./game');
 
 async function start(): Promise<void> {
+  if (!gameModule) {
+    screens.markReady();
+    return;
+  }
   try {
     const game = await gameModule;
     const shell = await game.startGame({
@@ -42,7 +46,7 @@ async function start(): Promise<void> {
 void start();
 
 // Mounting renders every screen once: let the game's loads start first.
-void gameModule.finally(() => {
+void (gameModule ?? Promise.resolve()).finally(() => {
   const root = document.getElementById('screens');
   if (root) mountScreens(root, screens);
   listenKeys(screens);

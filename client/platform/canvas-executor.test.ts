@@ -1,8 +1,10 @@
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
 import { cssColor, execute, Op, type DrawContext } from './canvas-executor';
 import { FilteredPictures } from './filtered-pictures';
+import { LayerCache } from './layer-cache';
 
 /** A context that records every call and property write as text. */
 function recorder(): { ctx: DrawContext; log: string[] } {
@@ -183,4 +185,29 @@ test('without a surface for copies the filter goes on the context for the draw',
     'drawImage([object Object],0,0,9,9)',
     'filter=none',
   ]);
+});
+
+test("the page's opcodes are the core's, in the same order", () => {
+  const header = readFileSync('game/render/display_list.hpp', 'utf8');
+  const body = /enum class Op : std::uint8_t \{([\s\S]*?)\};/.exec(header)?.[1] ?? '';
+  const core = [...body.matchAll(/^\s*(\w+),/gm)].map((match) => match[1]);
+  const page = Object.keys(Op).filter((key) => Number.isNaN(Number(key)));
+  assert.ok(core.length > 30, 'the core list was read');
+  assert.deepEqual(page, core);
+});
+
+// The core's side of this fixture is tests/render/every_opcode_test.cpp: the list it writes with
+// every opcode once. Replayed here, its operands must land in the right canvas calls.
+test("the core's list of every opcode replays into the fixture's canvas calls", () => {
+  const fixture = JSON.parse(readFileSync('tests/render/every_opcode.json', 'utf8')) as {
+    strings: string[];
+    list: number[][];
+    calls: string[];
+  };
+  const { ctx, log } = recorder();
+  const noSurfaces = new LayerCache<DrawContext>(() => null);
+  execute(ctx, new Float32Array(fixture.list.flat()), fixture.strings, [sheet, null], new FilteredPictures(() => null), noSurfaces);
+  const used = new Set(fixture.list.map((command) => command[0]));
+  assert.equal(used.size, Object.keys(Op).length / 2, 'every opcode is in the fixture');
+  assert.deepEqual(log, fixture.calls);
 });

@@ -1,5 +1,4 @@
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 
 import { execute, Op, type DrawContext } from './canvas-executor';
@@ -152,13 +151,4 @@ test('the executor skips a kept layer and runs its commands in place when none c
   assert.deepEqual(calls(inner as never), ['setTransform(1,0,0,1,0,0)', 'fillRect(1,2,3,4)']);
   const blit = ['save()', 'setTransform(1,0,0,1,0,0)', 'drawImage(S,0,0)', 'restore()'];
   assert.deepEqual(calls(screen as never), [...blit, 'fill()', 'stroke()', ...blit, 'fill()', 'stroke()']);
-});
-
-test("the page's opcodes are the core's, in the same order", () => {
-  const header = readFileSync('game/render/display_list.hpp', 'utf8');
-  const body = /enum class Op : std::uint8_t \{([\s\S]*?)\};/.exec(header)?.[1] ?? '';
-  const core = [...body.matchAll(/^\s*(\w+),/gm)].map((match) => match[1]);
-  const page = Object.keys(Op).filter((key) => Number.isNaN(Number(key)));
-  assert.ok(core.length > 30, 'the core list was read');
-  assert.deepEqual(page, core);
 });

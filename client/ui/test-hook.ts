@@ -1,6 +1,7 @@
 // The test hook `window.belvaneUi`, published only on pages opened with "?ui-test": it shows
 // given HUD states, can stand a recording fake in for the shell, and lists the shell calls the
-// screens made. Separate from the shell's own automation object.
+// screens made. Separate from the shell's own automation object. With "?ui-test=screens" the
+// page does not load the game at all, for tests of the screens against the fake.
 import type { DesignerApi, DesignerState, HudState, MapChoice, Mode, ShellApi, ShellInfo } from '../shell-api';
 import { firstPaintMarkup } from './mount';
 import type { Screens } from './screens';
@@ -85,6 +86,12 @@ function fakeDesigner(): DesignerApi {
 
 export function wantsTestHook(): boolean {
   return new URLSearchParams(window.location.search).has('ui-test');
+}
+
+/** "?ui-test=screens": the screens alone, for tests that stand the fake in for the shell; the
+ * game does not load. */
+export function wantsScreensAlone(): boolean {
+  return new URLSearchParams(window.location.search).get('ui-test') === 'screens';
 }
 
 function fakeShell(setup: FakeShellSetup): ShellApi {

@@ -21,9 +21,12 @@ before(async () => {
   await labSource();
 });
 
-/** The served page with the lab injected and recording. `sample` replaces the kill sample. */
+// The synthesiser needs the host's origin (for the kill sample) but not the game.
+const screensAlone = '/?ui-test=screens';
+
+/** A served page with the lab injected and recording. `sample` replaces the kill sample. */
 async function openLab(sample?: Buffer | 'missing'): Promise<{ page: Page; errors: string[]; close(): Promise<void> }> {
-  const { context, page, errors } = await openGame(session.browser);
+  const { context, page, errors } = await openGame(session.browser, undefined, screensAlone);
   if (sample) {
     await page.route('**/sfx/kill.wav', (route) =>
       sample === 'missing'
@@ -240,7 +243,7 @@ test('sounds made by a synthesiser the lab did not make are recorded from the fi
   const context = await session.browser.newContext();
   const page = await context.newPage();
   await recordPageAudio(page);
-  await page.goto(`${origin}/`);
+  await page.goto(`${origin}${screensAlone}`);
   await page.evaluate(() => {
     const Synth = window.audioLab.synth().constructor as new () => ReturnType<AudioLab['synth']>;
     const own = new Synth();

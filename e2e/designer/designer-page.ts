@@ -3,9 +3,9 @@
 import type { Page } from 'playwright-core';
 
 import type { DesignerState } from '../../client/shell-api';
-import { frames } from '../game/game-page';
+import { frames, waitForScreen } from '../game/game-page';
 
-export { frames };
+export { frames, waitForScreen };
 
 /** Waits until the shell runs and the loading screen has left. */
 export async function waitForGame(page: Page): Promise<void> {
@@ -19,10 +19,6 @@ export function designerState(page: Page): Promise<DesignerState> {
 
 export function screen(page: Page): Promise<string> {
   return page.evaluate(() => window.belvane!.dump().screen);
-}
-
-export async function waitForScreen(page: Page, name: string): Promise<void> {
-  await page.waitForFunction((n) => window.belvane!.dump().screen === n, name);
 }
 
 /** Opens the designer from the main menu, as a player does. */

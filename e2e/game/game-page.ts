@@ -1,7 +1,7 @@
 // Drives the real game page through its automation object (`window.belvane`).
 import type { Page } from 'playwright-core';
 
-import type { DesignerApi } from '../../client/shell-api';
+import type { HudState, ShellApi } from '../../client/shell-api';
 
 export interface DumpPlayer {
   slot: number;
@@ -32,16 +32,18 @@ type Automation = {
   dump(): Dump;
   setKeys(codes: string[]): void;
   setPos(x: number, y: number): void;
+  getX(): number;
   getY(): number;
   die(): void;
+  frag(): void;
   test: {
     play(mode: string, mapId?: string): void;
-    hud(): { difficulty: number; screen: string; floor: number; mode: string; floorName: string };
+    hud(): HudState;
     timings(): { core: number[]; draw: number[]; commands: number };
     sprites(): boolean[];
     readyAt: number;
     audio(): { killRaw: ArrayBuffer | null };
-    shell(): { setDifficulty(n: number): void; setKillGoal(n: number): void; designer: DesignerApi };
+    shell(): ShellApi;
   };
 };
 
@@ -54,6 +56,38 @@ declare global {
 /** Waits until the shell runs (the automation object exists). */
 export async function waitForGame(page: Page): Promise<void> {
   await page.waitForFunction(() => window.belvane !== undefined, undefined, { timeout: 30_000 });
+}
+
+export async function waitForScreen(page: Page, name: string): Promise<void> {
+  await page.waitForFunction((n) => window.belvane!.dump().screen === n, name);
+}
+
+export function hud(page: Page): Promise<HudState> {
+  return page.evaluate(() => window.belvane!.test.hud());
+}
+
+/**
+ * Waits until a newly placed local archer can act and rests: past its spawn delay (0.4 s, at
+ * least one step per frame makes 30 frames enough) and at the same height over five frames.
+ */
+export async function settle(page: Page): Promise<void> {
+  await page.evaluate(
+    () =>
+      new Promise<void>((done) => {
+        let last = Number.NaN;
+        let still = 0;
+        let seen = 0;
+        const next = (): void => {
+          const y = window.belvane!.getY();
+          still = y === last ? still + 1 : 0;
+          last = y;
+          seen += 1;
+          if (seen >= 30 && still >= 5) done();
+          else requestAnimationFrame(next);
+        };
+        requestAnimationFrame(next);
+      }),
+  );
 }
 
 export function dump(page: Page): Promise<Dump> {

@@ -1,134 +1,232 @@
-// The game in the browser: pictures load, matches start, keys and pads drive the archer, a
-// hidden page pauses, and progress survives a reload.
+// The game in the browser: pictures load and the canvas shows what the core draws, matches
+// start, keys and pads drive the archer, Escape pauses and the pause dialog resumes, a kill
+// shows its splash, a hidden page pauses, and progress survives a reload into "Continue".
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
-import { before, describe, test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
 
-import { hostAndBrowser, openGame } from '../harness';
-import { dump, frames, play, setKeys, waitForGame, watch } from './game-page';
+import type { Page } from 'playwright-core';
+
+import { defaultHud } from '../../client/shell-api';
+import { hostAndBrowser, openGame, origin, type OpenPage } from '../harness';
+import { holdPadButtons, installSimulatedPads, plugPad, setPadAxes } from '../simulated-pads';
+import { dump, frames, hud, play, settle, setKeys, waitForGame, waitForScreen, watch } from './game-page';
 
 const session = hostAndBrowser();
-const shotDir = 'build/screenshots';
 
-before(() => {
-  mkdirSync(shotDir, { recursive: true });
+/** Mean difference per channel between two equally long runs of RGBA pixels. */
+function difference(a: number[], b: number[]): number {
+  let sum = 0;
+  for (let i = 0; i < a.length; i++) sum += Math.abs((a[i] ?? 0) - (b[i] ?? 0));
+  return sum / a.length;
+}
+
+/** The canvas's pixels in a square of `size` pixels centred on an arena point, as the view
+ * maps arena units to the canvas (letterboxed, device ratio 1). */
+function arenaPatch(page: Page, x: number, y: number, size = 9): Promise<number[]> {
+  return page.evaluate(
+    ([ax, ay, n]) => {
+      const canvas = document.getElementById('game') as HTMLCanvasElement;
+      const scale = Math.min(canvas.width / 960, canvas.height / 540);
+      const px = (canvas.width - 960 * scale) / 2 + ax! * scale;
+      const py = (canvas.height - 540 * scale) / 2 + ay! * scale;
+      const data = canvas.getContext('2d')!.getImageData(Math.round(px - n! / 2), Math.round(py - n! / 2), n!, n!);
+      return [...data.data];
+    },
+    [x, y, size] as const,
+  );
+}
+
+test('all 23 pictures and the kill sample load and the title backdrop draws', async () => {
+  const { page, context, errors } = await openGame(session.browser);
+  await waitForGame(page);
+  const sampleBytes = await page.evaluate(() => window.belvane!.test.audio().killRaw?.byteLength ?? 0);
+  assert.equal(sampleBytes, 31358);
+  const loaded = await page.evaluate(() => window.belvane!.test.sprites());
+  assert.deepEqual(loaded, new Array(23).fill(true));
+  assert.equal((await dump(page)).screen, 'menu');
+  await frames(page, 2);
+  // The backdrop is a picture, not the page colour the canvas is cleared to.
+  const colours = await page.evaluate(() => {
+    const canvas = document.getElementById('game') as HTMLCanvasElement;
+    const data = canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height).data;
+    const seen = new Set<number>();
+    for (let i = 0; i < data.length; i += 4 * 97) seen.add((data[i]! << 16) | (data[i + 1]! << 8) | data[i + 2]!);
+    return seen.size;
+  });
+  assert.ok(colours > 200, `the title shows ${colours} colours`);
+  assert.deepEqual(errors, []);
+  await context.close();
 });
 
-describe('loading', () => {
-  test('all 23 pictures and the kill sample load and the title backdrop draws', async () => {
-    const { page, context, errors } = await openGame(session.browser);
-    await waitForGame(page);
-    const sampleBytes = await page.evaluate(() => window.belvane!.test.audio().killRaw?.byteLength ?? 0);
-    assert.equal(sampleBytes, 31358);
-    const loaded = await page.evaluate(() => window.belvane!.test.sprites());
-    assert.deepEqual(loaded, new Array(23).fill(true));
-    assert.equal((await dump(page)).screen, 'menu');
-    await frames(page, 5);
-    await page.screenshot({ path: `${shotDir}/title.png` });
-    assert.deepEqual(errors, []);
-    await context.close();
-  });
-});
-
-describe('play', () => {
-  test('an Ascent starts on the first floor', async () => {
-    const { page, context, errors } = await openGame(session.browser);
-    await waitForGame(page);
-    await play(page, 'ascent');
-    await frames(page, 20);
-    const state = await dump(page);
-    assert.equal(state.screen, 'playing');
-    assert.equal(state.mode, 'ascent');
-    assert.equal(state.players[0]?.isAi, false);
-    assert.equal((await page.evaluate(() => window.belvane!.test.hud())).floor, 1);
-    await page.screenshot({ path: `${shotDir}/ascent.png` });
-    assert.deepEqual(errors, []);
-    await context.close();
-  });
-
-  test('held keys run, jump and shoot', async () => {
-    const { page, context, errors } = await openGame(session.browser);
-    await waitForGame(page);
-    await play(page, 'duel-ai');
-    const settled = (await watch(page, 40)).at(-1)!.players[0]!;
-
-    await setKeys(page, ['KeyD']);
-    const run = (await watch(page, 12)).map((d) => d.players[0]!);
-    assert.ok(run.some((p) => p.x > settled.x + 8 || p.x < settled.x - 480), 'ran right');
-
-    await setKeys(page, []);
-    await watch(page, 20);
-    const ground = (await dump(page)).players[0]!;
-    await setKeys(page, ['Space']);
-    const heights = [ground.y, ...(await watch(page, 12)).map((d) => d.players[0]!.y)];
-    // Falling only ever grows y: any climb of 10 units is the jump.
-    const climb = Math.max(...heights.map((y, i) => y - Math.min(...heights.slice(i))));
-    assert.ok(climb >= 10, `jumped: ${heights.join(' ')}`);
-
-    await setKeys(page, []);
-    await watch(page, 30);
-    await setKeys(page, ['KeyJ']);
-    const shots = await watch(page, 12);
-    assert.ok(shots.some((d) => d.arrows >= 1), 'an arrow flies');
-    assert.ok(shots.some((d) => d.players[0]!.cooldown > 0), 'the bow cools down');
-    await setKeys(page, []);
-    await page.screenshot({ path: `${shotDir}/duel-ai.png` });
-    assert.deepEqual(errors, []);
-    await context.close();
-  });
-
-  test('a simulated gamepad moves the archer and counts as a pad', async () => {
-    const { page, context } = await openGame(session.browser);
-    await page.addInitScript(() => {
-      const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
-      const pad = {
-        id: 'Test pad (STANDARD GAMEPAD)',
-        index: 0,
-        connected: true,
-        mapping: 'standard',
-        axes: [0, 0, 0, 0],
-        buttons,
-        timestamp: 0,
-      };
-      (window as unknown as { testPad: typeof pad }).testPad = pad;
-      Object.defineProperty(navigator, 'getGamepads', { value: () => [pad, null, null, null] });
-    });
-    await page.reload();
-    await waitForGame(page);
-    await play(page, 'duel-ai');
-    await frames(page, 30);
-    const before = (await dump(page)).players[0]!;
-    await page.evaluate(() => {
-      (window as unknown as { testPad: { axes: number[] } }).testPad.axes[0] = -1;
-    });
-    const seen = await watch(page, 12);
-    assert.equal(seen.at(-1)!.pads, 1);
-    // Left, or round the left edge to the far side.
-    const xs = seen.map((d) => d.players[0]!.x);
-    assert.ok(xs.some((x) => x < before.x - 8 || x > before.x + 480), `pad moved left from ${before.x}: ${xs.join(' ')}`);
-    await page.screenshot({ path: `${shotDir}/pad-duel.png` });
-    await context.close();
-  });
-
-  test('hiding the page pauses an offline match', async () => {
-    const { page, context } = await openGame(session.browser);
-    await waitForGame(page);
-    await play(page, 'duel-local');
-    await frames(page, 10);
-    await page.evaluate(() => {
-      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
-      document.dispatchEvent(new Event('visibilitychange'));
-    });
+test('the canvas shows the archer where the core puts it, inside the letterbox', async () => {
+  // A window whose letterbox leaves bars above and below; no shake, so the scene holds still.
+  const context = await session.browser.newContext({ viewport: { width: 1000, height: 700 }, reducedMotion: 'reduce' });
+  const page = await context.newPage();
+  await page.goto(`${origin}/`);
+  await waitForGame(page);
+  await play(page, 'duel-local', 'duel');
+  await settle(page);
+  await page.evaluate(() => window.belvane!.test.shell().pause());
+  // Open air of the Crystal Vault on either side of the pillar, and a point far from both.
+  const [a, b, far] = [
+    [250, 300],
+    [700, 300],
+    [480, 80],
+  ] as const;
+  const place = async (x: number, y: number): Promise<void> => {
+    await page.evaluate(([px, py]) => window.belvane!.setPos(px! - 11, py! - 18), [x, y] as const);
     await frames(page, 2);
+  };
+  const look = async (): Promise<number[][]> =>
+    Promise.all([arenaPatch(page, ...a), arenaPatch(page, ...b), arenaPatch(page, ...far)]);
+  await place(...a);
+  const atA = await look();
+  await place(...b);
+  const atB = await look();
+  assert.ok(difference(atA[0]!, atB[0]!) > 12, 'the archer left a');
+  assert.ok(difference(atA[1]!, atB[1]!) > 12, 'the archer came to b');
+  assert.equal(difference(atA[2]!, atB[2]!), 0, 'the rest of the scene holds still');
+  // The bars are the page colour the canvas is cleared to: 1000 × 562.5 arena pixels, centred.
+  const bar = await page.evaluate(() => {
+    const canvas = document.getElementById('game') as HTMLCanvasElement;
+    const ctx = canvas.getContext('2d')!;
+    return [...ctx.getImageData(500, 30, 1, 1).data, ...ctx.getImageData(10, 660, 1, 1).data];
+  });
+  assert.deepEqual(bar, [8, 9, 12, 255, 8, 9, 12, 255]);
+  await context.close();
+});
+
+describe('matches on one page', () => {
+  let game: OpenPage;
+  before(async () => {
+    game = await openGame(session.browser);
+    await installSimulatedPads(game.page); // unplugged until a test plugs it
+    await game.page.reload();
+    await waitForGame(game.page);
+  });
+  after(async () => {
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  });
+
+  test('each mode starts its match on its arena and the HUD carries every field', async () => {
+    const { page } = game;
+    const cases = [
+      { mode: 'ascent', map: 'tour', floor: 1, floorName: 'Crystal Vault', fighters: 1, rivalAi: null },
+      { mode: 'ascent', map: 'floor-3', floor: 3, floorName: 'Rime Crypt', fighters: 1, rivalAi: null },
+      { mode: 'duel-local', map: 'duel', floor: 1, floorName: 'Crystal Vault', fighters: 2, rivalAi: false },
+      { mode: 'duel-ai', map: 'floor-2', floor: 1, floorName: 'Moss Spire', fighters: 2, rivalAi: true },
+    ];
+    for (const c of cases) {
+      await play(page, c.mode, c.map);
+      const state = await dump(page);
+      const shown = await hud(page);
+      const name = `${c.mode} on ${c.map}`;
+      assert.equal(state.screen, 'playing', name);
+      assert.deepEqual([shown.mode, shown.floor, shown.floorName], [c.mode, c.floor, c.floorName], name);
+      assert.equal(shown.fighters.length, c.fighters, name);
+      assert.equal(state.players[0]?.isAi, false, name);
+      if (c.rivalAi !== null) assert.equal(state.players[1]?.isAi, c.rivalAi, name);
+      // The core's record and the page's type name the same fields.
+      assert.deepEqual(Object.keys(shown).sort(), Object.keys(defaultHud()).sort(), name);
+    }
+  });
+
+  test('keys and a pad each run, jump and shoot the archer', async () => {
+    const { page } = game;
+    // In a local duel the rival stands idle: every move and arrow is the player's.
+    const sources = [
+      {
+        name: 'keyboard',
+        pads: 0,
+        towards: 1,
+        run: () => setKeys(page, ['KeyD']),
+        jump: () => setKeys(page, ['Space']),
+        shoot: () => setKeys(page, ['KeyJ']),
+        release: () => setKeys(page, []),
+      },
+      {
+        name: 'gamepad',
+        pads: 1,
+        towards: -1,
+        run: () => setPadAxes(page, [-1, 0, 0, 0]),
+        jump: () => holdPadButtons(page, { 0: true }),
+        shoot: () => holdPadButtons(page, { 7: true }), // the right trigger
+        release: async () => {
+          await setPadAxes(page, [0, 0, 0, 0]);
+          await holdPadButtons(page, { 0: false, 7: false });
+        },
+      },
+    ];
+    for (const source of sources) {
+      const { name } = source;
+      await plugPad(page, source.pads > 0);
+      await play(page, 'duel-local');
+      await settle(page);
+      const start = await dump(page);
+      assert.equal(start.pads, source.pads, `${name}: pads counted`);
+      assert.equal(start.arrows, 0, `${name}: no arrow yet`);
+
+      await source.run();
+      const run = (await watch(page, 12)).map((d) => d.players[0]!.x - start.players[0]!.x);
+      // Along the way, or round the edge to the far side.
+      const ran = run.some((dx) => dx * source.towards > 8 || dx * source.towards < -480);
+      assert.ok(ran, `${name}: ran ${source.towards > 0 ? 'right' : 'left'}: ${run.join(' ')}`);
+      await source.release();
+
+      await settle(page);
+      const ground = (await dump(page)).players[0]!;
+      await source.jump();
+      const heights = [ground.y, ...(await watch(page, 12)).map((d) => d.players[0]!.y)];
+      // Falling only ever grows y: any climb of 10 units is the jump.
+      const climb = Math.max(...heights.map((y, i) => y - Math.min(...heights.slice(i))));
+      assert.ok(climb >= 10, `${name}: jumped: ${heights.join(' ')}`);
+      await source.release();
+
+      await settle(page);
+      await source.shoot();
+      const shots = await watch(page, 12);
+      assert.ok(
+        shots.some((d) => d.arrows >= 1),
+        `${name}: an arrow flies`,
+      );
+      assert.ok(
+        shots.some((d) => d.players[0]!.cooldown > 0),
+        `${name}: the bow cools down`,
+      );
+      await source.release();
+    }
+    await plugPad(page, false);
+  });
+
+  test('Escape opens the pause dialog, and its Resume sets the world moving again', async () => {
+    const { page } = game;
+    await play(page, 'duel-local');
+    await settle(page);
+    // Held until the dialog shows: the game reads keys held at its steps.
+    await page.keyboard.down('Escape');
+    const pause = page.locator('[role="dialog"][aria-label="Paused"]');
+    await pause.waitFor();
+    await page.keyboard.up('Escape');
     assert.equal((await dump(page)).screen, 'paused');
-    await context.close();
+    await setKeys(page, ['KeyD']);
+    const held = (await watch(page, 10)).map((d) => d.players[0]!.x);
+    assert.deepEqual(new Set(held).size, 1, `the world stands still: ${held.join(' ')}`);
+    await pause.getByRole('button', { name: 'Resume' }).click();
+    await waitForScreen(page, 'playing');
+    const moving = (await watch(page, 12)).map((d) => d.players[0]!.x);
+    assert.ok(
+      moving.some((x) => x !== held[0]),
+      `the archer runs again: ${moving.join(' ')}`,
+    );
+    await setKeys(page, []);
+    await pause.waitFor({ state: 'detached' });
   });
 
   test('a key pressed on the frame after P resumes reaches the game, not the dialog', async () => {
-    const { page, context, errors } = await openGame(session.browser);
-    await waitForGame(page);
+    const { page } = game;
     await play(page, 'ascent');
-    await frames(page, 60); // landed at the spawn
+    await settle(page);
     const key = (type: string, code: string): Promise<void> =>
       page.evaluate(([t, c]) => void window.dispatchEvent(new KeyboardEvent(t!, { code: c!, bubbles: true })), [type, code]);
     await key('keydown', 'KeyP');
@@ -164,33 +262,76 @@ describe('play', () => {
     await key('keyup', 'Space');
     assert.equal(jumped.screen, 'playing');
     assert.ok(jumped.rise > 10, `the archer jumped (rose ${jumped.rise} units)`);
+  });
+
+  test("a kill shows the killer's colour and count in the splash", async () => {
+    const { page } = game;
+    await play(page, 'duel-local');
+    assert.equal(await page.locator('.splash').count(), 0);
+    // Read in the page as soon as it shows: the splash lasts 0.92 s.
+    const shown = async (): Promise<string[]> =>
+      page.evaluate(
+        () =>
+          new Promise<string[]>((done) => {
+            window.belvane!.frag();
+            const read = (): void => {
+              const splash = document.querySelector('.splash');
+              if (!splash) return void requestAnimationFrame(read);
+              const text = (selector: string): string => splash.querySelector(selector)?.textContent ?? '';
+              const chips = [...splash.querySelectorAll('.splash-chip')].map((chip) => chip.textContent ?? '');
+              done([text('.splash-name'), text('.splash-kills'), text('.splash-word'), ...chips]);
+            };
+            read();
+          }),
+      );
+    assert.deepEqual(await shown(), ['Blue', '1', 'Kill', 'Blue1', 'Green0']);
+    await page.locator('.splash').waitFor({ state: 'detached' });
+  });
+
+  test('hiding the page pauses an offline match', async () => {
+    // Last on this page: the page stays "hidden" afterwards.
+    const { page } = game;
+    await play(page, 'duel-local');
+    await frames(page, 2);
+    await page.evaluate(() => {
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await frames(page, 2);
+    assert.equal((await dump(page)).screen, 'paused');
+  });
+});
+
+describe('stored progress', () => {
+  test('a climb ended by a fall is offered by "Continue" after a reload and resumes its floor', async () => {
+    const { page, context, errors } = await openGame(session.browser);
+    await waitForGame(page);
+    await page.waitForSelector('#loading.done');
+    const continueItem = page.locator('.menu-item', { hasText: 'Continue' });
+    assert.equal(await continueItem.count(), 0, 'a first visit has no climb to continue');
+    await page.evaluate(() => window.belvane!.test.shell().setDifficulty(7));
+    // The climb's third floor, chosen as a player does, and a fatal fall there.
+    await page.locator('.menu-item', { hasText: 'Ascent' }).click();
+    await page.locator('[role="dialog"] .row-label', { hasText: 'Rime Crypt' }).click();
+    await waitForScreen(page, 'playing');
+    assert.equal((await hud(page)).floor, 3);
+    await page.evaluate(() => window.belvane!.die());
+    await waitForScreen(page, 'results');
+
+    await page.reload();
+    await waitForGame(page);
+    await page.waitForSelector('#loading.done');
+    assert.equal(await page.locator('.difficulty-value').textContent(), '7');
+    const labels = await page.locator('.menu-item .row-label').allTextContents();
+    assert.equal(labels[1], 'Continue');
+    await continueItem.click();
+    await waitForScreen(page, 'playing');
+    const resumed = await hud(page);
+    assert.deepEqual([resumed.mode, resumed.floor, resumed.floorName], ['ascent', 3, 'Rime Crypt']);
     assert.deepEqual(errors, []);
     await context.close();
   });
 
-  test('settings and the climb survive a reload', async () => {
-    const { page, context } = await openGame(session.browser);
-    await waitForGame(page);
-    await page.evaluate(() => localStorage.clear());
-    await page.reload();
-    await waitForGame(page);
-    await page.evaluate(() => window.belvane!.test.shell().setDifficulty(7));
-    await play(page, 'ascent');
-    await frames(page, 10);
-    const stored = JSON.parse((await page.evaluate(() => localStorage.getItem('belvane-save'))) ?? '{}') as {
-      lastMode?: string;
-      difficulty?: number;
-      version?: number;
-    };
-    assert.deepEqual([stored.lastMode, stored.difficulty, stored.version], ['ascent', 7, 2]);
-    await page.reload();
-    await waitForGame(page);
-    assert.equal((await page.evaluate(() => window.belvane!.test.hud())).difficulty, 7);
-    await context.close();
-  });
-});
-
-describe('stored data', () => {
   test('a save nested too deep to read falls back to its backup, and the game starts', async () => {
     const { page, context, errors } = await openGame(session.browser);
     await waitForGame(page);
@@ -204,14 +345,14 @@ describe('stored data', () => {
     });
     await page.reload();
     await waitForGame(page);
-    assert.equal((await page.evaluate(() => window.belvane!.test.hud())).difficulty, 7);
+    assert.equal((await hud(page)).difficulty, 7);
     await page.getByText('Continue', { exact: true }).waitFor();
     // The first store keeps the backup: the progress is still there after another reload.
     await play(page, 'duel-ai');
     await frames(page, 5);
     await page.reload();
     await waitForGame(page);
-    assert.equal((await page.evaluate(() => window.belvane!.test.hud())).difficulty, 7);
+    assert.equal((await hud(page)).difficulty, 7);
     assert.deepEqual(errors, []);
     await context.close();
   });

@@ -54,7 +54,7 @@ test('the served first paint is exactly what the client draws, and the client ke
 });
 
 test('once ready the loading screen fades out and the menu is usable', async () => {
-  const ui = await openUi(session.browser);
+  const ui = await openUi(session.browser, { game: true });
   const { page } = ui;
   await page.waitForFunction(() => getComputedStyle(document.getElementById('loading') as Element).opacity === '0');
   assert.equal(await page.locator('#loading').evaluate((el) => getComputedStyle(el).pointerEvents), 'none');

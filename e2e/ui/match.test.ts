@@ -231,7 +231,6 @@ describe('touch controls', () => {
       await ui.feed(duel({ banner: 'Sudden death — the floor is shrinking' }));
       assert.equal(await ui.page.locator('.touch').count(), c.controls ? 1 : 0, `${c.name}: controls`);
       assert.equal(await ui.page.locator('.turn-hint').count(), c.hint ? 1 : 0, `${c.name}: hint`);
-      if (c.touch) await ui.page.screenshot({ path: `build/screenshots/touch-${c.width}x${c.height}.png` });
       if (c.hint) {
         await ui.page.getByRole('button', { name: 'Dismiss' }).tap();
         assert.equal(await ui.page.locator('.turn-hint').count(), 0, `${c.name}: dismissed`);

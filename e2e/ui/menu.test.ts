@@ -2,6 +2,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
+import { frames } from '../game/game-page';
 import { hostAndBrowser } from '../harness';
 import { openUi, PadA, PadLB, PadRB, tapPad } from './ui-page';
 
@@ -110,21 +111,23 @@ describe('settings on the menu', () => {
 
 describe('gamepad navigation', () => {
   test('holding the stick down moves at once and keeps repeating until released', async () => {
-    // The exact 0.28-s and 0.14-s timing is covered by the pad-nav unit tests.
+    // How soon and how often it repeats is pinned by the pad-nav unit tests, in frame time;
+    // here only that the page's polling repeats while held and stops at the release.
     const ui = await openUi(session.browser);
     await ui.fake();
     await ui.plugPad(true);
     const focusIndex = () =>
       ui.page.evaluate(() => [...document.querySelectorAll('.menu-item')].findIndex((el) => el.classList.contains('focused')));
+    const focused = (index: number) =>
+      ui.page.waitForFunction((i) => document.querySelectorAll('.menu-item')[i]?.classList.contains('focused'), index);
     await ui.padAxes([0, 1, 0, 0]);
-    await ui.page.waitForFunction(() => document.querySelectorAll('.menu-item')[1]?.classList.contains('focused'));
-    await ui.page.waitForTimeout(750);
+    await focused(1); // at once
+    await focused(3); // and again, and again, while held
     await ui.padAxes([0, 0, 0, 0]);
-    await ui.page.waitForTimeout(100);
-    const moved = await focusIndex();
-    assert.ok(moved >= 3 && moved <= 7, `moved to ${moved}`);
-    await ui.page.waitForTimeout(400);
-    assert.equal(await focusIndex(), moved, 'no move after release');
+    await frames(ui.page, 2);
+    const stopped = await focusIndex();
+    await frames(ui.page, 40); // longer than the wait before a repeat, at any frame rate
+    assert.equal(await focusIndex(), stopped, 'no move after release');
     await ui.close();
   });
 
@@ -135,7 +138,7 @@ describe('gamepad navigation', () => {
     await ui.page.locator('[data-id="how"]').hover();
     await ui.clearCalls();
     await ui.padButtons({ [PadA]: true });
-    await ui.page.waitForTimeout(200);
+    await frames(ui.page, 12); // held over many polls
     await ui.padButtons({ [PadA]: false });
     assert.deepEqual(await ui.calls(), [['unlock'], ['setScreen', 'how']]);
     await ui.close();

@@ -78,8 +78,8 @@ test('options and how to play go back to the menu by Escape, pad B, Back and the
 });
 
 test('the menu opens options and how to play through the shell', async () => {
-  // The stand-in shell changes screens; this drives it as a player would.
-  const ui = await openUi(session.browser);
+  // The real shell changes screens; this drives it as a player would.
+  const ui = await openUi(session.browser, { game: true });
   await ui.page.locator('[data-id="options"]').click();
   await ui.page.waitForSelector('[role="dialog"][aria-label="Options"]');
   await ui.page.keyboard.press('Escape');

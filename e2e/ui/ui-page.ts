@@ -1,22 +1,12 @@
 // Helpers of the screens' browser tests: a page opened with the screens' test hook, a recording
-// fake shell, fed HUD states, and a simulated gamepad behind navigator.getGamepads.
-import type { Browser, Page } from 'playwright-core';
+// fake shell, fed HUD states, and a simulated gamepad (simulated-pads.ts).
+import type { Browser, BrowserContext, Page } from 'playwright-core';
 
 import { defaultHud, type HudState } from '../../client/shell-api';
 import type { FakeShellSetup, ShellCall, UiTestHook } from '../../client/ui/test-hook';
+import { frames } from '../game/game-page';
 import { origin } from '../harness';
-
-declare global {
-  interface Window {
-    testPads: Gamepad[];
-    testPad: {
-      connected: boolean;
-      mapping: string;
-      axes: number[];
-      buttons: Array<{ pressed: boolean; value: number }>;
-    };
-  }
-}
+import { holdPadButtons, installSimulatedPads, plugPad, setPadAxes } from '../simulated-pads';
 
 export interface UiPage {
   page: Page;
@@ -39,16 +29,28 @@ export interface UiPage {
 
 const hook = (page: Page) => page.evaluateHandle(() => window.belvaneUi as UiTestHook);
 
-export async function openUi(
-  browser: Browser,
-  options: {
-    viewport?: { width: number; height: number };
-    reducedMotion?: boolean;
-    touch?: boolean;
-    /** Runs before the page is opened: routes to stand in for the host, waits for requests. */
-    prepare?: (page: Page) => Promise<void>;
-  } = {},
-): Promise<UiPage> {
+interface UiOptions {
+  viewport?: { width: number; height: number };
+  reducedMotion?: boolean;
+  touch?: boolean;
+  game?: boolean;
+  /** Runs before the page is opened: routes to stand in for the host, waits for requests. */
+  prepare?: (page: Page) => Promise<void>;
+}
+
+interface PooledPage {
+  context: BrowserContext;
+  page: Page;
+  errors: string[];
+}
+
+// Pages of the screens alone are used again by the next test of the file with the same options:
+// a new context and page cost more than most of these tests. Each use loads the page anew (a
+// fresh document, hook and fake); what the context keeps (storage, permissions) the fake shell
+// never reads.
+const idlePages = new Map<string, PooledPage[]>();
+
+async function freshPage(browser: Browser, options: UiOptions): Promise<PooledPage> {
   const context = await browser.newContext({
     viewport: options.viewport ?? { width: 1280, height: 720 },
     reducedMotion: options.reducedMotion ? 'reduce' : 'no-preference',
@@ -61,18 +63,23 @@ export async function openUi(
     if (message.type() === 'error') errors.push(message.text());
   });
   page.on('pageerror', (error) => errors.push(String(error)));
-  await page.addInitScript(() => {
-    window.testPad = {
-      connected: true,
-      mapping: 'standard',
-      axes: [0, 0, 0, 0],
-      buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })),
-    };
-    window.testPads = [];
-    Object.defineProperty(navigator, 'getGamepads', { value: () => window.testPads, configurable: true });
-  });
+  await installSimulatedPads(page);
+  return { context, page, errors };
+}
+
+/**
+ * A page with the screens' test hook. Without `game` the page is the screens alone and the test
+ * stands the fake in for the shell (`fake`); with it, the real game loads and runs behind them.
+ */
+export async function openUi(browser: Browser, options: UiOptions = {}): Promise<UiPage> {
+  // A prepared page keeps its routes: it is nobody else's.
+  const key =
+    options.game || options.prepare ? null : JSON.stringify([options.viewport, options.reducedMotion, options.touch]);
+  const pooled = (key !== null && idlePages.get(key)?.pop()) || (await freshPage(browser, options));
+  const { context, page, errors } = pooled;
+  errors.length = 0;
   await options.prepare?.(page);
-  await page.goto(`${origin}/?ui-test`);
+  await page.goto(`${origin}/?ui-test${options.game ? '' : '=screens'}`);
   try {
     await page.waitForSelector('#loading.done', { timeout: 30_000 });
   } catch (error) {
@@ -87,7 +94,13 @@ export async function openUi(
   const ui: UiPage = {
     page,
     errors,
-    close: () => context.close(),
+    close: async () => {
+      if (key === null) return context.close();
+      // Nothing held or hovered carries over into the next test.
+      await page.mouse.up();
+      await page.mouse.move(0, 0);
+      idlePages.set(key, [...(idlePages.get(key) ?? []), pooled]);
+    },
     fake: async (setup = {}) => {
       await page.evaluate((s) => window.belvaneUi?.fake(s), setup);
     },
@@ -96,28 +109,13 @@ export async function openUi(
     },
     calls: async () => (await hook(page)).evaluate((h) => h.calls()),
     clearCalls: async () => (await hook(page)).evaluate((h) => h.clearCalls()),
-    plugPad: async (connected) => {
-      await page.evaluate((on) => {
-        window.testPads = on ? [window.testPad as unknown as Gamepad] : [];
-      }, connected);
-    },
+    plugPad: (connected) => plugPad(page, connected),
     padButtons: async (held) => {
-      await page.evaluate((h) => {
-        for (const [i, on] of Object.entries(h)) {
-          const button = window.testPad.buttons[Number(i)];
-          if (button) {
-            button.pressed = on;
-            button.value = on ? 1 : 0;
-          }
-        }
-      }, held);
-      // Let a few animation frames poll the pad.
-      await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
-      await page.waitForTimeout(60);
+      await holdPadButtons(page, held);
+      // The screens poll the pad once per animation frame: the second frame from now has seen it.
+      await frames(page, 2);
     },
-    padAxes: async (axes) => {
-      await page.evaluate((a) => void (window.testPad.axes = a), axes);
-    },
+    padAxes: (axes) => setPadAxes(page, axes),
     focusedText: async () => {
       // Inside the open dialog when there is one, else on the menu.
       const open = page.locator('[role="dialog"]:not(.leaving)');

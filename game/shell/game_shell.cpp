@@ -152,6 +152,7 @@ void GameShell::playCustom(Mode mode) {
   fromEditor_ = true;
   fromEditorPlay_ = true;
   sim_.customDef = editor_.exportArena();
+  startFloor_ = 1; // a designed arena is a climb of one floor, whatever floor the last climb took
   play(mode);
   fromEditorPlay_ = false;
 }

@@ -120,6 +120,8 @@ public:
   void setRule(std::string_view id, bool on);
   void setRulesAll(bool on);
   void persist();
+  // The menu offers "Continue" while a climb is stored: past the first floor or with points.
+  bool canContinue() const { return save_.ascentFloor > 1 || save_.ascentScore > 0; }
 
   // ---- the loop -------------------------------------------------------------------------------
   // One animation frame at page time `stampMs`: the steps owed, then the draw (skipped when

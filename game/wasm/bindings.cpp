@@ -213,7 +213,7 @@ std::string CoreShell::infoJson() const {
       {"lastKillGoal", save.lastKillGoal},
       {"rules", rulesToJson(save.rules)},
       {"settings", {{"music", save.music}, {"sfx", save.sfx}, {"shake", save.shake}}},
-      {"canContinue", save.ascentFloor > 1 || save.ascentScore > 0}};
+      {"canContinue", shell_.canContinue()}};
   return dumpJson(info);
 }
 

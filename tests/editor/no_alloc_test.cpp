@@ -23,8 +23,11 @@ TEST(EditorNoAllocation, SteadyAndGestureFramesAllocateNothing) {
     list.clear();
     drawDesigner(list, d.ed);
   };
-  // Warm up: a resting pointer, a drag of each kind, so every buffer has its size.
+  // Warm up: a resting pointer, a drag of each kind, so every buffer has its size. The first
+  // frame sizes the list, which shows the counter counts in this binary.
+  const long warming = test::allocationCount();
   frame();
+  EXPECT_GT(test::allocationCount() - warming, 0);
   d.drag(96, 96, 400, 300);
   d.tool("select");
   d.drag(400, 368, 600, 400);

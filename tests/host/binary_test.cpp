@@ -366,6 +366,66 @@ TEST_F(LinuxHostBinary, ConcurrentClientsLoseAndRepeatNoIds) {
   }
 }
 
+// The static route over real sockets with the escapes a hostile client sends. A decoded NUL
+// does not cut a file name short, a decoded CR or LF never reaches a header (redirects carry
+// the path escaped again), an encoded slash is a slash, and the traversal forms end at a clean
+// path inside the web root, where a name that is no file gets the page.
+TEST_F(LinuxHostBinary, HostileTargetsStayInTheWebRootAndOutOfTheHeaders) {
+  const std::string pack = readFile(BELVANE_WEB_PACK_FILE);
+  const WebRoot root = WebRoot::mount(pack);
+  const std::string page(root.file("index.html"));
+  const std::string sample(root.file("sfx/kill.wav"));
+  ASSERT_FALSE(sample.empty());
+  const struct {
+    const char* target;
+    unsigned status;
+    const char* location;    // for 301
+    const std::string* body; // for 200
+  } cases[] = {
+      {"/sfx/kill.wav%00.html", 200, "", &page},
+      {"/sfx/kill.wav%00", 200, "", &page},
+      {"/%00", 200, "", &page},
+      {"/sfx%2Fkill.wav", 200, "", &sample},
+      {"/sfx%2fkill.wav", 200, "", &sample},
+      {"/sfx%0d%0a", 200, "", &page},
+      {"/x%0d%0aSet-Cookie:%20a=1//", 301, "/x%0D%0ASet-Cookie:%20a=1/", nullptr},
+      {"/%0d%0aX-Injected:%201/./", 301, "/%0D%0AX-Injected:%201/", nullptr},
+      {"/x%0d%0aSet-Cookie:%20a=1/../sfx/kill.wav", 301, "/sfx/kill.wav", nullptr},
+      {"/a/../sfx/kill.wav?x=%0d%0aX-Injected:%201", 301, "/sfx/kill.wav?x=%0d%0aX-Injected:%201",
+       nullptr},
+      {"/sfx?%0d%0aX-Injected:%201", 301, "sfx/?%0d%0aX-Injected:%201", nullptr},
+      {"/../../etc/passwd", 301, "/etc/passwd", nullptr},
+      {"/..%2F..%2Fetc%2Fpasswd", 301, "/etc/passwd", nullptr},
+      {"/%2e%2e/%2e%2e/etc/passwd", 301, "/etc/passwd", nullptr},
+      {"/sfx/..%2f..%2fkill.wav", 301, "/kill.wav", nullptr},
+      {"//sfx//kill.wav", 301, "/sfx/kill.wav", nullptr},
+      {"/./sfx/./kill.wav", 301, "/sfx/kill.wav", nullptr},
+      {"/etc/passwd", 200, "", &page},
+      {"/kill.wav", 200, "", &page},
+  };
+  Client client; // one connection: none of these may break it
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target);
+    const Response response = client.send("GET", c.target);
+    EXPECT_EQ(response.result_int(), c.status);
+    for (const auto& field : response.base()) {
+      const std::string name(field.name_string());
+      const std::string value(field.value());
+      EXPECT_NE(name, "Set-Cookie");
+      EXPECT_NE(name, "X-Injected");
+      EXPECT_EQ(value.find_first_of(std::string("\r\n\0", 3)), std::string::npos) << name;
+    }
+    if (c.status == 301) {
+      EXPECT_EQ(response[http::field::location], c.location);
+    }
+    if (c.body) {
+      EXPECT_EQ(response.body(), *c.body);
+      EXPECT_EQ(response[http::field::content_type],
+                c.body == &page ? "text/html; charset=utf-8" : "audio/wav");
+    }
+  }
+}
+
 TEST_F(LinuxHostBinary, ReapsTheBrowserOpener) {
   std::string opened;
   for (int i = 0; i < 100 && opened.empty(); ++i) {

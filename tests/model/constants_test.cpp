@@ -3,6 +3,8 @@
 #include "game/model/input_frame.hpp"
 
 #include <gtest/gtest.h>
+#include <string_view>
+#include <vector>
 
 namespace belvane {
 namespace {
@@ -25,11 +27,19 @@ TEST(PlayerColors, SlotsWithoutAnEntryUseSlotZero) {
   EXPECT_EQ(&playerColor(-1), &PlayerColors[0]);
 }
 
-TEST(UnlocksByFloor, FloorNListsTheFirstNKindsInTableOrder) {
+TEST(UnlocksByFloor, EachFloorAddsTheNextKind) {
+  const std::vector<std::vector<std::string_view>> expected = {
+      {"bolt"},
+      {"bolt", "bomb"},
+      {"bolt", "bomb", "frost"},
+      {"bolt", "bomb", "frost", "pierce"},
+      {"bolt", "bomb", "frost", "pierce", "seeker"},
+  };
   for (int floor = 1; floor <= 5; ++floor) {
     const auto kinds = unlocksForFloor(floor);
-    ASSERT_EQ(kinds.size(), static_cast<std::size_t>(floor));
-    for (int i = 0; i < floor; ++i) EXPECT_EQ(kinds[i], ArrowTable[i].kind);
+    EXPECT_EQ(std::vector<std::string_view>(kinds.begin(), kinds.end()),
+              expected[static_cast<std::size_t>(floor - 1)])
+        << "floor " << floor;
   }
   EXPECT_TRUE(unlocksForFloor(0).empty());
   EXPECT_TRUE(unlocksForFloor(6).empty());

@@ -1,42 +1,13 @@
 #include "game/model/map_library.hpp"
-#include "game/model/memory_storage.hpp"
-#include "game/model/save_data.hpp"
-#include "game/shell/game_shell.hpp"
-#include "game/sim/seeded_random.hpp"
+#include "tests/shell/shell_fixture.hpp"
 
 #include <cmath>
-#include <gtest/gtest.h>
-#include <memory>
 #include <random>
 
 namespace belvane {
 namespace {
 
-struct ShellFixture : ::testing::Test {
-  MemoryStorage storage;
-  SeededRandom shellRandom{7};
-  SeededRandom simRandom{11};
-  std::unique_ptr<GameShell> shell;
-
-  void make() {
-    shell = std::make_unique<GameShell>(
-        storage, [this] { return shellRandom(); }, [this] { return simRandom(); });
-    shell->init(0);
-  }
-  void SetUp() override { make(); }
-
-  // Runs animation frames of `ms` each and returns the steps they ran.
-  int frames(int count, double ms) {
-    int steps = 0;
-    for (int i = 0; i < count; ++i) {
-      now += ms;
-      steps += shell->frame(now, false, now / 1000).steps;
-    }
-    return steps;
-  }
-  SaveData stored() { return loadSave(storage); }
-  double now = 0;
-};
+using test::ShellFixture;
 
 TEST_F(ShellFixture, LoopStepsOwedTimeWithAFrameCap) {
   shell->frame(0, false, 0); // the first frame only starts the clock
@@ -177,30 +148,6 @@ TEST_F(ShellFixture, MapIdsChooseTheArenaAndStartFloor) {
   EXPECT_EQ(shell->playMapId(), "duel");
   shell->applyMap(Mode::Ascent, std::string("random"));
   EXPECT_NE(shell->playMapId(), "random");
-}
-
-TEST_F(ShellFixture, ANewFloorOfTheClimbIsSavedAtOnce) {
-  shell->play(Mode::Ascent);
-  shell->sim().floor = 3; // as if the second floor had just been cleared
-  shell->frame(0, false, 0);
-  frames(2, 1000.0 / 60);
-  EXPECT_EQ(stored().ascentFloor, shell->sim().floor);
-  // A fresh shell on the same storage offers "Continue" from that floor.
-  make();
-  EXPECT_EQ(shell->save().ascentFloor, 3);
-}
-
-TEST_F(ShellFixture, AResultIsCountedOnce) {
-  shell->play(Mode::DuelLocal);
-  shell->sim().finish("p0");
-  shell->frame(0, false, 0);
-  frames(5, 1000.0 / 60);
-  EXPECT_EQ(shell->sim().screen, Screen::Results);
-  EXPECT_EQ(stored().p1Wins, 1);
-  shell->retry();
-  shell->sim().finish("p0");
-  frames(3, 1000.0 / 60);
-  EXPECT_EQ(stored().p1Wins, 2);
 }
 
 TEST_F(ShellFixture, DrawsTitleInMenusAndTheWorldInPlay) {

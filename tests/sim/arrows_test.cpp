@@ -398,6 +398,53 @@ TEST_F(ArrowTest, AWrappingArrowOnlyMeetsSolidsOnTheStretchItFlew) {
   EXPECT_TRUE(sim.arrows.empty());
 }
 
+// Leftwards the arrow wraps once its whole box is past the edge, and only solids on the
+// stretch it flew stop it: mid-arena bricks do not, a brick right behind the seam does.
+TEST_F(ArrowTest, AnArrowCrossingTheLeftEdgeComesInOnTheRight) {
+  ArenaDef arena = emptyArena();
+  arena.platforms.push_back(makePlatform(500, 290, 60, 30, false, 0, "brick"));
+  startDuel(arena, 2);
+  addArrow("bolt", 4, 300, -640, 0, p(0).id);
+  fly(); // x = -6.7: half out, not yet wrapped
+  ASSERT_EQ(sim.arrows.size(), 1u);
+  EXPECT_LT(sim.arrows[0].x, 0.0);
+  fly(); // x + w = -3.3: wrapped to the far side
+  ASSERT_EQ(sim.arrows.size(), 1u);
+  EXPECT_NEAR(sim.arrows[0].x, 4 - 2 * 640 * Dt + 960, 1e-9);
+  EXPECT_LT(sim.arrows[0].vx, 0.0);
+
+  arena.platforms.push_back(makePlatform(952, 290, 8, 30, false, 0, "brick"));
+  startDuel(arena, 2);
+  addArrow("bolt", 4, 300, -640, 0, p(0).id);
+  fly();
+  fly();
+  EXPECT_TRUE(sim.arrows.empty());
+}
+
+// Pits are wrap holes for arrows only in an arena that says so: there an arrow touching one
+// vanishes with a spark; elsewhere it falls through and comes in at the top.
+TEST_F(ArrowTest, ArrowsDieInPitsOnlyWhereThePitsWrapArrows) {
+  for (const bool wrapY : {true, false}) {
+    SCOPED_TRACE(wrapY ? "pits wrap arrows" : "plain pits");
+    ArenaDef arena = emptyArena();
+    arena.wrapY = wrapY;
+    arena.pits.push_back({400, 520, 160, 20});
+    startDuel(arena, 2);
+    sim.particles.clear();
+    addArrow("bolt", 470, 505, 0, 600, p(0).id);
+    fly(); // y = 515: the box reaches into the pit
+    EXPECT_EQ(sim.arrows.empty(), wrapY);
+    EXPECT_EQ(sim.particles.empty(), !wrapY);
+    if (wrapY) {
+      EXPECT_EQ(sim.particles[0].color, "#8ecfe0");
+      continue;
+    }
+    for (int i = 0; i < 3; ++i) fly();
+    ASSERT_EQ(sim.arrows.size(), 1u);
+    EXPECT_LT(sim.arrows[0].y, 20.0) << "fell through the bottom edge to the top";
+  }
+}
+
 TEST_F(ArrowTest, AGoldenShotIsAFastHeavyPierce) {
   startDuel(flatArena(), 2);
   Actor& a = p(0);

@@ -268,6 +268,40 @@ TEST_F(MatchTest, FragFoeAndKillLocalGoThroughHurt) {
   EXPECT_EQ(p(1).kills, 0);
 }
 
+// The splash names the killer with its kill count and every archer's board; a later kill
+// replaces it under the next id, and it leaves the HUD after its 0.92 s.
+TEST_F(MatchTest, AKillSplashShowsTheKillerForItsTimeThenExpires) {
+  startDuel(flatArena(), 3, 10);
+  EXPECT_FALSE(sim.hud().deathSplash);
+  sim.fragFoe(); // slot 0 kills slot 1
+  ASSERT_TRUE(sim.deathSplash);
+  EXPECT_EQ(sim.deathSplash->id, 1);
+  EXPECT_EQ(sim.deathSplash->slot, 0);
+  EXPECT_EQ(sim.deathSplash->kills, 1);
+  EXPECT_EQ(sim.deathSplash->board, (std::vector<std::pair<int, int>>{{0, 1}, {1, 0}, {2, 0}}));
+  EXPECT_DOUBLE_EQ(sim.deathSplashT, 0.92);
+  ASSERT_TRUE(sim.hud().deathSplash);
+
+  tick(10);
+  sim.fragFoe(); // slot 1 is down: slot 2 falls
+  ASSERT_TRUE(sim.deathSplash);
+  EXPECT_EQ(sim.deathSplash->id, 2);
+  EXPECT_EQ(sim.deathSplash->kills, 2);
+  EXPECT_EQ(sim.deathSplash->board, (std::vector<std::pair<int, int>>{{0, 2}, {1, 0}, {2, 0}}));
+  EXPECT_DOUBLE_EQ(sim.deathSplashT, 0.92);
+
+  tick(55); // 0.917 s: still shown, through the kill's hit-stop
+  ASSERT_TRUE(sim.hud().deathSplash);
+  EXPECT_EQ(sim.hud().deathSplash->id, 2);
+  tick(1);
+  EXPECT_FALSE(sim.deathSplash);
+  EXPECT_FALSE(sim.hud().deathSplash);
+
+  // A death without a killer (a fall, the arrow storm) shows none.
+  sim.killLocal();
+  EXPECT_FALSE(sim.deathSplash);
+}
+
 TEST_F(MatchTest, KillStreaksAnnounceThemselvesAndTheFourthBursts) {
   sim.rules.streak = true;
   startDuel(flatArena(), 3, 25);

@@ -136,7 +136,9 @@ TEST(NoAllocTest, ACrowdedDesignedArenaPlaysWithoutAllocating) {
   SeededRandom gen(5);
   Simulation sim([&gen] { return gen(); });
   sim.customDef = crowdedArena();
+  const long loading = allocationCount();
   sim.start(Mode::Ascent, 10, false, defaultSave());
+  EXPECT_GT(allocationCount() - loading, 0) << "the floor load allocates: the counter counts";
   Actor& climber = sim.players[0];
 
   std::size_t mostAlive = 0;

@@ -1,9 +1,13 @@
 // Bundles and runs the TypeScript tests of one suite with node's test runner, printing the
 // usual report and a last line "RESULT <passed> <failed>" for the ./test summary.
-//   unit: client/**/*.test.ts, run in parallel     e2e: e2e/**/*.test.ts, one file at a time
+//   unit: client/**/*.test.ts, run in parallel
+//   e2e: e2e/**/*.test.ts, one file at a time, all in one shared browser (e2e/harness.ts);
+//        a line "TIME <seconds> s (tests <seconds> s[, waited for the port <seconds> s]) <file>"
+//        per file before the result
 // An optional second argument keeps only the test files whose path contains it.
 import { readdirSync, rmSync } from 'node:fs';
 import { join, relative, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { run } from 'node:test';
 import { spec } from 'node:test/reporters';
 
@@ -32,9 +36,12 @@ const entries = findTests(source).filter((file) =>
   only ? file.includes(only) : !file.endsWith('-figures.test.ts'),
 );
 rmSync(outdir, { recursive: true, force: true });
+// The browser tests' harness is bundled too: the runner starts their shared browser with it.
+const harness = join(source, 'harness.ts');
+const sharesBrowser = suite === 'e2e' && entries.length > 0;
 if (entries.length) {
   await esbuild.build({
-    entryPoints: entries,
+    entryPoints: sharesBrowser ? [...entries, harness] : entries,
     outbase: source,
     outdir,
     outExtension: { '.js': '.mjs' },
@@ -47,7 +54,10 @@ if (entries.length) {
     logLevel: 'warning',
   });
 }
-const files = entries.map((file) => join(outdir, relative(source, file)).replace(/\.ts$/, '.mjs'));
+const built = (file) => join(outdir, relative(source, file)).replace(/\.ts$/, '.mjs');
+const files = entries.map(built);
+const harnessModule = sharesBrowser ? await import(pathToFileURL(built(harness)).href) : null;
+const sharedBrowser = harnessModule ? await harnessModule.shareBrowser() : null;
 
 let passed = 0;
 let failed = 0;
@@ -59,8 +69,40 @@ stream.on('test:pass', (event) => {
 stream.on('test:fail', (event) => {
   if (event.details?.type !== 'suite') failed += 1;
 });
+// Wall time per file: files run one after another, so a file lasts from its start to the next
+// file's start (its hooks and process included, also a wait for the port). Beside it the time
+// its tests took.
+const fileTimes = [];
+stream.on('test:dequeue', (event) => {
+  if (event.name !== event.file) return;
+  const now = performance.now();
+  const previous = fileTimes.at(-1);
+  if (previous) previous.seconds = (now - previous.start) / 1000;
+  fileTimes.push({ file: event.file, start: now, seconds: 0, tests: 0, waited: 0 });
+});
+const countTime = (event) => {
+  const entry = fileTimes.at(-1);
+  if (event.nesting === 0 && entry && event.file === entry.file) entry.tests += (event.details?.duration_ms ?? 0) / 1000;
+};
+stream.on('test:pass', countTime);
+stream.on('test:fail', countTime);
+stream.on('test:stderr', (event) => {
+  const entry = fileTimes.at(-1);
+  const mark = harnessModule?.portWaitMark;
+  const line = (event.message ?? '').split('\n').find((text) => mark && text.startsWith(mark));
+  if (entry && line) entry.waited += Number(line.slice(mark.length));
+});
 const report = stream.compose(spec);
 report.pipe(process.stdout);
 await new Promise((done) => report.on('end', done));
+await sharedBrowser?.close();
+const last = fileTimes.at(-1);
+if (last) last.seconds = (performance.now() - last.start) / 1000;
+if (suite === 'e2e') {
+  for (const { file, seconds, tests, waited } of fileTimes) {
+    const parts = [`tests ${tests.toFixed(1)} s`, ...(waited ? [`waited for the port ${waited.toFixed(1)} s`] : [])];
+    console.log(`TIME ${seconds.toFixed(1)} s (${parts.join(', ')}) ${relative(outdir, file)}`);
+  }
+}
 console.log(`RESULT ${passed} ${failed}`);
 process.exitCode = failed ? 1 : 0;
