@@ -4,7 +4,8 @@
 # The Windows host (cmake/WindowsHost.cmake) embeds that web root as it is; the Linux host's
 # adds the Windows program at "/Belvane.exe".
 # Result: BELVANE_WEB_PACK (the Linux host's packed file) and the target `webroot` that
-# produces it.
+# produces it; with the full web root also BELVANE_WASM_SIM, the headless runner built for node
+# by the same sub-build.
 
 find_program(NODE node REQUIRED)
 set(BELVANE_WEB_BASE_PACK ${CMAKE_BINARY_DIR}/web-base.pack)
@@ -19,15 +20,28 @@ if(BELVANE_FULL_WEB)
   set(WASM_DIR ${CMAKE_BINARY_DIR}/wasm)
   set(WASM_JS ${WASM_DIR}/game/wasm/belvane-core.mjs)
   find_program(EMCMAKE emcmake REQUIRED)
+  set(WASM_CONFIGURE ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
+      ${EMCMAKE} ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR} -B ${WASM_DIR}
+      -DCMAKE_BUILD_TYPE=Release > ${WASM_DIR}.configure.log)
   add_custom_command(OUTPUT ${WASM_JS}
-    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
-            ${EMCMAKE} ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR} -B ${WASM_DIR}
-            -DCMAKE_BUILD_TYPE=Release > ${WASM_DIR}.configure.log
+    COMMAND ${WASM_CONFIGURE}
     COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
             ${CMAKE_COMMAND} --build ${WASM_DIR} --target belvane_wasm
     DEPENDS ${CORE_FILES}
     COMMENT "Building the game core with Emscripten"
     VERBATIM)
+
+  # The runner for node, from the sub-build configured above.
+  set(BELVANE_WASM_SIM ${WASM_DIR}/tools/sim/belvane-sim.cjs)
+  file(GLOB SIM_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/sim/*)
+  add_custom_command(OUTPUT ${BELVANE_WASM_SIM}
+    COMMAND ${WASM_CONFIGURE}
+    COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
+            ${CMAKE_COMMAND} --build ${WASM_DIR} --target belvane-sim
+    DEPENDS ${WASM_JS} ${SIM_FILES}
+    COMMENT "Building the headless runner with Emscripten"
+    VERBATIM)
+  add_custom_target(wasm_sim ALL DEPENDS ${BELVANE_WASM_SIM})
 
   set(ART_DIR ${CMAKE_BINARY_DIR}/art)
   set(ART_STAMP ${ART_DIR}/.stamp)

@@ -3,6 +3,7 @@
 // one damage operation `hurt`, and pickups. Arrows find bodies through the BodyGrid and solids
 // through the TileGrid's cell walk; neither allocates per test.
 #include "game/model/aim.hpp"
+#include "game/model/portable_math.hpp"
 #include "game/sim/simulation.hpp"
 
 #include <algorithm>
@@ -61,8 +62,8 @@ void Simulation::shoot(Actor& p) {
   if (std::abs(dy) < 0.001) {
     const double lift = ArcherTuning.arrowLiftDeg * std::numbers::pi / 180;
     const int side = dx > 0 ? 1 : (dx < 0 ? -1 : p.facing);
-    dx = side * std::cos(lift);
-    dy = -std::sin(lift);
+    dx = side * portable::cos(lift);
+    dy = -portable::sin(lift);
   }
 
   const double sx = p.x + p.w / 2 + dx * 16;
@@ -151,12 +152,12 @@ void Simulation::stepArrow(Arrow& a, double dt) {
     if (target) {
       const double ox = target->cx() - a.x;
       const double oy = target->cy() - a.y;
-      const double len = std::hypot(ox, oy);
+      const double len = portable::hypot(ox, oy);
       if (len > 0) {
         a.vx += ox / len * homing * dt;
         a.vy += oy / len * homing * dt;
       }
-      const double v = std::hypot(a.vx, a.vy);
+      const double v = portable::hypot(a.vx, a.vy);
       if (v > 0) {
         const double k = HomingCap * spec.speed / v;
         a.vx *= k;
@@ -375,7 +376,7 @@ void Simulation::stepPickups(double dt) {
   for (Pickup& k : pickups) {
     k.bob += dt;
     k.life -= dt;
-    k.y += std::sin(k.bob * 4) * 8 * dt;
+    k.y += portable::sin(k.bob * 4) * 8 * dt;
     for (Actor& p : players) {
       if (p.dead || p.isAi) continue;
       if (!overlaps(p.x, p.y, p.w, p.h, k.x, k.y, PickupSize, PickupSize)) continue;

@@ -3,6 +3,7 @@
 // anyone to take and hold for 5 s, and the arena closes in on the archers until 90 s, when the
 // leader on stocks, then hit points, wins. Both steps run from stepMutators on the host or
 // offline; the crown drops from a dying holder in the death handling.
+#include "game/model/portable_math.hpp"
 #include "game/sim/simulation.hpp"
 
 #include <algorithm>
@@ -66,7 +67,7 @@ void Simulation::stepCrown(double dt) {
       }
     }
   } else if (crown.alive) {
-    crown.y = CrownFloatY + CrownBob * std::sin(CrownBobRate * time);
+    crown.y = CrownFloatY + CrownBob * portable::sin(CrownBobRate * time);
     for (const Actor& p : players) {
       if (p.dead || p.spawnT > 0) continue;
       if (!overlaps(p.x, p.y, p.w, p.h, crown.x, crown.y, CrownW, CrownH)) continue;

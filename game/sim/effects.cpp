@@ -1,5 +1,6 @@
 // The feedback layer: sparks, rings and floating texts, moved once per playing tick and drawn
 // by the renderer. Hit-stop and trauma are plain fields that callers raise directly.
+#include "game/model/portable_math.hpp"
 #include "game/sim/simulation.hpp"
 
 #include <cmath>
@@ -26,8 +27,8 @@ void Simulation::spark(double x, double y, std::string_view color, int count) {
     Particle s;
     s.x = x;
     s.y = y;
-    s.vx = std::cos(angle) * speed;
-    s.vy = std::sin(angle) * speed;
+    s.vx = portable::cos(angle) * speed;
+    s.vy = portable::sin(angle) * speed;
     s.life = 0.25 + random() * 0.3;
     s.max = 0.5;
     s.size = 2 + random() * 3;

@@ -1,6 +1,7 @@
 // The climb's opposition and its reward loop: making enemies, queueing waves, the behaviour
 // step of the six kinds (run twice per tick by the update), and scoring kills with the combo
 // multiplier and drops. Difficulty n = (difficulty - 1) / 9 scales speed, aim and rhythm.
+#include "game/model/portable_math.hpp"
 #include "game/sim/simulation.hpp"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ void Simulation::stepEnemy(Actor& e, double dt) {
   if (e.kind == "bat") {
     if (r) {
       e.vx += signOf(r->x - e.x) * 210 * dt;
-      e.vy += signOf(r->y - 40 - e.y) * 150 * dt + std::sin(6 * time + e.id) * 10;
+      e.vy += signOf(r->y - 40 - e.y) * 150 * dt + portable::sin(6 * time + e.id) * 10;
       e.vx = clamp(e.vx, -cap, cap);
       e.vy = clamp(e.vy, -cap, cap);
     }
@@ -120,12 +121,12 @@ void Simulation::stepEnemy(Actor& e, double dt) {
     const double oy = e.y + 0.4 * e.h;
     const double dx = r->cx() - ox;
     const double dy = r->cy() - oy;
-    double d = std::hypot(dx, dy);
+    double d = portable::hypot(dx, dy);
     if (d == 0) d = 1;
     const double err = 0.4 * (1 - n);
     double ux = dx / d + (random() - 0.5) * err;
     double uy = dy / d + (random() - 0.5) * err;
-    double len = std::hypot(ux, uy);
+    double len = portable::hypot(ux, uy);
     if (len == 0) len = 1;
     ux /= len;
     uy /= len;

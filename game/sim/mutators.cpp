@@ -4,6 +4,7 @@
 // their own have their own files (traps, crown, ghost, king); the factors (sizes, speeds,
 // gravity, ice, ricochet, dodge stomps, phoenix, blood pact) sit where movement, arrows and
 // damage read them.
+#include "game/model/portable_math.hpp"
 #include "game/sim/simulation.hpp"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ void Simulation::stepMutators(double dt) {
 
 void Simulation::stepWind(double dt) {
   if (!rules.wind) return;
-  const double force = 220 * std::sin(0.85 * clock);
+  const double force = 220 * portable::sin(0.85 * clock);
   for (Actor& p : players) {
     if (p.dead || p.spawnT > 0 || p.dodgeT > 0) continue;
     p.vx += force * dt;
@@ -57,7 +58,7 @@ void Simulation::stepStreakTrails(double dt) {
   std::erase_if(trails, [](const Trail& t) { return t.life <= 0; });
   if (!rules.streak) return;
   for (const Actor& p : players) {
-    if (p.dead || p.streak < 3 || std::hypot(p.vx, p.vy) <= 40) continue;
+    if (p.dead || p.streak < 3 || portable::hypot(p.vx, p.vy) <= 40) continue;
     trails.push_back({p.cx(), p.y + p.h, 1.4});
   }
   for (const Trail& t : trails) {

@@ -4,6 +4,7 @@
 // rhythm, jumps towards higher targets and off walls, and at higher difficulty dodges arrows
 // flying at it. Difficulty n = (difficulty - 1) / 9 scales every noise, rhythm and chance.
 #include "game/model/aim.hpp"
+#include "game/model/portable_math.hpp"
 #include "game/sim/simulation.hpp"
 
 #include <cmath>
@@ -48,7 +49,7 @@ InputFrame Simulation::aiSteer(Actor& p, double targetX, double targetY, double 
   } else if (c < BackOff) {
     f.moveX = -signOf(dx);
   } else {
-    f.moveX = 0.6 * std::sin(1.4 * time + p.slot);
+    f.moveX = 0.6 * portable::sin(1.4 * time + p.slot);
   }
   if (random() < 0.008 + 0.02 * n) f.moveX = -f.moveX;
 

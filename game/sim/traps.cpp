@@ -3,6 +3,7 @@
 // other platforms draw theirs), the update arms the ones an archer stands on, and the mutator
 // step counts armed traps down and fires them, each at most once per floor. A trap's whole
 // state is its platform's trapT: -1 idle, above 0 armed, exactly 0 spent.
+#include "game/model/portable_math.hpp"
 #include "game/sim/simulation.hpp"
 
 #include <algorithm>
@@ -84,7 +85,7 @@ void Simulation::fireTrap(Platform& t) {
   }
   burst(px, py, "#8ecfe0", 18);
   audio.play(SoundEffect::Explode);
-  auto inReach = [&](const Actor& a) { return std::hypot(a.x - px, a.y - py) <= NovaRadius; };
+  auto inReach = [&](const Actor& a) { return portable::hypot(a.x - px, a.y - py) <= NovaRadius; };
   for (Actor& p : players) {
     if (p.dead || !inReach(p)) continue;
     p.slow = std::max(p.slow, NovaSlow);

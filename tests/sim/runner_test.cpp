@@ -1,10 +1,10 @@
 // The headless runner: the command line as scripts use it (the option names, their aliases,
 // the shape of the summary), the four-archer versus-AI duel it sets up, and pilots that do not
 // gang up on one slot. The command-line cases run the built belvane-sim.
+#include "tests/sim/sim_command.hpp"
 #include "tools/sim/match_runner.hpp"
 
 #include <array>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -12,34 +12,8 @@
 namespace belvane::test {
 namespace {
 
-struct SimRun {
-  int status = -1;
-  std::string out;
-};
-
 SimRun runSim(const std::string& args) {
-  const std::string command = std::string(BELVANE_SIM_PATH) + " " + args + " 2>&1";
-  SimRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  std::array<char, 4096> buffer{};
-  while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) {
-    run.out.append(buffer.data(), n);
-  }
-  const int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
-// The summary without its timing figures, which differ from run to run.
-nlohmann::json untimed(const std::string& text) {
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded()) return j;
-  for (const char* key : {"seconds", "ticksPerSecond"}) j.erase(key);
-  for (const char* key : {"seconds", "ticksPerSecond", "cpuSeconds", "ticksPerCpuSecond"}) {
-    j["totals"].erase(key);
-  }
-  return j;
+  return runCommand(BELVANE_SIM_PATH, args);
 }
 
 TEST(RunnerCommandLine, FiledNamesAndAliasesGiveTheSameMatches) {

@@ -1,11 +1,12 @@
 // belvane-sim: plays whole matches headlessly with AI archers in every slot and prints a JSON
 // summary (results, ticks, ticks per second). Wires the options to the match runner only.
 #include "game/model/rules.hpp"
+#include "tools/sim/cpu_clock.hpp"
 #include "tools/sim/match_runner.hpp"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
   int unfinished = 0;
 
   const auto t0 = std::chrono::steady_clock::now();
-  const std::clock_t c0 = std::clock();
+  const double c0 = belvane::processCpuSeconds();
   for (int m = 0; m < options.matches; ++m) {
     const belvane::MatchSummary s = belvane::runMatch(options, belvane::matchSeed(options, m));
     totalTicks += s.ticks;
@@ -187,12 +188,16 @@ int main(int argc, char** argv) {
                           {"score", f.score}});
     }
     j["fighters"] = fighters;
+    // As text: JSON readers keep integers exact only up to 2^53.
+    char state[17];
+    std::snprintf(state, sizeof state, "%016llx", static_cast<unsigned long long>(s.stateHash));
+    j["state"] = state;
     list.push_back(j);
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   // Processor time as well: on a shared machine it is the steadier figure.
-  const double cpuSeconds = static_cast<double>(std::clock() - c0) / CLOCKS_PER_SEC;
+  const double cpuSeconds = belvane::processCpuSeconds() - c0;
 
   if (!quiet) out["matches"] = list;
   out["ticks"] = totalTicks;

@@ -56,6 +56,9 @@ struct MatchSummary {
   int floor = 1;
   int wave = 0;
   std::vector<FighterSummary> fighters;
+  // A fingerprint of the world at the end: the bits of every body's and arrow's position and
+  // speed, and the score. Two builds that played the same match bit for bit agree on it.
+  std::uint64_t stateHash = 0;
 };
 
 // Called after every tick with the world as it stands (soak checks, statistics).
