@@ -45,7 +45,6 @@ protected:
       ASSERT_EQ(why, "");
     }
     writeScript(dir_.path / "xdg-open", kOpener);
-    ASSERT_TRUE(waitForFreePort()) << "port 7847 stayed taken";
   }
 
   HostCommand command(const std::string& wineDebug = "-all") const {
@@ -59,12 +58,12 @@ protected:
 
   // A copy that has logged its start-up line.
   std::unique_ptr<HostProcess> start(const std::string& wineDebug = "-all") {
-    auto host = std::make_unique<HostProcess>(command(wineDebug), dir_.path);
-    startLine_ = host->readLine(kStartLine);
-    EXPECT_NE(startLine_, "") << "the host did not start";
+    StartedHost started = startHost(command(wineDebug), dir_.path, kStartLine);
+    startLine_ = started.line;
+    EXPECT_NE(startLine_, "") << "the host did not start: " << started.log;
     // Standard error is a text stream: on Windows its lines end in CR LF.
     if (GetParam().underWine && startLine_.ends_with('\r')) startLine_.pop_back();
-    return host;
+    return std::move(started.process);
   }
 
   // The web root the program embeds: the Windows build's lacks Belvane.exe.
@@ -250,12 +249,12 @@ INSTANTIATE_TEST_SUITE_P(Hosts, HostBinary,
 class LinuxHostBinary : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(waitForFreePort()) << "port 7847 stayed taken";
     writeScript(dir_.path / "xdg-open", kOpener);
-    host_ = std::make_unique<HostProcess>(
+    StartedHost started = startHost(
         HostCommand{{BELVANE_BINARY}, {"BELVANE_TEST_MARK=" + (dir_.path / "opened").string()}},
-        dir_.path);
-    ASSERT_NE(host_->readLine(kStartLine), "") << "the host did not start";
+        dir_.path, kStartLine);
+    ASSERT_NE(started.line, "") << "the host did not start: " << started.log;
+    host_ = std::move(started.process);
   }
 
   TempDir dir_;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <poll.h>
 #include <spawn.h>
 #include <sstream>
@@ -106,8 +107,9 @@ public:
 
   // Reads standard error until a full line holding `part` arrives (any line when empty) and
   // returns it; empty when the time is up or the stream ends first.
-  std::string readLine(const std::string& part = "") {
-    const auto deadline = std::chrono::steady_clock::now() + timeout_;
+  std::string readLine(const std::string& part = "") { return readLine(part, timeout_); }
+  std::string readLine(const std::string& part, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
       for (auto nl = err_.find('\n', scanned_); nl != std::string::npos;
            nl = err_.find('\n', scanned_)) {
@@ -120,24 +122,29 @@ public:
       if (left.count() <= 0 || !readSome(static_cast<int>(left.count()))) return {};
     }
   }
-  // Everything written to standard error until the process closes it.
-  std::string readAll() {
-    while (readSome(static_cast<int>(timeout_.count()))) {
+  // Everything written to standard error until the stream ends or the time is up. (Under Wine,
+  // processes that the program's Wine session started may hold the stream open.)
+  std::string readAll() { return readAll(timeout_); }
+  std::string readAll(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || !readSome(static_cast<int>(left.count()))) return err_;
     }
-    return err_;
   }
   // Exit status once the process ends by itself; -1 when it is still running after the wait.
   int waitExit(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
+    for (;;) {
       int status = 0;
       if (waitpid(pid_, &status, WNOHANG) == pid_) {
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       }
+      if (std::chrono::steady_clock::now() >= deadline) return -1;
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return -1;
   }
   void stop() {
     if (pid_ <= 0) return;
@@ -166,18 +173,45 @@ private:
   std::size_t scanned_ = 0; // err_ up to here has been handed out by readLine
 };
 
-// True once nothing listens on 127.0.0.1:7847. Browser tests of another run may hold the port
-// for a while; a test that starts a host waits its turn instead of failing.
-inline bool waitForFreePort(std::chrono::seconds patience = std::chrono::seconds(240)) {
+// True once nothing listens on 127.0.0.1:7847.
+inline bool portIsFree() {
+  net::io_context ioc;
+  tcp::socket socket(ioc);
+  beast::error_code ec;
+  socket.connect({net::ip::make_address("127.0.0.1"), 7847}, ec);
+  return ec.failed();
+}
+
+// A host that has logged the line holding `startLine`, and that line.
+struct StartedHost {
+  std::unique_ptr<HostProcess> process;
+  std::string line;
+  std::string log; // the last attempt's standard error, when none started
+};
+
+// Starts a host and waits for its start-up line. Browser tests of another run may hold port
+// 7847 for a while; a host that cannot bind ends at once, and then the next attempt waits its
+// turn, as the browser tests' harness does.
+inline StartedHost startHost(const HostCommand& command, const fs::path& pathDir,
+                             const std::string& startLine,
+                             std::chrono::seconds patience = std::chrono::seconds(240)) {
   const auto deadline = std::chrono::steady_clock::now() + patience;
   for (;;) {
-    net::io_context ioc;
-    tcp::socket socket(ioc);
-    beast::error_code ec;
-    socket.connect({net::ip::make_address("127.0.0.1"), 7847}, ec);
-    if (ec) return true;
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    while (!portIsFree() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    StartedHost started{std::make_unique<HostProcess>(command, pathDir), {}, {}};
+    HostProcess& process = *started.process;
+    const auto giveUp = std::chrono::steady_clock::now() + command.startTimeout;
+    while (started.line.empty() && std::chrono::steady_clock::now() < giveUp) {
+      started.line = process.readLine(startLine, std::chrono::milliseconds(250));
+      if (started.line.empty() && process.waitExit(std::chrono::milliseconds(0)) != -1) break;
+    }
+    if (!started.line.empty()) return started;
+    process.stop();
+    started.log = process.readAll(std::chrono::seconds(1));
+    const bool portTaken = started.log.find(":7847: bind: ") != std::string::npos;
+    if (!portTaken || std::chrono::steady_clock::now() > deadline) return started;
   }
 }
 
