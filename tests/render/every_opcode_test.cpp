@@ -60,6 +60,9 @@ DisplayList everyOpcode() {
   const std::size_t layer = l.beginLayer(0x12345678u, 0, 0, 960, 540);
   l.fillRect(8, 9, 10, 11);
   l.endLayer(layer);
+  const std::size_t stamp = l.beginStamp(0x9abcdef0u, 100, 200, 30, 40);
+  l.fillRect(12, 13, 14, 15);
+  l.endLayer(stamp);
   return l;
 }
 
@@ -73,8 +76,8 @@ Json readFixture() {
 TEST(EveryOpcode, TheListUsesEachOpcode) {
   std::set<int> used;
   for (const test::Command& c : test::decode(everyOpcode())) used.insert(int(c.op));
-  EXPECT_EQ(used.size(), std::size_t(Op::Layer) + 1);
-  EXPECT_EQ(*used.rbegin(), int(Op::Layer));
+  EXPECT_EQ(used.size(), std::size_t(Op::Stamp) + 1);
+  EXPECT_EQ(*used.rbegin(), int(Op::Stamp));
 }
 
 TEST(EveryOpcode, EncodesAsTheFixtureThePageReplays) {
