@@ -78,7 +78,10 @@ test('the download row saves Belvane.exe, the Windows program the host carries',
   const ui = await openAnswered(isProgramCheck);
   const [download] = await Promise.all([ui.page.waitForEvent('download'), ui.page.locator('.download').click()]);
   assert.equal(download.suggestedFilename(), 'Belvane.exe');
-  const saved = readFileSync(await download.path());
+  // The browser may run in another process than the test: save a copy here to read it.
+  const copy = resolve('build/e2e-download-Belvane.exe');
+  await download.saveAs(copy);
+  const saved = readFileSync(copy);
   assert.equal(saved.subarray(0, 2).toString('latin1'), 'MZ');
   assert.ok(saved.equals(readFileSync(windowsProgram)), 'the file is the Windows build');
   assert.deepEqual(ui.errors, []);
