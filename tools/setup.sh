@@ -10,6 +10,7 @@ packages=(
   libboost-dev nlohmann-json3-dev libpng-dev libjpeg-dev
   googletest libgtest-dev libbenchmark-dev
   chromium fonts-dejavu-core
+  wrk # load figures of the hub (tools/bench.sh)
 )
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
