@@ -1,7 +1,7 @@
 // The page's entry: starts loading the game module (the WebAssembly core and its pictures) at
 // once, takes over the served first paint with the screens layer, and hands the game's shell
 // to the screens when it runs. The served page already shows the menu, so the takeover waits
-// until the loads are under way.
+// until it has painted and the loads are under way.
 import { gamepadPolling } from './ui/gamepad';
 import { listenKeys } from './ui/keyboard';
 import { mountScreens } from './ui/mount';
@@ -14,6 +14,13 @@ hook?.publish();
 
 const gameModule = hook && wantsScreensAlone() ? null : import('./game');
 
+// The served menu paints before the game's start-up takes the page's thread and the network (the
+// page's head has set the core loading already). A hidden page paints nothing: no wait.
+const firstPaint = new Promise<void>((done) => {
+  if (document.visibilityState !== 'visible') done();
+  else requestAnimationFrame(() => setTimeout(done, 0));
+});
+
 async function start(): Promise<void> {
   if (!gameModule) {
     screens.markReady();
@@ -21,6 +28,7 @@ async function start(): Promise<void> {
   }
   try {
     const game = await gameModule;
+    await firstPaint;
     const shell = await game.startGame({
       onProgress: (done, total) => screens.setProgress(done, total),
       onHud: (state) => {
@@ -46,7 +54,7 @@ async function start(): Promise<void> {
 void start();
 
 // Mounting renders every screen once: let the game's loads start first.
-void (gameModule ?? Promise.resolve()).finally(() => {
+void Promise.allSettled([gameModule, firstPaint]).then(() => {
   const root = document.getElementById('screens');
   if (root) mountScreens(root, screens);
   listenKeys(screens);

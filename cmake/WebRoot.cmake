@@ -31,14 +31,15 @@ if(BELVANE_FULL_WEB)
     COMMENT "Building the game core with Emscripten"
     VERBATIM)
 
-  # The runner for node, from the sub-build configured above.
+  # The runner for node, in the same sub-build. It runs after the web root (below), never beside
+  # the page's module: two builds at once in one folder would trip over each other.
   set(BELVANE_WASM_SIM ${WASM_DIR}/tools/sim/belvane-sim.cjs)
   file(GLOB SIM_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/sim/*)
   add_custom_command(OUTPUT ${BELVANE_WASM_SIM}
     COMMAND ${WASM_CONFIGURE}
     COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
             ${CMAKE_COMMAND} --build ${WASM_DIR} --target belvane-sim
-    DEPENDS ${WASM_JS} ${SIM_FILES}
+    DEPENDS ${CORE_FILES} ${SIM_FILES}
     COMMENT "Building the headless runner with Emscripten"
     VERBATIM)
   add_custom_target(wasm_sim ALL DEPENDS ${BELVANE_WASM_SIM})
@@ -87,3 +88,6 @@ add_custom_command(OUTPUT ${BELVANE_WEB_PACK}
   VERBATIM)
 
 add_custom_target(webroot DEPENDS ${BELVANE_WEB_PACK})
+if(TARGET wasm_sim)
+  add_dependencies(wasm_sim webroot)
+endif()

@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev libbenchmark-dev
   chromium fonts-dejavu-core
   g++-mingw-w64-x86-64-posix wine64
+  wrk # load figures of the hub (tools/bench.sh)
 )
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)

@@ -3,15 +3,14 @@
 #include "game/model/rules.hpp"
 #include "tools/sim/cpu_clock.hpp"
 #include "tools/sim/match_runner.hpp"
+#include "tools/sim/summary_json.hpp"
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <map>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -141,77 +140,18 @@ int main(int argc, char** argv) {
     return fail("--ai 3 needs --mode duel-ai");
   }
 
-  nlohmann::ordered_json out;
-  out["mode"] = std::string(belvane::modeId(options.mode));
-  out["map"] = options.map;
-  out["difficulty"] = options.difficulty;
-  out["fighters"] = options.fighters;
-  out["killGoal"] = options.killGoal;
-  out["seed"] = options.seed;
-  nlohmann::ordered_json rules = nlohmann::ordered_json::array();
-  for (const belvane::MutatorInfo& m : belvane::MutatorCatalog) {
-    if (belvane::ruleValue(options.rules, m.id).value_or(false)) rules.push_back(std::string(m.id));
-  }
-  out["rules"] = rules;
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
-  std::map<std::string, int> results;
-  long long totalTicks = 0;
-  int unfinished = 0;
-
+  // The matches alone are timed; their summary is written afterwards.
+  std::vector<belvane::MatchSummary> matches;
+  matches.reserve(static_cast<std::size_t>(options.matches));
   const auto t0 = std::chrono::steady_clock::now();
   const double c0 = belvane::processCpuSeconds();
   for (int m = 0; m < options.matches; ++m) {
-    const belvane::MatchSummary s = belvane::runMatch(options, belvane::matchSeed(options, m));
-    totalTicks += s.ticks;
-    results[s.finished ? s.resultKey : std::string("unfinished")] += 1;
-    if (!s.finished) ++unfinished;
-    if (quiet) continue;
-    nlohmann::ordered_json j;
-    j["seed"] = s.seed;
-    j["finished"] = s.finished;
-    j["resultKey"] = s.resultKey;
-    j["result"] = s.result;
-    j["ticks"] = s.ticks;
-    j["score"] = s.score;
-    j["floor"] = s.floor;
-    j["wave"] = s.wave;
-    j["revives"] = s.revives;
-    nlohmann::ordered_json kills = nlohmann::ordered_json::array();
-    for (const auto& f : s.fighters) kills.push_back(f.kills);
-    j["kills"] = kills;
-    nlohmann::ordered_json fighters = nlohmann::ordered_json::array();
-    for (const auto& f : s.fighters) {
-      fighters.push_back({{"slot", f.slot},
-                          {"ai", f.ai},
-                          {"kills", f.kills},
-                          {"stocks", f.stocks},
-                          {"score", f.score}});
-    }
-    j["fighters"] = fighters;
-    // As text: JSON readers keep integers exact only up to 2^53.
-    char state[17];
-    std::snprintf(state, sizeof state, "%016llx", static_cast<unsigned long long>(s.stateHash));
-    j["state"] = state;
-    list.push_back(j);
+    matches.push_back(belvane::runMatch(options, belvane::matchSeed(options, m)));
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  belvane::RunTimes times;
+  times.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   // Processor time as well: on a shared machine it is the steadier figure.
-  const double cpuSeconds = belvane::processCpuSeconds() - c0;
-
-  if (!quiet) out["matches"] = list;
-  out["ticks"] = totalTicks;
-  out["seconds"] = seconds;
-  out["ticksPerSecond"] = seconds > 0 ? static_cast<double>(totalTicks) / seconds : 0;
-  out["totals"] = {
-      {"matches", options.matches},
-      {"unfinished", unfinished},
-      {"results", results},
-      {"ticks", totalTicks},
-      {"seconds", seconds},
-      {"ticksPerSecond", seconds > 0 ? static_cast<double>(totalTicks) / seconds : 0},
-      {"cpuSeconds", cpuSeconds},
-      {"ticksPerCpuSecond", cpuSeconds > 0 ? static_cast<double>(totalTicks) / cpuSeconds : 0}};
-  std::cout << out.dump(2) << "\n";
+  times.cpuSeconds = belvane::processCpuSeconds() - c0;
+  std::cout << belvane::summaryJson(options, matches, quiet, times).dump(2) << "\n";
   return 0;
 }

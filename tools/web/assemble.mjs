@@ -92,6 +92,9 @@ const entryFile = (name) => {
 };
 const main = entryFile('main');
 const game = entryFile('game');
+const chunks = outputs
+  .filter(([file, meta]) => file.endsWith('.js') && !meta.entryPoint)
+  .map(([file]) => `/${file.slice(file.indexOf('assets/'))}`);
 
 // The rest of the hand-written web root, then the page with its head completed.
 for (const name of readdirSync(join(root, 'web'))) {
@@ -99,10 +102,14 @@ for (const name of readdirSync(join(root, 'web'))) {
     cpSync(join(root, 'web', name), join(out, name), { recursive: true });
   }
 }
+// The core starts downloading with the page rather than after the scripts that ask for it, and
+// the chunks the two entries share are preloaded too, or the browser finds them only after
+// parsing main. (The pictures stay with the scripts' own loads: preloaded, they crowded out the
+// style sheet and the fonts and the menu painted later.)
 const head = [
   `<link rel="stylesheet" href="/assets/${styleName}">`,
-  `<link rel="modulepreload" href="${main}">`,
-  `<link rel="modulepreload" href="${game}">`,
+  ...[main, game, ...chunks].map((file) => `<link rel="modulepreload" href="${file}">`),
+  `<link rel="preload" href="/assets/${wasmName}" as="fetch" crossorigin>`,
   `<script type="module" async src="${main}"></script>`,
 ].join('\n');
 const page = readFileSync(join(root, 'web/index.html'), 'utf8');

@@ -1,0 +1,29 @@
+// The frame figures: the frame-figures test of the browser suite in headless Chromium against
+// the real host (frames shown per second, frame intervals, core and executor milliseconds,
+// commands per frame, per scene), read back from the file it writes. BELVANE_FIGURE_SECONDS
+// and BELVANE_FIGURE_SIZES pass through to it. Page readiness comes from readiness.mjs, as the
+// median of several rounds rather than the test's single sample.
+import { spawnSync } from 'node:child_process';
+import { readFileSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
+
+export function browserFigures({ root, seconds }) {
+  const file = join(root, 'build/figures/frames.json');
+  rmSync(file, { force: true });
+  const env = { ...process.env, BELVANE_FIGURE_SECONDS: process.env['BELVANE_FIGURE_SECONDS'] ?? String(seconds) };
+  const done = spawnSync(process.execPath, ['tools/test/node-tests.mjs', 'e2e', 'frame-figures'], {
+    cwd: root,
+    env,
+    encoding: 'utf8',
+    stdio: ['ignore', 'pipe', 'inherit'],
+    maxBuffer: 64 << 20,
+  });
+  if (!/^RESULT \d+ 0$/m.test(done.stdout)) {
+    throw new Error(`the frame figures failed:\n${done.stdout}`);
+  }
+  const frames = JSON.parse(readFileSync(file, 'utf8'));
+  const scenes = Object.fromEntries(
+    Object.entries(frames).filter(([, value]) => typeof value === 'object' && value && 'fps' in value),
+  );
+  return { seconds: Number(env.BELVANE_FIGURE_SECONDS), assetBytes: frames.assetBytes, scenes };
+}

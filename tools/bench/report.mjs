@@ -1,0 +1,61 @@
+// The figures of the project in one JSON object: simulation throughput native and WebAssembly,
+// the page's readiness and frame figures, the web root's size, the hub's polls per second, and
+// a summary of the headline numbers. Printed and written to build/figures/bench.json.
+// Run through tools/bench.sh, which builds what this reads first.
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { cpus, loadavg } from 'node:os';
+import { join, resolve } from 'node:path';
+
+import { browserFigures } from './browser.mjs';
+import { hubFigures } from './hub.mjs';
+import { readinessFigures } from './readiness.mjs';
+import { simFigures } from './sim.mjs';
+import { webRootFigures } from './web-root.mjs';
+
+const root = resolve(import.meta.dirname, '../..');
+const build = join(root, 'build/release');
+const load = () => loadavg().map((n) => Math.round(n * 100) / 100);
+
+const machine = { cpus: cpus().length, loadAtStart: load() };
+const simulation = simFigures({
+  nativeRunner: join(build, 'tools/sim/belvane-sim'),
+  wasmRunner: join(build, 'wasm/tools/sim/belvane-sim.cjs'),
+});
+const hostBinary = join(build, 'host/belvane');
+const frames = browserFigures({ root, seconds: 5 });
+const readiness = await readinessFigures({ hostBinary });
+const webRoot = webRootFigures(join(build, 'web'));
+const hub = await hubFigures({ hostBinary, script: join(root, 'tools/bench/hub-polls.lua') });
+machine.loadAtEnd = load();
+
+// Core and executor together in the busiest scene (four archers in the dark): the sums of their
+// separate medians and 95th percentiles, as the frame figures record them apart.
+const busiest = Object.entries(frames.scenes)
+  .filter(([name]) => name.startsWith('duel4Dark'))
+  .map(([name, s]) => ({
+    scene: name,
+    coreMedianMs: s.coreMedianMs,
+    drawMedianMs: s.drawMedianMs,
+    coreDrawMedianSumMs: Math.round((s.coreMedianMs + s.drawMedianMs) * 100) / 100,
+    coreDrawP95SumMs: Math.round((s.coreP95Ms + s.drawP95Ms) * 100) / 100,
+  }));
+
+const report = {
+  summary: {
+    worstWasmRatio: Math.max(...Object.values(simulation).map((s) => s.wasmOverNative)),
+    worstFps: Math.min(...Object.values(frames.scenes).map((s) => s.fps)),
+    readyMsReload: readiness.reload.readyMs,
+    webRootBytes: webRoot.bytes,
+    sameMatchesNativeWasm: Object.values(simulation).every((s) => s.sameMatches),
+  },
+  machine,
+  simulation,
+  browser: { readiness, ...frames, busiest },
+  webRoot,
+  hub,
+};
+
+const text = `${JSON.stringify(report, null, 2)}\n`;
+mkdirSync(join(root, 'build/figures'), { recursive: true });
+writeFileSync(join(root, 'build/figures/bench.json'), text);
+process.stdout.write(text);
