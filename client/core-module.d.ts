@@ -112,8 +112,15 @@ declare module 'belvane-core' {
     coreInfo(): string;
     CoreShell: new (store: CoreStore, seedHi: number, seedLo: number) => CoreShell;
   }
+  /** The imports the core's module is instantiated with (its glue's, passed through). */
+  export type WasmImports = WebAssembly.Imports;
   export interface CoreOptions {
     locateFile?: (path: string) => string;
+    /** Instantiates the module in the caller's way; `receive` takes the result. */
+    instantiateWasm?: (
+      imports: WasmImports,
+      receive: (instance: WebAssembly.Instance, module: WebAssembly.Module) => void,
+    ) => object;
   }
   export default function createBelvaneCore(options?: CoreOptions): Promise<BelvaneCore>;
 }

@@ -1,7 +1,8 @@
-// The page's entry: starts loading the game module (the WebAssembly core and its pictures) at
-// once, takes over the served first paint with the screens layer, and hands the game's shell
-// to the screens when it runs. The served page already shows the menu, so the takeover waits
-// until it has painted and the loads are under way.
+// The page's entry: starts compiling the WebAssembly core and loading the game module at once,
+// takes over the served first paint with the screens layer, and hands the game's shell to the
+// screens when it runs. The served page already shows the menu, so the takeover waits until it
+// has painted and the loads are under way.
+import { compileCore } from './platform/core-compile';
 import { gamepadPolling } from './ui/gamepad';
 import { listenKeys } from './ui/keyboard';
 import { mountScreens } from './ui/mount';
@@ -12,10 +13,12 @@ const screens = new Screens();
 const hook = wantsTestHook() ? new TestHook(screens) : null;
 hook?.publish();
 
-const gameModule = hook && wantsScreensAlone() ? null : import('./game');
+const screensAlone = hook !== null && wantsScreensAlone();
+if (!screensAlone) void compileCore().catch(() => undefined); // the core's loader retries
+const gameModule = screensAlone ? null : import('./game');
 
-// The served menu paints before the game's start-up takes the page's thread and the network (the
-// page's head has set the core loading already). A hidden page paints nothing: no wait.
+// The served menu paints before mounting the screens takes the page's thread. A hidden page
+// paints nothing: no wait.
 const firstPaint = new Promise<void>((done) => {
   if (document.visibilityState !== 'visible') done();
   else requestAnimationFrame(() => setTimeout(done, 0));
@@ -28,7 +31,6 @@ async function start(): Promise<void> {
   }
   try {
     const game = await gameModule;
-    await firstPaint;
     const shell = await game.startGame({
       onProgress: (done, total) => screens.setProgress(done, total),
       onHud: (state) => {
@@ -53,7 +55,7 @@ async function start(): Promise<void> {
 
 void start();
 
-// Mounting renders every screen once: let the game's loads start first.
+// Mounting renders every screen once: let the game's loads start and the menu paint first.
 void Promise.allSettled([gameModule, firstPaint]).then(() => {
   const root = document.getElementById('screens');
   if (root) mountScreens(root, screens);

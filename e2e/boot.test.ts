@@ -10,11 +10,12 @@ test('the host logs its address and serves the page with every asset it names', 
   const page = await (await fetch(`${origin}/`)).text();
   const names = [...page.matchAll(/(?:href|src)="(\/assets\/[^"]+)"/g)].map((m) => m[1] ?? '');
   assert.ok(names.length >= 3, 'style sheet and both modules are named');
+  const types: Record<string, RegExp> = { css: /^text\/css/, js: /^text\/javascript/, wasm: /^application\/wasm$/ };
   for (const name of names) {
     const reply = await fetch(`${origin}${name}`);
     assert.equal(reply.status, 200, name);
     const type = reply.headers.get('content-type') ?? '';
-    assert.match(type, name.endsWith('.css') ? /^text\/css/ : /^text\/javascript/, name);
+    assert.match(type, types[name.slice(name.lastIndexOf('.') + 1)] ?? /^$/, name);
   }
 });
 
