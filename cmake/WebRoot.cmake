@@ -20,7 +20,10 @@ if(BELVANE_FULL_WEB)
   set(WASM_DIR ${CMAKE_BINARY_DIR}/wasm)
   set(WASM_JS ${WASM_DIR}/game/wasm/belvane-core.mjs)
   find_program(EMCMAKE emcmake REQUIRED)
-  set(WASM_CONFIGURE ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs
+  # em++ is a script around clang: a compiler cache wraps the clang inside it (EM_COMPILER_WRAPPER,
+  # set by tools/build.sh), not em++ itself.
+  set(WASM_CONFIGURE ${CMAKE_COMMAND} -E env
+      --unset=CMAKE_C_COMPILER_LAUNCHER --unset=CMAKE_CXX_COMPILER_LAUNCHER NODE_PATH=/usr/share/nodejs
       ${EMCMAKE} ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR} -B ${WASM_DIR}
       -DCMAKE_BUILD_TYPE=Release > ${WASM_DIR}.configure.log)
   add_custom_command(OUTPUT ${WASM_JS}

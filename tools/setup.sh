@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  cmake g++ make pkg-config clang-format
+  cmake g++ make pkg-config clang-format ccache
   emscripten node-acorn
   libboost-dev nlohmann-json3-dev libpng-dev libjpeg-dev
   googletest libgtest-dev libbenchmark-dev
