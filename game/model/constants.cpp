@@ -1,14 +1,13 @@
 #include "game/model/constants.hpp"
 
+#include "game/model/kind_table.hpp"
+
 #include <algorithm>
 
 namespace belvane {
 
 const ArrowSpec* findArrowSpec(std::string_view kind) {
-  for (const ArrowSpec& spec : ArrowTable) {
-    if (spec.kind == kind) return &spec;
-  }
-  return nullptr;
+  return findKindRow(ArrowTable, kind);
 }
 
 std::span<const std::string_view> unlocksForFloor(int floor) {

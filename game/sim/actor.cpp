@@ -1,5 +1,7 @@
 #include "game/sim/actor.hpp"
 
+#include "game/model/kind_table.hpp"
+
 namespace belvane {
 
 std::string_view animId(Anim anim) {
@@ -17,10 +19,7 @@ std::string_view animId(Anim anim) {
 }
 
 const EnemyStats* findEnemyStats(std::string_view kind) {
-  for (const EnemyStats& s : EnemyTable) {
-    if (s.kind == kind) return &s;
-  }
-  return nullptr;
+  return findKindRow(EnemyTable, kind);
 }
 
 int killPoints(const Actor& enemy) {
