@@ -19,12 +19,15 @@ const chromiumFlags = [
 ];
 
 function timeCoreInstantiation() {
-  const instantiate = WebAssembly.instantiateStreaming;
-  WebAssembly.instantiateStreaming = (...args) =>
-    instantiate.apply(WebAssembly, args).then((result) => {
-      window.benchCoreAt = performance.now();
-      return result;
-    });
+  // The page instantiates the module it compiled early; the core's glue would stream it.
+  for (const name of ['instantiate', 'instantiateStreaming']) {
+    const instantiate = WebAssembly[name];
+    WebAssembly[name] = (...args) =>
+      instantiate.apply(WebAssembly, args).then((result) => {
+        window.benchCoreAt = performance.now();
+        return result;
+      });
+  }
 }
 
 async function sample(page) {
@@ -47,7 +50,7 @@ function summary(samples) {
   };
 }
 
-export async function readinessFigures({ hostBinary, rounds = 5 }) {
+export async function readinessFigures({ hostBinary, rounds = 9 }) {
   const stop = await startHost(hostBinary);
   const browser = await chromium.launch({
     executablePath: process.env['CHROMIUM'] ?? '/usr/bin/chromium',
