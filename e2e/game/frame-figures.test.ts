@@ -81,15 +81,18 @@ async function measure(page: Page, label: string): Promise<void> {
 
 type Rules = { setRule(id: string, on: boolean): void; setRulesAll(on: boolean): void; toMenu(): void };
 
-/** Back to the menu, the given mutators on ('all' for every one), then the match, if any. */
+/** Back to the menu (pads at rest), the given mutators on ('all' for every one), then the match, if any. */
 async function scene(page: Page, rules: string[] | 'all', mode?: string): Promise<void> {
   await page.evaluate((on) => {
+    // The menu is measured as a player leaves it: the busy pads would pick a mode from it.
+    (window as { padsAtRest?: boolean }).padsAtRest = true;
     const shell = window.belvane!.test.shell() as unknown as Rules;
     shell.toMenu();
     shell.setRulesAll(on === 'all');
     if (on !== 'all') for (const id of on) shell.setRule(id, true);
   }, rules);
   if (mode) {
+    await page.evaluate(() => ((window as { padsAtRest?: boolean }).padsAtRest = false));
     await play(page, mode);
     await watch(page, 90);
   }
@@ -121,6 +124,7 @@ test('page readiness', async () => {
 for (const size of sizes) {
   test(`frames shown per second at ${size.width}x${size.height}`, async () => {
     const { page, context } = await openGame(session.browser, size);
+    await page.addInitScript(() => ((window as { padsAtRest?: boolean }).padsAtRest = true));
     await page.addInitScript(busyPads);
     await page.reload();
     await waitForGame(page);

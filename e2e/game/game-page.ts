@@ -136,7 +136,10 @@ export async function watch(page: Page, count: number): Promise<Dump[]> {
   );
 }
 
-/** Four pads, each weaving left and right, jumping now and then and shooting all the time. */
+/**
+ * Four pads, each weaving left and right, jumping now and then and shooting all the time; at rest
+ * (stick centred, nothing pressed) while the page's `padsAtRest` is true, as on a menu left alone.
+ */
 export function busyPads(): void {
   const pads = [0, 1, 2, 3].map((index) => ({
     id: `Pad ${index} (STANDARD GAMEPAD)`,
@@ -151,7 +154,13 @@ export function busyPads(): void {
   Object.defineProperty(navigator, 'getGamepads', {
     value: () => {
       tick += 1;
+      const idle = (window as { padsAtRest?: boolean }).padsAtRest === true;
       for (const pad of pads) {
+        if (idle) {
+          pad.axes.fill(0);
+          for (const button of pad.buttons) Object.assign(button, { pressed: false, value: 0 });
+          continue;
+        }
         const phase = Math.floor((tick + pad.index * 17) / 45) % 2;
         pad.axes[0] = phase ? 1 : -1;
         pad.axes[2] = Math.cos(tick / 20 + pad.index);
