@@ -110,6 +110,8 @@ declare module 'belvane-core' {
 
   export interface BelvaneCore {
     coreInfo(): string;
+    /** Every (sheet, filter) pair the core draws sprites through, as JSON [[sheet, filter], ...]. */
+    sheetFilters(): string;
     CoreShell: new (store: CoreStore, seedHi: number, seedLo: number) => CoreShell;
   }
   /** The imports the core's module is instantiated with (its glue's, passed through). */

@@ -121,6 +121,14 @@ const filteredShapes = new Set([Op.FillRect, Op.StrokeRect, Op.Fill, Op.FillEven
 const sharedCopies = new FilteredPictures();
 const sharedLayers = new LayerCache<DrawContext>();
 
+/** Makes the executor's filtered copies of `pairs` ([picture index, filter]) in idle time. */
+export function prepareFilteredCopies(
+  pairs: ReadonlyArray<readonly [number, string]>,
+  pictures: ReadonlyArray<CanvasImageSource | null>,
+): void {
+  sharedCopies.prepare(pairs, pictures);
+}
+
 /**
  * What to draw for `picture` under `filter`: the picture itself, a filtered copy of it, or, where
  * no copy can be made, the picture with the filter put on the context (the caller restores).

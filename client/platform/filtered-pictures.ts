@@ -14,6 +14,15 @@ export interface Surface<Context> {
 
 export type SurfaceFactory<Context> = (width: number, height: number) => Surface<Context> | null;
 
+/** Runs `work` once the page has a moment to spare. */
+export type IdleScheduler = (work: () => void) => void;
+
+/** The browser's idle callbacks, each within a second even when the page is never idle. */
+export const whenIdle: IdleScheduler = (work) => {
+  if (typeof requestIdleCallback === 'function') requestIdleCallback(() => work(), { timeout: 1000 });
+  else setTimeout(work, 50);
+};
+
 type FilterContext = { filter: string; drawImage(image: CanvasImageSource, dx: number, dy: number): void };
 
 /** An offscreen canvas of the page; null outside a page (tests under node). */
@@ -51,6 +60,30 @@ export class FilteredPictures {
       byFilter.set(filter, copy);
     }
     return copy;
+  }
+
+  /**
+   * Makes the copies of `pairs` ([picture index, filter]) ahead of need, one per idle moment so
+   * that no frame waits for more than one; pictures that did not load are passed over.
+   */
+  prepare(
+    pairs: ReadonlyArray<readonly [number, string]>,
+    pictures: ReadonlyArray<CanvasImageSource | null>,
+    schedule: IdleScheduler = whenIdle,
+  ): void {
+    let next = 0;
+    const step = (): void => {
+      while (next < pairs.length) {
+        const [index, filter] = pairs[next++] ?? [-1, ''];
+        const picture = pictures[index];
+        if (picture) {
+          this.get(picture, filter);
+          break;
+        }
+      }
+      if (next < pairs.length) schedule(step);
+    };
+    schedule(step);
   }
 
   private render(picture: CanvasImageSource, filter: string): CanvasImageSource | null {

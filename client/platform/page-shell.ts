@@ -21,7 +21,7 @@ import type {
   ShellInfo,
   TouchRecord,
 } from '../shell-api';
-import { execute } from './canvas-executor';
+import { execute, prepareFilteredCopies } from './canvas-executor';
 import { DeviceCapture, isEditable, pageTargets } from './devices';
 import { FrameClock } from './frame-clock';
 import { NetBridge } from './net-bridge';
@@ -50,6 +50,7 @@ export class PageShell implements ShellApi {
   private joined = '';
   private textFocus = false;
   readonly designer: DesignerApi;
+  private readonly sheetFilters: Array<[number, string]>;
   /** Milliseconds spent per frame in the core's frame call and in the executor (for figures). */
   readonly timings = { core: [] as number[], draw: [] as number[], commands: 0 };
 
@@ -72,6 +73,7 @@ export class PageShell implements ShellApi {
     this.clock = new FrameClock(this.loop, () => this.net.active);
     const [hi, lo] = entropySeed();
     this.core = new module.CoreShell(store, hi, lo);
+    this.sheetFilters = JSON.parse(module.sheetFilters()) as Array<[number, string]>;
     this.devices = new DeviceCapture(this.core, pageTargets(canvas));
     this.devices.attach();
     this.designer = designerApi(this.core);
@@ -84,6 +86,9 @@ export class PageShell implements ShellApi {
   /** Waits for the pictures and the kill sample (started by the caller), then starts the loop. */
   async init(loading: Promise<unknown>): Promise<void> {
     await loading;
+    // Tinted and flashing sprites come from filtered copies of their sheets, made on first use
+    // and, for every filter the core can draw, in idle moments before that.
+    prepareFilteredCopies(this.sheetFilters, this.sprites.pictures);
     installAutomation(this);
     this.core.init(performance.now());
     this.running = true;

@@ -5,6 +5,7 @@
 #include "game/render/css_color.hpp"
 #include "game/render/draw_util.hpp"
 #include "game/render/picture_list.hpp"
+#include "game/render/sheet_filters.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -103,7 +104,7 @@ void drawArcher(DisplayList& list, const Simulation& s, const Actor& a, double o
 
   if (local) list.shadow(color.withAlpha(0.5f), 11);
   list.sprite(sheetForAnim(a.anim), a.frame, f32(sx), f32(sy), f32(sw), f32(sh),
-              a.facing<0, f32(f), a.flash> 0 ? std::string_view("brightness(2.2)") : slot.filter);
+              a.facing<0, f32(f), a.flash> 0 ? ArcherFlashFilter : slot.filter);
   if (local) list.noShadow();
 
   drawAimRing(list, a, k, color);

@@ -2,6 +2,7 @@
 
 #include "game/render/draw_util.hpp"
 #include "game/render/picture_list.hpp"
+#include "game/render/sheet_filters.hpp"
 #include "game/render/wrap_offsets.hpp"
 
 #include <algorithm>
@@ -14,10 +15,6 @@ namespace {
 constexpr double SpriteScaleW = 1.85;
 constexpr double SpriteScaleH = 1.7;
 constexpr double SpriteDrop = 2;
-
-constexpr std::string_view HitFlash = "brightness(2.4)";
-constexpr std::string_view KingTint = "hue-rotate(-20deg) saturate(1.4) brightness(1.15)";
-constexpr std::string_view RivalTint = "hue-rotate(-30deg) saturate(1.2)";
 
 int enemySheet(const Actor& e) {
   return sheetIndex(e.kind == "rival" ? std::string_view("skeleton") : e.kind);
@@ -51,7 +48,7 @@ void drawEnemy(DisplayList& list, const Actor& e) {
   const int sheet = enemySheet(e);
 
   // The flash goes on the context; a tint given to the sprite replaces it.
-  if (flash) list.filter(HitFlash);
+  if (flash) list.filter(EnemyFlashFilter);
   for (const WrapOffset& o : wrapOffsets(e.x, e.y, e.w, e.h, EnemyWrapMargin)) {
     list.sprite(sheet, e.frame, f32(dx + o.x), f32(dy + o.y), f32(dw), f32(dh), e.facing < 0, alpha,
                 tint);

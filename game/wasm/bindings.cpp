@@ -6,6 +6,7 @@
 #include "game/model/json.hpp"
 #include "game/model/map_ids.hpp"
 #include "game/model/rules.hpp"
+#include "game/render/sheet_filters.hpp"
 #include "game/shell/designer_json.hpp"
 #include "game/shell/game_shell.hpp"
 #include "game/sim/seeded_random.hpp"
@@ -232,6 +233,7 @@ EMSCRIPTEN_BINDINGS(belvane_core) {
   using namespace belvane;
   using emscripten::class_;
   emscripten::function("coreInfo", &coreInfo);
+  emscripten::function("sheetFilters", &knownSheetFiltersJson);
   class_<CoreShell>("CoreShell")
       .constructor<emscripten::val, double, double>()
       .function("init", &CoreShell::init)
