@@ -89,6 +89,26 @@ test('a new key, scale or fraction of a pixel draws anew; the oldest surface goe
   assert.deepEqual(draws, ['surface1', 'surface2', 'surface3', 'surface4', 'surface5']);
 });
 
+test('a world shaken by whole pixels meets the layer it drew unshaken, whatever the rounding', () => {
+  const log: string[] = [];
+  const cache = new LayerCache<FakeContext>(surfaces(log).make);
+  const screen = new FakeContext('screen', log);
+  let drawn = 0;
+  // The display list's single-precision scale of 4/3 and shakes of 2.25, -0.75 and 1.5 units:
+  // 3, -1 and 2 pixels, give or take a ten-millionth (-1.00000003 once floored is -2).
+  const scale = Math.fround(4 / 3);
+  for (const pixels of [0, 3, -1, 2, 3]) {
+    const shake = Math.fround(pixels / scale);
+    screen.m = { a: scale, b: 0, c: 0, d: scale, e: scale * shake, f: scale * shake };
+    assert.equal(cache.show(screen, 3, 0, 0, 960, 540, () => (drawn += 1)), true);
+  }
+  assert.equal(drawn, 1);
+  assert.deepEqual(
+    log.filter((line) => line.startsWith('new ')),
+    ['new surface1 1280x720'],
+  );
+});
+
 test('a stamp is drawn once and copied wherever it lies, at a fraction of a pixel; layers keep their own room', () => {
   const log: string[] = [];
   const cache = new LayerCache<FakeContext>(surfaces(log).make, 1, 2);

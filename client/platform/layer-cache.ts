@@ -19,6 +19,17 @@ export interface LayerTarget {
 const DefaultLimit = 4; // surfaces kept: two layers of a floor, and the two before a change
 const StampLimit = 32; // stamps kept: the glows of four archers, two parts each, and spares
 
+/**
+ * A position in screen pixels with the rounding noise of its transform taken off (the display
+ * list's numbers are single precision): a world shaken by whole pixels (-0.75 units at a scale
+ * of 4/3 lands at -1.00000003) must meet the layer it drew unshaken, not one a pixel wider at
+ * another fraction that is drawn all again.
+ */
+function onGrid(pixels: number): number {
+  const whole = Math.round(pixels);
+  return Math.abs(pixels - whole) < 1e-3 ? whole : pixels;
+}
+
 export class LayerCache<Context extends LayerTarget = CanvasRenderingContext2D> {
   // Insertion order is recency: a hit moves its entry to the end, the oldest goes first.
   private readonly surfaces = new Map<string, CanvasImageSource>();
@@ -49,8 +60,8 @@ export class LayerCache<Context extends LayerTarget = CanvasRenderingContext2D> 
   ): boolean {
     const m = typeof ctx.getTransform === 'function' ? ctx.getTransform() : null;
     if (!m || m.b !== 0 || m.c !== 0 || m.a <= 0 || m.d <= 0 || w <= 0 || h <= 0) return false;
-    const left = m.a * x + m.e;
-    const top = m.d * y + m.f;
+    const left = onGrid(m.a * x + m.e);
+    const top = onGrid(m.d * y + m.f);
     let ox: number;
     let oy: number;
     let width: number;
@@ -66,8 +77,8 @@ export class LayerCache<Context extends LayerTarget = CanvasRenderingContext2D> 
     } else {
       ox = Math.floor(left);
       oy = Math.floor(top);
-      width = Math.ceil(m.a * (x + w) + m.e) - ox;
-      height = Math.ceil(m.d * (y + h) + m.f) - oy;
+      width = Math.ceil(onGrid(m.a * (x + w) + m.e)) - ox;
+      height = Math.ceil(onGrid(m.d * (y + h) + m.f)) - oy;
       // The surface keeps the screen's pixel grid: same scale, same fraction of a pixel.
       id = `${key} ${m.a} ${m.d} ${(left - ox).toFixed(3)} ${(top - oy).toFixed(3)} ${width} ${height}`;
     }
