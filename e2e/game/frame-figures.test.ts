@@ -6,7 +6,8 @@
 //
 // BELVANE_FIGURE_SECONDS sets the seconds measured per scene (default 1, enough for the test
 // run; 5 or more for figures worth quoting), BELVANE_FIGURE_SIZES the window sizes
-// ("1280x720" by default; "1280x720,1920x1080" for both).
+// ("1280x720" by default; "1280x720,1920x1080" for both), BELVANE_READY_ROUNDS the rounds of
+// page loads whose readiness is the median (default 1).
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { after, test } from 'node:test';
@@ -98,27 +99,65 @@ async function scene(page: Page, rules: string[] | 'all', mode?: string): Promis
   }
 }
 
+/** In the page, before its scripts: notes when the core's module is instantiated, however it is. */
+function timeCoreInstantiation(): void {
+  const api = WebAssembly as unknown as Record<string, (...args: unknown[]) => Promise<unknown>>;
+  for (const name of ['instantiate', 'instantiateStreaming']) {
+    const instantiate = api[name]!;
+    api[name] = (...args) =>
+      instantiate.apply(WebAssembly, args).then((result) => {
+        (window as { coreAt?: number }).coreAt = performance.now();
+        return result;
+      });
+  }
+}
+
+/** Milliseconds from navigation start to the running shell, to the first paint and to the core. */
+async function readiness(page: Page): Promise<{ ready: number; firstPaint: number; core: number }> {
+  await waitForGame(page);
+  return page.evaluate(() => ({
+    ready: Math.round(window.belvane!.test.readyAt),
+    firstPaint: Math.round(performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? -1),
+    core: Math.round((window as { coreAt?: number }).coreAt ?? -1),
+  }));
+}
+
+const median = (values: number[]): number => quantile(values, 0.5);
+
+// Rounds of a first load (a fresh context, nothing cached) and a reload; medians of each.
 test('page readiness', async () => {
-  const { page, context } = await openGame(session.browser);
-  await waitForGame(page);
-  figures['readyMsFirstLoad'] = Math.round(await page.evaluate(() => window.belvane!.test.readyAt));
-  await page.reload();
-  await waitForGame(page);
-  figures['readyMsReload'] = Math.round(await page.evaluate(() => window.belvane!.test.readyAt));
+  const rounds = Number(process.env['BELVANE_READY_ROUNDS'] ?? 1);
+  const samples: Record<'firstLoad' | 'reload', Array<{ ready: number; firstPaint: number; core: number }>> = {
+    firstLoad: [],
+    reload: [],
+  };
+  let page: Page | null = null;
+  for (let round = 0; round < rounds; round++) {
+    const context = await session.browser.newContext({ viewport: { width: 1280, height: 720 } });
+    await context.addInitScript(timeCoreInstantiation);
+    page = await context.newPage();
+    await page.goto(`${origin}/`);
+    samples.firstLoad.push(await readiness(page));
+    await page.reload();
+    samples.reload.push(await readiness(page));
+    if (round < rounds - 1) await context.close();
+  }
+  for (const [load, list] of Object.entries(samples)) {
+    figures[load === 'firstLoad' ? 'readyMsFirstLoad' : 'readyMsReload'] = median(list.map((s) => s.ready));
+    figures[`${load}Readiness`] = {
+      readyMs: median(list.map((s) => s.ready)),
+      firstPaintMs: median(list.map((s) => s.firstPaint)),
+      coreMs: median(list.map((s) => s.core)),
+      samples: list,
+    };
+  }
   const bytes: Record<string, number> = {};
   const html = await (await fetch(`${origin}/`)).text();
   for (const [, path] of html.matchAll(/(?:href|src)="(\/assets\/[^"]+)"/g)) {
     bytes[path ?? ''] = (await (await fetch(`${origin}${path}`)).arrayBuffer()).byteLength;
   }
-  const wasm = await page.evaluate(() =>
-    performance
-      .getEntriesByType('resource')
-      .filter((e) => e.name.endsWith('.wasm'))
-      .map((e) => [e.name, (e as PerformanceResourceTiming).encodedBodySize] as const),
-  );
-  for (const [name, size] of wasm) bytes[new URL(name).pathname] = size;
   figures['assetBytes'] = bytes;
-  await context.close();
+  await page?.context().close();
 });
 
 for (const size of sizes) {

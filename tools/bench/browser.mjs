@@ -1,8 +1,8 @@
-// The frame figures: the frame-figures test of the browser suite in headless Chromium against
+// The browser figures: the frame-figures test of the browser suite in headless Chromium against
 // the real host (frames shown per second, frame intervals, core and executor milliseconds,
-// commands per frame, per scene), read back from the file it writes. BELVANE_FIGURE_SECONDS
-// and BELVANE_FIGURE_SIZES pass through to it. Page readiness comes from readiness.mjs, as the
-// median of several rounds rather than the test's single sample.
+// commands per frame, per scene; page readiness on a first load and on a reload, the median of
+// nine rounds), read back from the file it writes. BELVANE_FIGURE_SECONDS, BELVANE_FIGURE_SIZES
+// and BELVANE_READY_ROUNDS pass through to it.
 import { spawnSync } from 'node:child_process';
 import { readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
@@ -10,7 +10,11 @@ import { join } from 'node:path';
 export function browserFigures({ root, seconds }) {
   const file = join(root, 'build/figures/frames.json');
   rmSync(file, { force: true });
-  const env = { ...process.env, BELVANE_FIGURE_SECONDS: process.env['BELVANE_FIGURE_SECONDS'] ?? String(seconds) };
+  const env = {
+    ...process.env,
+    BELVANE_FIGURE_SECONDS: process.env['BELVANE_FIGURE_SECONDS'] ?? String(seconds),
+    BELVANE_READY_ROUNDS: process.env['BELVANE_READY_ROUNDS'] ?? '9',
+  };
   const done = spawnSync(process.execPath, ['tools/test/node-tests.mjs', 'e2e', 'frame-figures'], {
     cwd: root,
     env,
@@ -25,5 +29,6 @@ export function browserFigures({ root, seconds }) {
   const scenes = Object.fromEntries(
     Object.entries(frames).filter(([, value]) => typeof value === 'object' && value && 'fps' in value),
   );
-  return { seconds: Number(env.BELVANE_FIGURE_SECONDS), assetBytes: frames.assetBytes, scenes };
+  const readiness = { firstLoad: frames.firstLoadReadiness, reload: frames.reloadReadiness };
+  return { seconds: Number(env.BELVANE_FIGURE_SECONDS), readiness, assetBytes: frames.assetBytes, scenes };
 }

@@ -8,7 +8,6 @@ import { join, resolve } from 'node:path';
 
 import { browserFigures } from './browser.mjs';
 import { hubFigures } from './hub.mjs';
-import { readinessFigures } from './readiness.mjs';
 import { simFigures } from './sim.mjs';
 import { webRootFigures } from './web-root.mjs';
 
@@ -23,7 +22,6 @@ const simulation = simFigures({
 });
 const hostBinary = join(build, 'host/belvane');
 const frames = browserFigures({ root, seconds: 5 });
-const readiness = await readinessFigures({ hostBinary });
 const webRoot = webRootFigures(join(build, 'web'));
 const hub = await hubFigures({ hostBinary, script: join(root, 'tools/bench/hub-polls.lua') });
 machine.loadAtEnd = load();
@@ -44,13 +42,13 @@ const report = {
   summary: {
     worstWasmRatio: Math.max(...Object.values(simulation).map((s) => s.wasmOverNative)),
     worstFps: Math.min(...Object.values(frames.scenes).map((s) => s.fps)),
-    readyMsReload: readiness.reload.readyMs,
+    readyMsReload: frames.readiness.reload.readyMs,
     webRootBytes: webRoot.bytes,
     sameMatchesNativeWasm: Object.values(simulation).every((s) => s.sameMatches),
   },
   machine,
   simulation,
-  browser: { readiness, ...frames, busiest },
+  browser: { ...frames, busiest },
   webRoot,
   hub,
 };
