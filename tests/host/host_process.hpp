@@ -42,7 +42,15 @@ struct TempDir {
     std::string pattern = (fs::temp_directory_path() / "belvane-host-XXXXXX").string();
     path = mkdtemp(pattern.data());
   }
-  ~TempDir() { fs::remove_all(path); }
+  // A process the test started (a stand-in browser opener) may still be writing here when the
+  // test ends: removing then fails with "Directory not empty", so try again for a while.
+  ~TempDir() {
+    std::error_code error;
+    for (int attempt = 0; attempt < 50 && fs::exists(path, error); ++attempt) {
+      fs::remove_all(path, error);
+      if (error) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   fs::path path;
