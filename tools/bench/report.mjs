@@ -8,15 +8,16 @@ import { join, resolve } from 'node:path';
 
 import { browserFigures } from './browser.mjs';
 import { hubFigures } from './hub.mjs';
-import { simFigures } from './sim.mjs';
+import { pinnedCpu, simFigures } from './sim.mjs';
 import { webRootFigures } from './web-root.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
 const build = join(root, 'build/release');
 const load = () => loadavg().map((n) => Math.round(n * 100) / 100);
 
-const machine = { cpus: cpus().length, loadAtStart: load() };
+const machine = { cpus: cpus().length, loadAtStart: load(), simulationCpu: pinnedCpu() };
 const simulation = simFigures({
+  cpu: machine.simulationCpu,
   nativeRunner: join(build, 'tools/sim/belvane-sim'),
   wasmRunner: join(build, 'wasm/tools/sim/belvane-sim.cjs'),
 });

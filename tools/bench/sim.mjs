@@ -5,6 +5,7 @@
 // Node runs the module as browsers do (baseline code first, optimised code for the hot functions
 // once its background compiler has made them), and all of that processor time counts.
 import { spawnSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
 
 const base = ['--difficulty', '7', '--kill-goal', '10', '--seed', '1'];
 
@@ -42,11 +43,21 @@ function run(command, args) {
 
 const round = (n) => Math.round(n * 100) / 100;
 
+// The processors of one machine need not run alike: on a virtual machine one of two may run a
+// third slower than the other, and a run lands on either. Every run of both builds is pinned to
+// the same processor, the first this process may use, so the ratio compares like with like.
+export function pinnedCpu() {
+  if (!existsSync('/usr/bin/taskset')) return null;
+  const status = readFileSync('/proc/self/status', 'utf8');
+  return /^Cpus_allowed_list:\s*(\d+)/m.exec(status)?.[1] ?? null;
+}
+
 /** Runs every scene `runs` times on each build, interleaved so that load hits them alike. */
-export function simFigures({ nativeRunner, wasmRunner, runs = 3 }) {
+export function simFigures({ nativeRunner, wasmRunner, cpu = pinnedCpu(), runs = 3 }) {
+  const pin = cpu === null ? [] : ['/usr/bin/taskset', '-c', cpu];
   const builds = {
-    native: [nativeRunner],
-    wasm: [process.execPath, wasmRunner],
+    native: [...pin, nativeRunner],
+    wasm: [...pin, process.execPath, wasmRunner],
   };
   const out = {};
   for (const scene of scenes) {
