@@ -112,8 +112,19 @@ function timeCoreInstantiation(): void {
   }
 }
 
+// The page stamps its own readiness; the harness reads it only once the page has had time to
+// get there. Asking sooner runs the harness's code in the page while it loads, which on a
+// machine without a GPU costs that load tens of milliseconds.
+const startMs = 1500;
+// A player reloads a page that has been open a while, not the instant it became ready: by then
+// it has made its filtered pictures and drawn its first frames, work a reload would otherwise
+// compete with.
+const settleMs = 1500;
+const pause = (ms: number): Promise<void> => new Promise((done) => setTimeout(done, ms));
+
 /** Milliseconds from navigation start to the running shell, to the first paint and to the core. */
 async function readiness(page: Page): Promise<{ ready: number; firstPaint: number; core: number }> {
+  await pause(startMs);
   await waitForGame(page);
   return page.evaluate(() => ({
     ready: Math.round(window.belvane!.test.readyAt),
@@ -136,9 +147,10 @@ test('page readiness', async () => {
     const context = await session.browser.newContext({ viewport: { width: 1280, height: 720 } });
     await context.addInitScript(timeCoreInstantiation);
     page = await context.newPage();
-    await page.goto(`${origin}/`);
+    await page.goto(`${origin}/`, { waitUntil: 'commit' });
     samples.firstLoad.push(await readiness(page));
-    await page.reload();
+    await pause(settleMs);
+    await page.reload({ waitUntil: 'commit' });
     samples.reload.push(await readiness(page));
     if (round < rounds - 1) await context.close();
   }
