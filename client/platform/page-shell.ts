@@ -89,6 +89,7 @@ export class PageShell implements ShellApi {
     // Tinted and flashing sprites come from filtered copies of their sheets, made on first use
     // and, for every filter the core can draw, in idle moments before that.
     prepareFilteredCopies(this.sheetFilters, this.sprites.pictures);
+    this.sprites.decodeAhead();
     installAutomation(this);
     this.core.init(performance.now());
     this.running = true;

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { PictureUrls, SpriteBank } from './sprite-bank';
+import { PictureUrls, SheetList, SpriteBank } from './sprite-bank';
 
 test('the bank loads 23 pictures in order, sheets before backgrounds', () => {
   assert.equal(PictureUrls.length, 23);
@@ -30,4 +30,49 @@ test('progress counts every settled load, failures included, and ready follows t
   assert.equal(bank.bg('storm'), null);
   assert.equal(bank.sheet('slime'), fake);
   assert.equal(bank.bg('title'), fake);
+});
+
+test('backgrounds are swapped for decoded copies one idle moment at a time; sheets stay', async () => {
+  const pictureOf = (url: string) => ({ url }) as unknown as CanvasImageSource;
+  const bank = new SpriteBank(async (url) => (url.includes('moss') ? null : pictureOf(url)));
+  await bank.load();
+  const loaded = [...bank.pictures];
+  const idle: Array<() => void> = [];
+  const decoded: string[] = [];
+  bank.decodeAhead(
+    (work) => idle.push(work),
+    async (picture) => {
+      const { url } = picture as unknown as { url: string };
+      decoded.push(url);
+      if (url.includes('storm')) return null; // could not decode: the image stays
+      if (url.includes('night')) bank.pictures[SheetList.length + 5] = pictureOf('swapped meanwhile');
+      return pictureOf(`${url} decoded`);
+    },
+  );
+  const settle = () => new Promise((done) => setTimeout(done, 0));
+  let moments = 0;
+  while (idle.length > 0) {
+    assert.equal(idle.length, 1, 'one decode at a time');
+    idle.shift()!();
+    moments += 1;
+    await settle();
+  }
+  assert.equal(moments, 7, 'one idle moment per background');
+  assert.deepEqual(
+    decoded,
+    ['crypt', 'ember', 'crystal', 'storm', 'night', 'title'].map((name) => `/maps/${name}.jpg`),
+  );
+  assert.deepEqual(bank.pictures.slice(0, SheetList.length), loaded.slice(0, SheetList.length));
+  const urls = bank.pictures
+    .slice(SheetList.length)
+    .map((picture) => (picture as unknown as { url: string } | null)?.url ?? null);
+  assert.deepEqual(urls, [
+    '/maps/crypt.jpg decoded',
+    '/maps/ember.jpg decoded',
+    null, // moss never loaded
+    '/maps/crystal.jpg decoded',
+    '/maps/storm.jpg',
+    'swapped meanwhile',
+    '/maps/title.jpg decoded',
+  ]);
 });

@@ -152,3 +152,46 @@ test('the ground and the glows drawn once into layers show the same picture as d
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test('backgrounds decoded ahead are the same pictures, made without a second download', async () => {
+  const { page, context, errors } = await openGame(session.browser, { width: 1280, height: 720 });
+  await waitForGame(page);
+  type Bank = { sprites: { pictures: Array<CanvasImageSource | null> } };
+  await page.waitForFunction(
+    () => {
+      const { pictures } = (window.belvane!.test.shell() as unknown as Bank).sprites;
+      return pictures.slice(16).every((picture) => picture instanceof ImageBitmap);
+    },
+    undefined,
+    { timeout: 20_000, polling: 100 },
+  );
+  const d = await page.evaluate(async () => {
+    const { pictures } = (window.belvane!.test.shell() as unknown as Bank).sprites;
+    const pixels = (picture: CanvasImageSource): Uint8ClampedArray => {
+      const canvas = document.createElement('canvas');
+      canvas.width = 1792;
+      canvas.height = 1008;
+      const ctx = canvas.getContext('2d')!;
+      ctx.drawImage(picture, 0, 0);
+      return ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+    };
+    let maxChannel = 0;
+    const names = ['crypt', 'ember', 'moss', 'crystal', 'storm', 'night', 'title'];
+    for (const [i, name] of names.entries()) {
+      const image = new Image();
+      image.src = `/maps/${name}.jpg`;
+      await image.decode();
+      const [want, got] = [pixels(image), pixels(pictures[16 + i]!)];
+      for (let k = 0; k < want.length; k++) maxChannel = Math.max(maxChannel, Math.abs(want[k]! - got[k]!));
+    }
+    const fetched = performance
+      .getEntriesByType('resource')
+      .filter((entry) => entry.name.includes('/maps/') && (entry as PerformanceResourceTiming).initiatorType === 'fetch')
+      .map((entry) => (entry as PerformanceResourceTiming).transferSize);
+    return { maxChannel, fetched };
+  });
+  assert.equal(d.maxChannel, 0, 'each bitmap holds the very pixels of its image');
+  assert.deepEqual(d.fetched, [0, 0, 0, 0, 0, 0, 0], "the bytes came from the browser's cache");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
