@@ -1,8 +1,9 @@
-// The page's entry: starts compiling the WebAssembly core and loading the game module at once,
-// takes over the served first paint with the screens layer, and hands the game's shell to the
-// screens when it runs. The served page already shows the menu, so the takeover waits until it
-// has painted and the loads are under way.
+// The page's entry: starts compiling the WebAssembly core, loading the pictures and loading the
+// game module at once, takes over the served first paint with the screens layer, and hands the
+// game's shell to the screens when it runs. The served page already shows the menu, so the
+// takeover waits until it has painted and the loads are under way.
 import { compileCore } from './platform/core-compile';
+import { startPictureLoads } from './platform/sprite-bank';
 import { gamepadPolling } from './ui/gamepad';
 import { listenKeys } from './ui/keyboard';
 import { mountScreens } from './ui/mount';
@@ -14,7 +15,10 @@ const hook = wantsTestHook() ? new TestHook(screens) : null;
 hook?.publish();
 
 const screensAlone = hook !== null && wantsScreensAlone();
-if (!screensAlone) void compileCore().catch(() => undefined); // the core's loader retries
+if (!screensAlone) {
+  void compileCore().catch(() => undefined); // the core's loader retries
+  startPictureLoads();
+}
 const gameModule = screensAlone ? null : import('./game');
 
 // The served menu paints before mounting the screens takes the page's thread. A hidden page

@@ -43,6 +43,16 @@ test('all 23 pictures and the kill sample load and the title backdrop draws', as
   assert.equal(sampleBytes, 31358);
   const loaded = await page.evaluate(() => window.belvane!.test.sprites());
   assert.deepEqual(loaded, new Array(23).fill(true));
+  // The page's entry starts the loads and the game's bank takes them over: one request each.
+  const requested = await page.evaluate(() =>
+    performance
+      .getEntriesByType('resource')
+      .filter((entry) => (entry as PerformanceResourceTiming).initiatorType === 'img')
+      .map((entry) => new URL(entry.name).pathname)
+      .sort(),
+  );
+  assert.deepEqual(requested, [...new Set(requested)], 'no picture is requested twice');
+  assert.equal(requested.length, 23);
   assert.equal((await dump(page)).screen, 'menu');
   await frames(page, 2);
   // The backdrop is a picture, not the page colour the canvas is cleared to.
