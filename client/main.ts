@@ -3,7 +3,7 @@
 // game's shell to the screens when it runs. The served page already shows the menu, so the
 // takeover waits until it has painted and the loads are under way.
 import { compileCore } from './platform/core-compile';
-import { startPictureLoads } from './platform/sprite-bank';
+import { startPictureLoads } from './platform/picture-loads';
 import { gamepadPolling } from './ui/gamepad';
 import { listenKeys } from './ui/keyboard';
 import { mountScreens } from './ui/mount';

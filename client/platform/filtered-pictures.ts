@@ -6,6 +6,8 @@
 // frame from 16 ms to 200. The filters in use only change colours pixel by pixel, so filtering
 // the whole sheet once and drawing from the copy shows the same picture.
 
+import { type IdleScheduler, whenIdle } from './idle';
+
 /** A drawing surface of a given size: the canvas to draw from and its context to draw into. */
 export interface Surface<Context> {
   canvas: CanvasImageSource;
@@ -13,15 +15,6 @@ export interface Surface<Context> {
 }
 
 export type SurfaceFactory<Context> = (width: number, height: number) => Surface<Context> | null;
-
-/** Runs `work` once the page has a moment to spare. */
-export type IdleScheduler = (work: () => void) => void;
-
-/** The browser's idle callbacks, each within a second even when the page is never idle. */
-export const whenIdle: IdleScheduler = (work) => {
-  if (typeof requestIdleCallback === 'function') requestIdleCallback(() => work(), { timeout: 1000 });
-  else setTimeout(work, 50);
-};
 
 type FilterContext = { filter: string; drawImage(image: CanvasImageSource, dx: number, dy: number): void };
 

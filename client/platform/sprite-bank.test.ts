@@ -1,7 +1,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { PictureUrls, SheetList, SpriteBank } from './sprite-bank';
+import { PictureUrls, SheetList } from './picture-loads';
+import { SpriteBank } from './sprite-bank';
 
 test('the bank loads 23 pictures in order, sheets before backgrounds', () => {
   assert.equal(PictureUrls.length, 23);

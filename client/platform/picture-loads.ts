@@ -1,0 +1,61 @@
+// The pictures the display list names, and their loads. The display list names pictures by
+// index: the sixteen sheets first, then the seven backgrounds, in exactly this order (the core's
+// picture list keeps the same order). Kept apart from the bank so that the page's entry can
+// start the loads without taking the bank along.
+
+export const SheetList = [
+  'p1-idle',
+  'p1-run',
+  'p1-jump',
+  'p1-shoot',
+  'slime',
+  'bat',
+  'skeleton',
+  'imp',
+  'golem',
+  'arrow-bolt',
+  'arrow-bomb',
+  'arrow-frost',
+  'arrow-pierce',
+  'arrow-seeker',
+  'impact',
+  'explode',
+] as const;
+
+export const BackgroundList = ['crypt', 'ember', 'moss', 'crystal', 'storm', 'night', 'title'] as const;
+
+export const PictureUrls: readonly string[] = [
+  ...SheetList.map((name) => `/sprites/${name}.png`),
+  ...BackgroundList.map((name) => `/maps/${name}.jpg`),
+];
+
+/** Starts one image load and settles with the image, or null when it failed. */
+export type ImageLoader = (url: string) => Promise<CanvasImageSource | null>;
+
+// Loads started ahead of the bank, by URL; the bank's first load of each URL takes its promise.
+const early = new Map<string, Promise<HTMLImageElement | null>>();
+
+/**
+ * Starts every picture's load now. The page's entry calls it: the game module, whose bank takes
+ * these loads over, runs some 50 ms later, and the pictures are what a start waits for longest.
+ */
+export function startPictureLoads(): void {
+  for (const url of PictureUrls) if (!early.has(url)) early.set(url, imageLoad(url));
+}
+
+/** Loads one picture, taking over the load the page's entry started when there is one. */
+export function loadImage(url: string): Promise<HTMLImageElement | null> {
+  const started = early.get(url);
+  early.delete(url);
+  return started ?? imageLoad(url);
+}
+
+function imageLoad(url: string): Promise<HTMLImageElement | null> {
+  return new Promise((settle) => {
+    const image = new Image();
+    image.crossOrigin = 'anonymous';
+    image.onload = () => settle(image);
+    image.onerror = () => settle(null);
+    image.src = url;
+  });
+}
