@@ -1,5 +1,6 @@
 // Everything the peer mesh takes from the browser, in one small record: the peer-connection
-// constructor, HTTP to the hub, timers, the two clocks, the unload-proof beacon and the console.
+// constructor, HTTP to the hub, timers, the two clocks, the unload-proof beacon and the console;
+// optionally the way a frame goes onto a data channel, which a test may slow down or lose.
 // The page passes `browserMeshPlatform()`; the unit tests pass fakes, so the real mesh code runs
 // under node against a fake hub and fake connections.
 import { iceServersFor } from './ice-servers';
@@ -70,6 +71,11 @@ export interface MeshPlatform {
   /** Queues a POST that survives the page being unloaded; false when it could not be queued. */
   sendBeacon: ((url: string, body: string) => boolean) | null;
   warn(...parts: unknown[]): void;
+  /**
+   * Puts a frame on a data channel in place of `channel.send` (throwing as it does), for a test
+   * that impairs the network (impaired-sends.ts). Absent, the mesh calls `send` itself.
+   */
+  sendFrame?: (channel: MeshChannel, frame: string) => void;
 }
 
 /** The page's own platform; the ICE servers follow the page's "?ice=" setting. */

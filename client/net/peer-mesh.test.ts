@@ -89,18 +89,33 @@ describe('polling', () => {
     }
   });
 
-  test('the cursors follow the highest ids received, and bus messages reach onBus in order', async () => {
-    const net = new FakeNet();
-    await present(net, 'g2');
-    net.hub.bus.push({ room, id: 7, from: 'g2', payload: { t: 'go' } }, { room, id: 9, from: 'g2', payload: 3 });
-    net.hub.addSignal(room, 'g2', 'g1', 'bogus', null);
-    const [guest] = await joined(net, 'g1');
-    assert.deepEqual(guest?.bus, [
-      ['g2', { t: 'go' }],
-      ['g2', 3],
-    ]);
-    await net.clock.advance(80);
-    assert.match(net.hub.polls('g1')[1]?.url ?? '', /&since=1&busSince=9$/);
+  test('the first answered poll steps over the bus relayed before it; later ones deliver in order', async () => {
+    // A room with an old "go" and "bye" on its bus, and one with nothing relayed yet.
+    for (const old of [[7, 9], []]) {
+      const net = new FakeNet();
+      await present(net, 'g2');
+      for (const id of old) net.hub.bus.push({ room, id, from: 'g2', payload: { t: id === 7 ? 'go' : 'bye' } });
+      net.hub.addSignal(room, 'g2', 'g1', 'bogus', null);
+      // The very first poll fails: it is the first answer that counts.
+      let failing = true;
+      net.hub.intercept = (r) => (failing && r.method === 'GET' ? 503 : undefined);
+      const [guest] = await joined(net, 'g1');
+      failing = false;
+      await net.clock.advance(80);
+      assert.deepEqual(guest?.bus, [], `old ${old}`);
+      assert.equal(guest?.mesh.busCursor, old.at(-1) ?? 0);
+      assert.equal(guest?.mesh.cursor, 1, 'signals of the first answer are handled as ever');
+
+      net.hub.bus.push({ room, id: 10, from: 'g2', payload: { t: 'go' } }, { room, id: 12, from: 'g2', payload: 3 });
+      await net.clock.advance(80);
+      assert.deepEqual(guest?.bus, [
+        ['g2', { t: 'go' }],
+        ['g2', 3],
+      ]);
+      await net.clock.advance(80);
+      assert.match(net.hub.polls('g1').at(-1)?.url ?? '', /&since=1&busSince=12$/);
+      assert.equal(guest?.bus.length, 2);
+    }
   });
 
   test('a failed or malformed poll changes nothing and the next one follows 80 ms later', async () => {
@@ -593,6 +608,49 @@ describe('keeping links alive', () => {
     }
   });
 
+  test('a link that drops to "disconnected" gets 4 s to recover before the initiator rebuilds it', async () => {
+    // Told by the event, or noticed by the watchdog when no event came; recovering or not.
+    const cases = [
+      { told: true, recovers: false },
+      { told: false, recovers: false },
+      { told: true, recovers: true },
+    ];
+    for (const { told, recovers } of cases) {
+      const label = `told ${told}, recovers ${recovers}`;
+      const net = new FakeNet();
+      const [host] = await connected(net, 'h1', 'g1');
+      await net.clock.advance(30_000 + 700); // progress long past, and off the watchdog's beat
+      const pc = host?.pc('g1') as FakePeerConnection;
+      const droppedAt = net.clock.now;
+      if (told) pc.setConnectionState('disconnected');
+      else pc.connectionState = 'disconnected';
+      const rebuiltAt = async (within: number): Promise<number | null> => {
+        for (const end = net.clock.now + within; net.clock.now < end; ) {
+          await net.clock.advance(100);
+          if (host?.pc('g1') !== pc) return net.clock.now - droppedAt;
+          if (recovers && net.clock.now - droppedAt >= 3000 && pc.connectionState !== 'connected') {
+            pc.setConnectionState('connected');
+          }
+        }
+        return null;
+      };
+      const after = await rebuiltAt(20_000);
+      if (recovers) {
+        assert.equal(after, null, label);
+      } else {
+        // The watchdog runs every 2 s from the join on; the first run more than 4 s after the
+        // drop (or after the run that noticed it) rebuilds.
+        const joinedAt = net.hub.polls('h1')[0]?.at ?? 0;
+        const firstRun = 2000 - ((droppedAt - joinedAt) % 2000);
+        const graceFrom = told ? 0 : firstRun;
+        let expected = firstRun;
+        while (expected - graceFrom <= 4000) expected += 2000;
+        assert.equal(after, expected, label);
+        assert.equal(pc.closed, true, label);
+      }
+    }
+  });
+
   test('a failed connection restarts ICE and polls 80 ms later; a disconnected one only polls', async () => {
     for (const state of ['failed', 'disconnected'] as const) {
       const net = new FakeNet();
@@ -629,6 +687,84 @@ describe('keeping links alive', () => {
       const [host] = await connected(net, 'h1', 'g1');
       assert.equal(host?.mesh.peers.get('g1')?.info.candidateType, type);
       assert.equal(host?.reports.at(-1)?.[0]?.candidateType, type);
+    }
+  });
+});
+
+describe('direct paths', () => {
+  test('a peer is direct while its state channel is open and its connection has not dropped', async () => {
+    const cases: { connection: RTCPeerConnectionState; channel: RTCDataChannelState | null; direct: boolean }[] = [
+      { connection: 'connected', channel: 'open', direct: true },
+      { connection: 'connecting', channel: 'open', direct: true }, // an ICE restart under way
+      { connection: 'disconnected', channel: 'open', direct: false },
+      { connection: 'failed', channel: 'open', direct: false },
+      { connection: 'closed', channel: 'open', direct: false },
+      { connection: 'connected', channel: 'closing', direct: false },
+      { connection: 'connected', channel: 'connecting', direct: false },
+      { connection: 'connected', channel: null, direct: false }, // only the reliable channel
+    ];
+    for (const { connection, channel: channelState, direct } of cases) {
+      const label = `${connection}, state channel ${channelState}`;
+      const net = new FakeNet();
+      const [host] = await connected(net, 'h1', 'g1', 'g2');
+      const link = host?.mesh.peers.get('g2');
+      assert.ok(link);
+      (link.pc as FakePeerConnection).connectionState = connection;
+      if (channelState === null) link.state = null;
+      else (link.state as FakeChannel).readyState = channelState;
+      assert.equal(host?.mesh.isDirect('g2'), direct, label);
+      assert.deepEqual(host?.mesh.directPeers(), direct ? ['g1', 'g2'] : ['g1'], label);
+      assert.equal(host?.mesh.isDirect('g1'), true, label);
+    }
+  });
+
+  test('nobody is direct before the channels open, and an unknown peer never is', async () => {
+    const net = new FakeNet();
+    net.rtc.autoConnect = false;
+    const [host] = await joined(net, 'h1', 'g1');
+    await net.clock.advance(400);
+    assert.equal(host?.mesh.peers.has('g1'), true);
+    assert.equal(host?.mesh.isDirect('g1'), false);
+    assert.equal(host?.mesh.isDirect('nobody'), false);
+    assert.deepEqual(host?.mesh.directPeers(), []);
+  });
+});
+
+describe('sending through the platform', () => {
+  test('every frame, queued, pinged or answered, goes out through the platform\'s sendFrame when it has one', async () => {
+    const net = new FakeNet();
+    net.rtc.autoConnect = false;
+    const through: [string, string][] = [];
+    net.sendFrame = (channel, frame) => {
+      through.push([channel.label, frame]);
+      channel.send(frame);
+    };
+    const host = net.mesh('h1', 'Host');
+    net.sendFrame = null;
+    const guest = net.mesh('g1', 'Guest');
+    await host.mesh.join();
+    await guest.mesh.join();
+    await net.clock.advance(400);
+    host.mesh.send('queued');
+    host.mesh.broadcast('queued state');
+    net.rtc.autoConnect = true;
+    net.rtc.settle(host.pc('g1'));
+    await net.clock.advance(0);
+    host.mesh.broadcast('x');
+    host.mesh.send('y');
+    channel(guest.pc('h1'), 'state').send('{"t":"ping"}');
+    await net.clock.advance(2000); // the host pings
+    assert.deepEqual(guest.messages.map((m) => m[1]), ['queued state', 'queued', 'x', 'y']);
+    const frames = through.map(([, frame]) => JSON.parse(frame) as { t: string; d?: unknown });
+    for (const expected of [{ t: 'ping' }, { t: 'pong' }, { t: 'd', d: 'queued' }, { t: 'd', d: 'x' }]) {
+      assert.ok(frames.some((f) => JSON.stringify(f) === JSON.stringify(expected)), JSON.stringify(expected));
+    }
+    for (const label of ['state', 'reliable']) {
+      assert.deepEqual(
+        through.filter(([l]) => l === label).map(([, frame]) => frame),
+        channel(host.pc('g1'), label).sent,
+        `nothing on ${label} bypasses it`,
+      );
     }
   });
 });

@@ -8,12 +8,15 @@
 // initiator, which makes both channels and sends the first offer ("h…" hosts thus offer to "g…"
 // guests). Offers that cross are settled the usual polite/impolite way: the smaller id yields.
 // A 2-s timer pings every open `state` channel and then runs the watchdog, which rebuilds a link
-// that has made no progress for 10 s (at most three times) and then gives up on it.
+// that has made no progress for 10 s (at most three times) and then gives up on it; a link that
+// drops to "disconnected" is first left 4 s to recover by itself, as ICE links often do.
+// The room's bus is heard from the mesh's first answered poll on: what was relayed before then
+// belongs to earlier visits (a reloaded page rejoining its room would hear an old "go" or "bye").
 //
 // Three ways to send: `broadcast` (unordered `state` channels, newest frame only), `send` (ordered
 // `reliable` channels, small queue) and `relay` (the hub's bus). The mesh never looks inside game
 // messages and reports no errors upward: the session judges the links from `onPeersChanged`,
-// `onRoster` and `hasOpen`. Everything runs on the page's one event loop; every asynchronous step
+// `onRoster`, `hasOpen` and `isDirect`. Everything runs on the page's one event loop; every asynchronous step
 // checks `closed` when it resumes, so nothing acts after `close`.
 import {
   browserMeshPlatform,
@@ -30,6 +33,7 @@ export const pingEveryMs = 2000; // ms period of the ping-and-watchdog timer
 export const pingReplaceMs = 2 * pingEveryMs; // ms after which an unanswered ping may be replaced
 export const stallMs = 10000; // ms without progress after which the watchdog intervenes
 export const maxRecoveries = 3; // watchdog interventions per peer before it is marked terminal
+export const disconnectGraceMs = 4000; // ms a "disconnected" link is left to recover before a rebuild
 export const signalRetryMs: readonly number[] = [250, 750]; // ms waits between the 3 post attempts
 
 // Connections and channels.
@@ -147,6 +151,8 @@ export class PeerMesh {
   pingTimer: unknown = null;
   closed = false;
   lastPeersFingerprint = '';
+  /** A poll has been answered: from then on the bus is delivered. */
+  heardHub = false;
 
   constructor(
     readonly opts: PeerMeshOptions,
@@ -197,7 +203,7 @@ export class PeerMesh {
       if (channel?.readyState === 'open') {
         if (channel.bufferedAmount > stateBufferLimit) continue;
         try {
-          channel.send(frame);
+          this.sendOn(channel, frame);
         } catch {
           // a lost state frame is replaced by the next one
         }
@@ -214,7 +220,7 @@ export class PeerMesh {
       const channel = link.reliable;
       if (channel?.readyState === 'open') {
         try {
-          channel.send(frame);
+          this.sendOn(channel, frame);
           continue;
         } catch {
           // kept for the channel's next opening, under the same cap
@@ -240,6 +246,23 @@ export class PeerMesh {
       if (link[label]?.readyState === 'open') return true;
     }
     return false;
+  }
+
+  /**
+   * Whether frames reach `id` straight over its link: its `state` channel is open and the
+   * connection has not dropped (a channel still reads "open" for a while after its connection
+   * went "disconnected" or "failed").
+   */
+  isDirect(id: string): boolean {
+    const link = this.peers.get(id);
+    if (link?.state?.readyState !== 'open') return false;
+    const state = link.pc.connectionState;
+    return state !== 'disconnected' && state !== 'failed' && state !== 'closed';
+  }
+
+  /** The peers that `isDirect`, in link order. */
+  directPeers(): string[] {
+    return [...this.peers.keys()].filter((id) => this.isDirect(id));
   }
 
   peerList(): PeerInfo[] {
@@ -282,6 +305,11 @@ export class PeerMesh {
       return; // retried on the normal schedule
     }
     if (this.closed || !reply) return;
+    if (!this.heardHub) {
+      // The bus so far was relayed before this mesh existed: step over it, unheard.
+      this.heardHub = true;
+      for (const message of reply.bus) this.busCursor = Math.max(this.busCursor, message.id);
+    }
     this.reconcile(reply.peers);
     this.opts.onRoster(reply.peers);
     const rosterIds = new Set(reply.peers.map((peer) => peer.id));
@@ -354,7 +382,7 @@ export class PeerMesh {
       if (this.closed) return;
       const state = pc.connectionState;
       link.info.connectionState = state;
-      if (state === 'connecting' || state === 'connected') link.lastProgressAt = this.platform.now();
+      this.noteProgress(link, state, this.platform.now());
       if (state === 'connected') {
         link.recoveryAttempts = 0;
         link.terminal = false;
@@ -387,6 +415,23 @@ export class PeerMesh {
     return link;
   }
 
+  /**
+   * What a new connection state says about progress. "disconnected" sets the link's progress
+   * mark so that the watchdog takes it as stalled `disconnectGraceMs` from now: long enough for
+   * ICE to find its way back by itself, short enough not to strand a player for the full stall.
+   */
+  private noteProgress(link: PeerLink, state: RTCPeerConnectionState, now: number): void {
+    if (state === 'connecting' || state === 'connected') link.lastProgressAt = now;
+    else if (state === 'disconnected') link.lastProgressAt = now - stallMs + disconnectGraceMs;
+  }
+
+  /** Every frame leaves through here, so that a test may impair what this page sends. */
+  private sendOn(channel: MeshChannel, frame: string): void {
+    const send = this.platform.sendFrame;
+    if (send) send(channel, frame);
+    else channel.send(frame);
+  }
+
   private closeLink(link: PeerLink): void {
     try {
       link.pc.close();
@@ -405,7 +450,7 @@ export class PeerMesh {
       while (queue.length > 0) {
         const frame = queue.shift() as string;
         try {
-          channel.send(frame);
+          this.sendOn(channel, frame);
         } catch {
           queue.unshift(frame);
           break;
@@ -425,7 +470,7 @@ export class PeerMesh {
       if (frame['t'] === 'ping') {
         if (link.state?.readyState !== 'open') return;
         try {
-          link.state.send(JSON.stringify({ t: 'pong' }));
+          this.sendOn(link.state, JSON.stringify({ t: 'pong' }));
         } catch {
           // the next ping asks again
         }
@@ -562,7 +607,7 @@ export class PeerMesh {
       if (channel?.readyState !== 'open') continue;
       if (link.pingSentAt !== null && now - link.pingSentAt <= pingReplaceMs) continue;
       try {
-        channel.send(JSON.stringify({ t: 'ping' }));
+        this.sendOn(channel, JSON.stringify({ t: 'ping' }));
         link.pingSentAt = now;
       } catch {
         // tried again at the next period
@@ -578,7 +623,7 @@ export class PeerMesh {
       const state = link.pc.connectionState;
       if (state !== link.info.connectionState) {
         link.info.connectionState = state;
-        if (state === 'connecting' || state === 'connected') link.lastProgressAt = now;
+        this.noteProgress(link, state, now);
         this.emitPeers();
       }
       if (link.terminal || state === 'connected' || now - link.lastProgressAt <= stallMs) continue;

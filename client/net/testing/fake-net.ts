@@ -437,6 +437,8 @@ export class FakeNet {
   room = 'bv12345';
   /** What `sendBeacon` answers; null leaves it out of the platform. */
   beacon: boolean | null = true;
+  /** The platforms' `sendFrame` from now on; null leaves it out. */
+  sendFrame: ((channel: MeshChannel, frame: string) => void) | null = null;
 
   platform(owner: string, warnings: unknown[][]): MeshPlatform {
     const { clock, hub, rtc } = this;
@@ -459,6 +461,7 @@ export class FakeNet {
               return true;
             },
       warn: (...parts) => warnings.push(parts),
+      ...(this.sendFrame ? { sendFrame: this.sendFrame } : {}),
     };
   }
 
