@@ -3,6 +3,8 @@
 // makes the session's PeerMesh on "join", sends on it, and closes it on "close". What the mesh
 // reports (roster, peer records, messages, relayed messages) waits here until the next frame
 // takes it as one batch (`takeBatch`), so the core never hears from the network inside a step.
+// The batch also says which channels are open and which peers are reached directly, so that the
+// core sends over the channels to those and through the hub's relay to the others.
 // Each mesh has the serial number the core gave it; reports of a mesh that has been replaced
 // are dropped here, and the core drops any that slip through.
 import { browserMeshPlatform, type MeshPlatform } from '../net/mesh-platform';
@@ -18,7 +20,8 @@ type Event =
   | { k: 'bus'; from: string; m: unknown; at: number };
 
 export class NetBridge {
-  private mesh: PeerMesh | null = null;
+  /** The session's mesh and its platform, whose timer also runs the closing grace. */
+  private current: { mesh: PeerMesh; platform: MeshPlatform } | null = null;
   private serial = 0;
   private events: Event[] = [];
 
@@ -26,15 +29,16 @@ export class NetBridge {
 
   /** A session's mesh is up. */
   get active(): boolean {
-    return this.mesh !== null;
+    return this.current !== null;
   }
 
   /** The reports gathered since the last frame, or "" when there is nothing to hand over. */
   takeBatch(): string {
-    const mesh = this.mesh;
+    const mesh = this.current?.mesh;
     if (!mesh && this.events.length === 0) return '';
     const open = mesh ? [mesh.hasOpen('state'), mesh.hasOpen('reliable')] : [false, false];
-    const batch = JSON.stringify({ n: this.serial, open, ev: this.events });
+    const direct = mesh ? mesh.directPeers() : [];
+    const batch = JSON.stringify({ n: this.serial, open, direct, ev: this.events });
     this.events = [];
     return batch;
   }
@@ -49,32 +53,38 @@ export class NetBridge {
       return;
     }
     if (!Array.isArray(ops)) return;
-    for (const op of ops as unknown[][]) {
+    for (const op of ops as unknown[]) {
       if (!Array.isArray(op)) continue;
-      const [kind, serial] = op;
+      const [kind, serial, ...rest] = op as unknown[];
+      if (typeof serial !== 'number') continue;
       if (kind === 'join') {
-        this.open(serial as number, String(op[2]), String(op[3]), String(op[4]));
+        const [room, selfId, name] = rest;
+        if (typeof room === 'string' && typeof selfId === 'string' && typeof name === 'string') {
+          this.open(serial, room, selfId, name);
+        }
         continue;
       }
-      const mesh = this.mesh;
-      if (!mesh || serial !== this.serial) continue;
-      if (kind === 'b') mesh.broadcast(op[2]);
-      else if (kind === 's') mesh.send(op[2]);
-      else if (kind === 'r') mesh.relay(op[2], unloading);
+      const current = this.current;
+      if (!current || serial !== this.serial) continue;
+      const { mesh } = current;
+      if (kind === 'b') mesh.broadcast(rest[0]);
+      else if (kind === 's') mesh.send(rest[0]);
+      else if (kind === 'r') mesh.relay(rest[0], unloading);
       else if (kind === 'close') {
-        this.mesh = null;
+        this.current = null;
         this.events = [];
         if (unloading) mesh.close();
-        else setTimeout(() => mesh.close(), closeGraceMs);
+        else current.platform.setTimeout(() => mesh.close(), closeGraceMs);
       }
     }
   }
 
   private open(serial: number, room: string, selfId: string, name: string): void {
-    this.mesh?.close();
+    this.current?.mesh.close();
     this.serial = serial;
     this.events = [];
-    const live = (): boolean => this.mesh === mesh;
+    const platform = this.platform();
+    const live = (): boolean => this.current?.mesh === mesh;
     const push = (event: Event): void => {
       if (live()) this.events.push(event);
     };
@@ -89,12 +99,12 @@ export class NetBridge {
             k: 'peers',
             list: peers.map((p) => ({ id: p.id, state: p.connectionState, rtt: p.rttMs })),
           }),
-        onMessage: (from, m, ch) => push({ k: 'msg', from, m, ch, at: performance.now() }),
-        onBus: (from, m) => push({ k: 'bus', from, m, at: performance.now() }),
+        onMessage: (from, m, ch) => push({ k: 'msg', from, m, ch, at: platform.hiResNow() }),
+        onBus: (from, m) => push({ k: 'bus', from, m, at: platform.hiResNow() }),
       },
-      this.platform(),
+      platform,
     );
-    this.mesh = mesh;
+    this.current = { mesh, platform };
     void mesh.join();
   }
 }
