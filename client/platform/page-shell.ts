@@ -8,6 +8,8 @@
 import type { BelvaneCore, CoreShell } from 'belvane-core';
 
 import { SoundSynth } from '../audio/sound-synth';
+import { browserImpairmentClock, ImpairedSends, type Impairment } from '../net/impaired-sends';
+import { browserMeshPlatform } from '../net/mesh-platform';
 import type {
   DesignerApi,
   DesignerLists,
@@ -43,7 +45,9 @@ export class PageShell implements ShellApi {
   private readonly ctx: CanvasRenderingContext2D;
   private readonly devices: DeviceCapture;
   private readonly reducedMotion = matchMedia('(prefers-reduced-motion: reduce)');
-  private readonly net = new NetBridge();
+  /** What this page sends on its data channels; a test may slow it down or lose some (off by default). */
+  readonly netImpairment = new ImpairedSends(browserImpairmentClock());
+  private readonly net = new NetBridge(() => ({ ...browserMeshPlatform(), sendFrame: this.netImpairment.send }));
   private readonly clock: FrameClock;
   private running = false;
   private strings: string[] = [];
@@ -357,6 +361,12 @@ function installAutomation(shell: PageShell): void {
     test: {
       play: (mode: Mode, mapId?: string) => shell.play(mode, false, mapId),
       hostOnline: (mapId?: string, killGoal?: number) => shell.hostOnline(mapId, killGoal),
+      /**
+       * Delays (`delayMs` ± `jitterMs`) what this page sends on its data channels and loses a
+       * share (`loss`) of its state frames, on every mesh, now or later; null switches it off.
+       * Returns the settings in force.
+       */
+      impairNet: (impairment: Partial<Impairment> | null) => shell.netImpairment.set(impairment),
       hud: () => JSON.parse(core.hudJson()) as HudState,
       timings: () => shell.timings,
       sprites: () => shell.sprites.pictures.map((p) => p !== null),
