@@ -61,6 +61,10 @@ export interface HudState {
   netRtt: number | null;
   netError: string;
   netDirect: boolean;
+  /** In an online match, a peer has gone quiet for over a second. */
+  netReconnecting: boolean;
+  /** A guest whose room's match is already running, without a seat until the next one. */
+  netWaiting: boolean;
   clock: number;
   sudden: boolean;
   streak: number;
@@ -104,6 +108,8 @@ export function defaultHud(best = 0, difficulty = 4, unlocked: string[] = ['bolt
     netRtt: null,
     netError: '',
     netDirect: false,
+    netReconnecting: false,
+    netWaiting: false,
     clock: 0,
     sudden: false,
     streak: 0,

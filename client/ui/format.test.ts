@@ -1,14 +1,17 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { defaultHud } from '../shell-api';
+import { defaultHud, type HudState } from '../shell-api';
 import {
   clockLine,
   filterJoinCode,
   joinCodeLine,
   loadingCount,
   loadingWidth,
+  lobbyMessage,
+  lobbyPathLine,
   lobbyTitle,
+  matchNetNotice,
   padLabel,
   resultBody,
   rttText,
@@ -49,14 +52,61 @@ test('loading bar: 12 % before a total, at least 8 %, and the count or "Starting
   assert.equal(loadingCount(5, 23), '5 / 23');
 });
 
-test('lobby title follows the status, and a full party only when nothing failed', () => {
+test('lobby title follows the status; a full party only when nothing failed; a waiting guest has found its room', () => {
   const seats = (filled: number) => [0, 1, 2, 3].map((slot) => ({ slot, filled: slot < filled, you: slot === 0 }));
-  assert.equal(lobbyTitle({ netStatus: 'failed', lobbySeats: seats(4) }), 'Could not connect');
-  assert.equal(lobbyTitle({ netStatus: 'connecting', lobbySeats: seats(0) }), 'Finding the room');
-  assert.equal(lobbyTitle({ netStatus: 'waiting', lobbySeats: seats(4) }), 'Party full');
-  assert.equal(lobbyTitle({ netStatus: 'connected', lobbySeats: seats(3) }), 'Waiting for players');
+  const cases: [string, boolean, number, string][] = [
+    ['failed', false, 4, 'Could not connect'],
+    ['failed', true, 0, 'Could not connect'],
+    ['connecting', false, 0, 'Finding the room'],
+    ['connecting', true, 0, 'Waiting for the next match'],
+    ['connected', true, 1, 'Waiting for the next match'],
+    ['waiting', false, 4, 'Party full'],
+    ['connected', false, 3, 'Waiting for players'],
+  ];
+  for (const [netStatus, netWaiting, filled, title] of cases) {
+    assert.equal(lobbyTitle({ netStatus, netWaiting, lobbySeats: seats(filled) }), title, `${netStatus} ${netWaiting}`);
+  }
   assert.equal(rttText(23.5), '24 ms');
   assert.equal(rttText(null), null);
+});
+
+test('lobby message: an error first, then the wait for the next match, then the role\'s hint', () => {
+  const cases: [Partial<HudState>, string][] = [
+    [{ netRole: 'guest', netWaiting: true }, 'Match in progress — you play the next one'],
+    [{ netRole: 'guest', netWaiting: true, netError: 'Friend disconnected' }, 'Friend disconnected'],
+    [{ netRole: 'guest' }, 'Hang on — you connect directly. Aura colors are blue, green, red, yellow.'],
+    [{ netRole: 'host' }, 'Share the code. Shots travel peer-to-peer — the server only introduces you.'],
+  ];
+  for (const [fields, message] of cases) assert.equal(lobbyMessage({ ...defaultHud(), ...fields }), message);
+});
+
+test('lobby path line: direct, or connected through the host, with the round trip when known', () => {
+  const cases: [Partial<HudState>, string | null][] = [
+    [{ netStatus: 'connected', netDirect: true, netRtt: 23.6 }, 'Direct peer-to-peer · 24 ms'],
+    [{ netStatus: 'connected', netDirect: true }, 'Direct peer-to-peer'],
+    [{ netStatus: 'connected', netRtt: 81 }, 'Connected through the host · 81 ms'],
+    [{ netStatus: 'connected' }, 'Connected through the host'],
+    [{ netStatus: 'connecting', netRtt: 40 }, '40 ms'],
+    [{ netStatus: 'connecting' }, null],
+    [{ netStatus: 'waiting' }, null],
+    [{ netStatus: 'failed', netRtt: Number.NaN }, null],
+  ];
+  for (const [fields, text] of cases) {
+    const line = lobbyPathLine({ ...defaultHud(), ...fields });
+    const shown = line && [line.path, line.rtt].filter((part) => part !== null).join(' · ');
+    assert.equal(shown, text, JSON.stringify(fields));
+  }
+});
+
+test('"Reconnecting…" shows in an online match while a peer is quiet, and nowhere else', () => {
+  const cases: [HudState['mode'], boolean, string | null][] = [
+    ['duel-online', true, 'Reconnecting…'],
+    ['duel-online', false, null],
+    ['duel-local', true, null],
+  ];
+  for (const [mode, netReconnecting, notice] of cases) {
+    assert.equal(matchNetNotice({ mode, netReconnecting }), notice, `${mode} ${netReconnecting}`);
+  }
 });
 
 test('results body adds the floor only after a fatal fall in the climb', () => {

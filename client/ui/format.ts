@@ -37,15 +37,18 @@ export function loadingCount(done: number, total: number): string {
   return total <= 0 ? 'Starting' : `${done} / ${total}`;
 }
 
-export function lobbyTitle(hud: Pick<HudState, 'netStatus' | 'lobbySeats'>): string {
+export function lobbyTitle(hud: Pick<HudState, 'netStatus' | 'netWaiting' | 'lobbySeats'>): string {
   if (hud.netStatus === 'failed') return 'Could not connect';
+  // The room is found; its match has to end first.
+  if (hud.netWaiting) return 'Waiting for the next match';
   if (hud.netStatus === 'connecting') return 'Finding the room';
   if (hud.lobbySeats.length >= 4 && hud.lobbySeats.every((seat) => seat.filled)) return 'Party full';
   return 'Waiting for players';
 }
 
-export function lobbyMessage(hud: Pick<HudState, 'netError' | 'netRole'>): string {
+export function lobbyMessage(hud: Pick<HudState, 'netError' | 'netRole' | 'netWaiting'>): string {
   if (hud.netError) return hud.netError;
+  if (hud.netWaiting) return 'Match in progress — you play the next one';
   return hud.netRole === 'host'
     ? 'Share the code. Shots travel peer-to-peer — the server only introduces you.'
     : 'Hang on — you connect directly. Aura colors are blue, green, red, yellow.';
@@ -54,6 +57,33 @@ export function lobbyMessage(hud: Pick<HudState, 'netError' | 'netRole'>): strin
 /** Round trip as shown in the lobby, or null while unknown. */
 export function rttText(rtt: number | null): string | null {
   return rtt === null || !Number.isFinite(rtt) ? null : `${Math.round(rtt)} ms`;
+}
+
+/**
+ * The lobby's line on how this browser reaches the others: straight over a data channel, or
+ * (connected all the same) through the host's relay; then the round trip when known. Null when
+ * there is nothing to say.
+ */
+export function lobbyPathLine(
+  hud: Pick<HudState, 'netDirect' | 'netStatus' | 'netRtt'>,
+): { path: string | null; rtt: string | null } | null {
+  const rtt = rttText(hud.netRtt);
+  const path = hud.netDirect
+    ? 'Direct peer-to-peer'
+    : hud.netStatus === 'connected'
+      ? 'Connected through the host'
+      : null;
+  return path || rtt ? { path, rtt } : null;
+}
+
+/** A guest still looking for its room (not one that found it and waits for the next match). */
+export function findingRoom(hud: Pick<HudState, 'screen' | 'netRole' | 'netStatus' | 'netWaiting'>): boolean {
+  return hud.screen === 'lobby' && hud.netRole === 'guest' && hud.netStatus === 'connecting' && !hud.netWaiting;
+}
+
+/** The match HUD's note on the network, if any: shown while a peer of an online match is quiet. */
+export function matchNetNotice(hud: Pick<HudState, 'mode' | 'netReconnecting'>): string | null {
+  return hud.mode === 'duel-online' && hud.netReconnecting ? 'Reconnecting…' : null;
 }
 
 /** Whether the match ended by a fatal fall in the climb (three result actions). */

@@ -1,9 +1,10 @@
 // The match HUD: floor, score with combo and streak, the crown's clock, hearts per fighter, the
-// pause button, and kill counts or arrow chips along the bottom; plus the banner.
+// pause button, kill counts or arrow chips along the bottom, and online a note while a peer is
+// quiet; plus the banner.
 import type { JSX } from 'preact';
 
 import type { Fighter, HudState } from '../shell-api';
-import { clockLine } from './format';
+import { clockLine, matchNetNotice } from './format';
 import { PauseIcon } from './icons';
 import type { Screens } from './screens';
 import { ArrowLabels, heartColor, playerColor } from './tables';
@@ -64,8 +65,14 @@ export function Hud(props: { screens: Screens }): JSX.Element {
   const s = props.screens;
   const hud = s.hud;
   const fighters = shownFighters(hud);
+  const netNotice = matchNetNotice(hud);
   return (
     <div class="hud">
+      {netNotice ? (
+        <p class="hud-box hud-net-notice" role="status">
+          {netNotice}
+        </p>
+      ) : null}
       <div class="hud-box hud-score">
         <p class="hud-floor">{hud.floorName || 'Arena'}</p>
         <p class="hud-line display">

@@ -3,7 +3,7 @@
 // the message and round-trip line, and the buttons.
 import type { JSX } from 'preact';
 
-import { lobbyMessage, lobbyTitle, rttText } from './format';
+import { findingRoom, lobbyMessage, lobbyPathLine, lobbyTitle } from './format';
 import { CheckIcon, CopyIcon, SpinnerIcon, WifiIcon } from './icons';
 import { QrCode } from './qr-code';
 import type { Screens } from './screens';
@@ -53,7 +53,8 @@ export function Lobby(props: { screens: Screens }): JSX.Element {
   const hud = s.hud;
   const failed = hud.netStatus === 'failed';
   const connecting = hud.netStatus === 'connecting';
-  const rtt = rttText(hud.netRtt);
+  const finding = findingRoom(hud);
+  const pathLine = lobbyPathLine(hud);
   return (
     <>
       <p class="kicker accent lobby-role">
@@ -67,8 +68,8 @@ export function Lobby(props: { screens: Screens }): JSX.Element {
         <span>{hud.netRole === 'host' ? 'Hosting' : 'Joining'}</span>
       </p>
       <h2 class="dialog-title">{lobbyTitle(hud)}</h2>
-      {connecting ? <p class="shine">Looking for a peer…</p> : null}
-      {connecting && s.stillLooking ? <p class="lobby-line coral">Still looking — check the code</p> : null}
+      {finding ? <p class="shine">Looking for a peer…</p> : null}
+      {finding && s.stillLooking ? <p class="lobby-line coral">Still looking — check the code</p> : null}
       {hud.netCode && hud.netRole === 'host' ? <Invitation screens={s} /> : hud.netCode ? <CodeRow screens={s} /> : null}
       {!hud.netCode && connecting ? (
         <div class="lobby-code-row">
@@ -98,13 +99,12 @@ export function Lobby(props: { screens: Screens }): JSX.Element {
         })}
       </div>
       <p class="dialog-text lobby-message">{lobbyMessage(hud)}</p>
-      {hud.netDirect ? (
+      {pathLine ? (
         <p class="lobby-line">
-          <span class="accent">Direct peer-to-peer</span>
-          {rtt ? ` · ${rtt}` : ''}
+          {pathLine.path ? <span class={hud.netDirect ? 'accent' : undefined}>{pathLine.path}</span> : null}
+          {pathLine.path && pathLine.rtt ? ' · ' : ''}
+          {pathLine.rtt}
         </p>
-      ) : rtt ? (
-        <p class="lobby-line">{rtt}</p>
       ) : null}
       <div class="dialog-actions">
         {failed ? (

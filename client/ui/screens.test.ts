@@ -369,6 +369,32 @@ describe('lobby', () => {
     assert.equal(screens.stillLooking, false);
   });
 
+  test('only a guest still finding its room is told to check the code', () => {
+    const guest = { screen: 'lobby', netRole: 'guest', netCode: '31337' } as const;
+    const cases: [string, Partial<HudState>, boolean][] = [
+      ['finding', { ...guest, netStatus: 'connecting' }, true],
+      ['seated through the relay', { ...guest, netStatus: 'connected', netDirect: false }, false],
+      ['waiting for the next match', { ...guest, netStatus: 'connecting', netWaiting: true }, false],
+      ['hosting', { screen: 'lobby', netRole: 'host', netStatus: 'waiting', netCode: '31337' }, false],
+    ];
+    for (const [label, hud, told] of cases) {
+      const { screens, timers } = setup({}, hud);
+      for (const fire of timers) fire();
+      assert.equal(screens.stillLooking, told, label);
+    }
+
+    // Told already, then found: through the relay, or into a running match.
+    for (const found of [{ netStatus: 'connected' }, { netWaiting: true }] as const) {
+      const { screens, timers } = setup({}, { ...guest, netStatus: 'connecting' });
+      timers[0]?.();
+      assert.equal(screens.stillLooking, true);
+      screens.setHud({ ...screens.hud, ...found });
+      assert.equal(screens.stillLooking, false, JSON.stringify(found));
+      for (const fire of timers) fire();
+      assert.equal(screens.stillLooking, false, JSON.stringify(found));
+    }
+  });
+
   test('a join link opens the room of its digits; the host copies the link for this address', async () => {
     const cases: [string, string[][]][] = [
       ['?join=12a34-5', [['unlock'], ['joinOnline', '12345']]],

@@ -3,7 +3,7 @@
 // from it; keyboard and gamepad input call its confirm/back/move operations.
 import { defaultHud, type HudState, type Mode, type ShellApi, type ShellInfo, type TouchRecord } from '../shell-api';
 import { browserPanelDeps, DesignerPanel, type PanelDeps } from './designer-panel';
-import { filterJoinCode } from './format';
+import { filterJoinCode, findingRoom } from './format';
 import { inviteAddress, joinLinkFor } from './invite';
 import { MutatorCatalog } from './mutators';
 import {
@@ -666,14 +666,16 @@ export class Screens {
   }
 
   // A guest still finding its room after a while is told to check the code; it keeps its lobby.
+  // One that got in, directly or through the relay, or that waits for the next match has found
+  // it: the hint goes (and its timer with it).
   private watchConnecting(state: HudState, before: HudState): void {
-    const connecting = state.screen === 'lobby' && state.netRole === 'guest' && state.netStatus === 'connecting';
+    const finding = findingRoom(state);
     const sameSession = state.netCode === before.netCode && before.screen === 'lobby';
-    if (connecting && this.looking && sameSession) return;
+    if (finding && this.looking && sameSession) return;
     this.lookingToken += 1;
-    this.looking = connecting;
+    this.looking = finding;
     this.stillLooking = false;
-    if (!connecting) return;
+    if (!finding) return;
     const token = this.lookingToken;
     this.deps.later(StillLookingAfter, () => {
       if (token !== this.lookingToken) return;
