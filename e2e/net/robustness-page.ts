@@ -270,10 +270,11 @@ export async function jumpsOf(view: GamePage, slot: number): Promise<number> {
  * Waits until the archer of `slot` stands on every view: alive, on the ground when the dump says
  * so, and at the same y for a while. Until the floor `floorY` is known "a while" is longer than a
  * new archer's spawn delay (it hangs still in the air before it falls); once it is known, the
- * archer must be back at that y. Gives the y it stands at on the first view.
+ * archer must be back at that y on two reads in a row. Gives the y it stands at on the first view.
  */
 export async function standing(views: GamePage[], slot: number, floorY?: number, timeoutMs = 6000): Promise<number> {
-  const holdMs = floorY === undefined ? 700 : 80;
+  // Back at the floor's y after a jump has started can only mean landed.
+  const holdMs = floorY === undefined ? 700 : 0;
   let last: number[] = [];
   let since = Date.now();
   return waitFor(
@@ -291,6 +292,7 @@ export async function standing(views: GamePage[], slot: number, floorY?: number,
     },
     timeoutMs,
     async () => JSON.stringify(await Promise.all(views.map((v) => archer(v, slot)))),
+    25,
   );
 }
 
