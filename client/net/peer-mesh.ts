@@ -2,8 +2,8 @@
 // browser of an online room, found and negotiated through the host's hub at "/api/rtc".
 //
 // The session layer makes one mesh per online session, calls `join` once and `close` once. In
-// between the mesh polls the hub (every 80 ms while no direct `state` channel is open, every 2 s
-// once one is), which gives it the room's roster, the signals addressed to it and the room's bus.
+// between the mesh polls the hub (every 80 ms while some peer has no direct `state` channel, every
+// 2 s once every peer has one), which gives it the room's roster, the signals addressed to it and the room's bus.
 // Every roster entry gets a `PeerLink`; of each pair the peer with the greater id is the
 // initiator, which makes both channels and sends the first offer ("h…" hosts thus offer to "g…"
 // guests). Offers that cross are settled the usual polite/impolite way: the smaller id yields.
@@ -27,8 +27,8 @@ import {
 } from './mesh-platform';
 
 // Timing.
-export const fastPollMs = 80; // ms between hub polls while no `state` channel is open
-export const slowPollMs = 2000; // ms between hub polls once a `state` channel is open
+export const fastPollMs = 80; // ms between hub polls while some peer has no direct `state` channel
+export const slowPollMs = 2000; // ms between hub polls while every peer has one
 export const pingEveryMs = 2000; // ms period of the ping-and-watchdog timer
 export const pingReplaceMs = 2 * pingEveryMs; // ms after which an unanswered ping may be replaced
 export const stallMs = 10000; // ms without progress after which the watchdog intervenes
@@ -271,8 +271,10 @@ export class PeerMesh {
 
   // Polling.
 
+  /** Slow only while every peer has a direct path: the relay is read from the hub's polls. */
   private pollDelay(): number {
-    return this.hasOpen('state') ? slowPollMs : fastPollMs;
+    const links = [...this.peers.keys()];
+    return links.length > 0 && links.every((id) => this.isDirect(id)) ? slowPollMs : fastPollMs;
   }
 
   /** Replaces the pending poll by one `ms` from now; after it, the next follows the schedule. */

@@ -204,6 +204,8 @@ export interface CrashOutcome {
   results: string[];
   /** Per surviving guest whose host crashed: whether "reconnecting" showed before the end. */
   reconnectingSeen: boolean[];
+  /** Uncaught exceptions and console errors of the surviving pages. */
+  problems: string[];
 }
 
 /**
@@ -238,6 +240,7 @@ export async function crashInRoom(
       noticeMs: watches.map((w) => Math.round((w.endedAt as number) - crashedAt)),
       results: watches.map((w) => w.result),
       reconnectingSeen: crashed === 'host' ? watches.map((w) => w.reconnectingSeen) : [],
+      problems: survivors.flatMap((p) => p.problems),
     };
   } finally {
     await Promise.all(pages.map((p) => p.page.context().close().catch(() => undefined)));

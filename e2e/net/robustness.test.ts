@@ -52,6 +52,7 @@ for (const { size, crashed } of crashCases) {
       outcome.results.map(() => 'Friend left'),
       `results after ${JSON.stringify(outcome.noticeMs)} ms`,
     );
+    assert.deepEqual(outcome.problems, [], 'the pages that stay take it without an error');
     // A guest whose host went quiet says so while it waits, before it gives up.
     if (crashed === 'host') {
       assert.deepEqual(

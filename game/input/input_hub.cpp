@@ -39,7 +39,10 @@ constexpr int SecondaryBit = 2; // `buttons` mask bit of the secondary button
 // ---- raw device state ------------------------------------------------------------------------
 
 void InputHub::keyDown(std::string_view code) {
-  if (!code.empty()) keys_.emplace(code);
+  if (code.empty()) return;
+  keys_.emplace(code);
+  latchedMain_.emplace(code);
+  latchedRight_.emplace(code);
 }
 
 void InputHub::keyUp(std::string_view code) {
@@ -48,6 +51,17 @@ void InputHub::keyUp(std::string_view code) {
 
 void InputHub::releaseAll() {
   keys_.clear();
+  mouse_.down = mouse_.right = false;
+  touch_ = TouchState{};
+  gamepads_.clear();
+  clearLatches();
+}
+
+void InputHub::clearLatches() {
+  latchedMain_.clear();
+  latchedRight_.clear();
+  latchedMouse_ = false;
+  latchedTouch_ = TouchState{};
 }
 
 void InputHub::pointerMove(double x, double y) {
@@ -57,7 +71,7 @@ void InputHub::pointerMove(double x, double y) {
 }
 
 void InputHub::pointerDown(double x, double y, int button) {
-  if (button == 0) mouse_.down = true;
+  if (button == 0) mouse_.down = latchedMouse_ = true;
   if (button == 2) mouse_.right = true;
   pointerMove(x, y);
 }
@@ -68,6 +82,9 @@ void InputHub::pointerUp(int button, int buttons) {
 }
 
 void InputHub::setTouch(const TouchState& touch) {
+  latchedTouch_.jump = latchedTouch_.jump || (touch.jump && !touch_.jump);
+  latchedTouch_.shoot = latchedTouch_.shoot || (touch.shoot && !touch_.shoot);
+  latchedTouch_.dodge = latchedTouch_.dodge || (touch.dodge && !touch_.dodge);
   touch_ = touch;
   touch_.moveX = finite(touch.moveX);
   touch_.aimX = finite(touch.aimX);
@@ -111,6 +128,16 @@ bool InputHub::any(std::initializer_list<std::string_view> codes) const {
   return std::any_of(codes.begin(), codes.end(), [this](std::string_view c) { return has(c); });
 }
 
+bool InputHub::has(std::string_view code, const KeySet& latched) const {
+  // Automation keys replace the keyboard, taps included.
+  return has(code) || (!qaKeys_ && latched.find(code) != latched.end());
+}
+
+bool InputHub::any(std::initializer_list<std::string_view> codes, const KeySet& latched) const {
+  return std::any_of(codes.begin(), codes.end(),
+                     [&](std::string_view c) { return has(c, latched); });
+}
+
 void InputHub::swallowButtons() {
   for (PrevFlags* p : {&prevKey_, &prevPad_}) {
     p->jump.fill(true);
@@ -121,6 +148,7 @@ void InputHub::swallowButtons() {
   prevConfirm_ = true;
   prevBack_ = true;
   prevMouse_ = true;
+  clearLatches();
 }
 
 // ---- sampling --------------------------------------------------------------------------------
@@ -195,27 +223,29 @@ void InputHub::samplePad(const GamepadState& pad, std::size_t s, InputFrame& f) 
 // Slot 0: the keyboard (its left half in a two-keyboard duel), then the mouse, then the touch
 // controls, merged over what the first pad produced.
 void InputHub::sampleKeyboardMain(bool twoKeyboard, bool hasPad, InputFrame& f) {
+  const KeySet& L = latchedMain_;
   const bool arrows = !twoKeyboard;
-  const bool left = has("KeyA") || (arrows && has("ArrowLeft"));
-  const bool right = has("KeyD") || (arrows && has("ArrowRight"));
-  const bool up = has("KeyW") || (arrows && has("ArrowUp"));
-  const bool down = has("KeyS") || (arrows && has("ArrowDown"));
+  const bool left = has("KeyA", L) || (arrows && has("ArrowLeft", L));
+  const bool right = has("KeyD", L) || (arrows && has("ArrowRight", L));
+  const bool up = has("KeyW", L) || (arrows && has("ArrowUp", L));
+  const bool down = has("KeyS", L) || (arrows && has("ArrowDown", L));
   f.moveX += (right ? 1 : 0) - (left ? 1 : 0);
   f.moveY += (down ? 1 : 0) - (up ? 1 : 0);
   f.drop = f.drop || down;
   // The menu axis reads the arrows even when they belong to slot 1.
-  f.menuY += (any({"KeyS", "ArrowDown"}) ? 1 : 0) - (any({"KeyW", "ArrowUp"}) ? 1 : 0);
+  f.menuY += (any({"KeyS", "ArrowDown"}, L) ? 1 : 0) - (any({"KeyW", "ArrowUp"}, L) ? 1 : 0);
 
   // The touch Jump button shares the keyboard's jump state, so holding it jumps once.
-  const bool jump = any({"Space", "KeyW"}) || (arrows && has("ArrowUp")) || touch_.jump;
-  const bool mouseDown = mouse_.down;
-  const bool shoot = any({"KeyJ", "KeyK", "ControlLeft"}) || mouseDown;
-  const bool dodge = any({"ShiftLeft", "ShiftRight", "KeyL"});
-  const bool pause = any({"Escape", "KeyP"});
-  const bool cycleL = has("KeyQ");
-  const bool cycleR = any({"KeyE", "KeyR"});
-  const bool confirm = any({"Enter", "Space"});
-  const bool back = has("Escape");
+  const bool jump = any({"Space", "KeyW"}, L) || (arrows && has("ArrowUp", L)) || touch_.jump ||
+                    latchedTouch_.jump;
+  const bool mouseDown = mouse_.down || latchedMouse_;
+  const bool shoot = any({"KeyJ", "KeyK", "ControlLeft"}, L) || mouseDown;
+  const bool dodge = any({"ShiftLeft", "ShiftRight", "KeyL"}, L);
+  const bool pause = any({"Escape", "KeyP"}, L);
+  const bool cycleL = has("KeyQ", L);
+  const bool cycleR = any({"KeyE", "KeyR"}, L);
+  const bool confirm = any({"Enter", "Space"}, L);
+  const bool back = has("Escape", L);
 
   PrevFlags& prev = prevKey_;
   f.jump = f.jump || jump;
@@ -241,10 +271,15 @@ void InputHub::sampleKeyboardMain(bool twoKeyboard, bool hasPad, InputFrame& f) 
   prevBack_ = back;
   prevMouse_ = mouseDown;
 
+  latchedMain_.clear();
+  latchedMouse_ = false;
+
   // Touch controls.
   f.moveX += touch_.moveX;
-  if (touch_.shoot) f.shoot = true;
-  if (touch_.dodge) f.dodgePressed = true; // every sample: the dodge cooldown spaces them
+  if (touch_.shoot || latchedTouch_.shoot) f.shoot = true;
+  // Every sample while held: the dodge cooldown spaces them.
+  if (touch_.dodge || latchedTouch_.dodge) f.dodgePressed = true;
+  latchedTouch_ = TouchState{};
   if (touch_.drop) f.drop = true;
   if (touch_.aimX != 0 || touch_.aimY != 0) {
     f.aimX = touch_.aimX;
@@ -258,15 +293,16 @@ void InputHub::sampleKeyboardMain(bool twoKeyboard, bool hasPad, InputFrame& f) 
 
 // Slot 1 on the right-hand keys of a two-keyboard duel; written into a neutral frame.
 void InputHub::sampleKeyboardRight(InputFrame& f) {
-  const bool down = has("ArrowDown");
-  f.moveX = (has("ArrowRight") ? 1 : 0) - (has("ArrowLeft") ? 1 : 0);
+  const KeySet& R = latchedRight_;
+  const bool down = has("ArrowDown", R);
+  f.moveX = (has("ArrowRight", R) ? 1 : 0) - (has("ArrowLeft", R) ? 1 : 0);
   f.moveY = down ? 1 : 0;
   f.drop = down;
 
-  const bool jump = any({"ArrowUp", "Numpad0"});
-  const bool shoot = any({"Slash", "Period", "NumpadEnter"});
-  const bool dodge = any({"ControlRight", "Minus"});
-  const bool cycleR = has("ShiftRight");
+  const bool jump = any({"ArrowUp", "Numpad0"}, R);
+  const bool shoot = any({"Slash", "Period", "NumpadEnter"}, R);
+  const bool dodge = any({"ControlRight", "Minus"}, R);
+  const bool cycleR = has("ShiftRight", R);
 
   PrevFlags& prev = prevKey_;
   f.jump = jump;
@@ -281,6 +317,7 @@ void InputHub::sampleKeyboardRight(InputFrame& f) {
   prev.shoot[1] = shoot;
   prev.dodge[1] = dodge;
   prev.cycleR[1] = cycleR;
+  latchedRight_.clear();
 }
 
 // ---- mouse aim -------------------------------------------------------------------------------

@@ -8,7 +8,9 @@
 // Slot 0 merges the first pad, the keyboard, the mouse and the touch controls; slot 1 is the
 // second pad or, in a two-keyboard duel, the right-hand keys; slots 2 and 3 are pads only.
 // Every sample consumes press edges: each edge-detected action remembers its held state at the
-// previous sample, separately for the keyboard (with mouse and touch) and for the pads.
+// previous sample, separately for the keyboard (with mouse and touch) and for the pads. A key,
+// mouse button or touch button that went down since the last sample counts as held in the next
+// one even if it is already up again, so a tap shorter than a frame still acts once.
 #include "game/input/device_state.hpp"
 #include "game/input/gamepad_state.hpp"
 #include "game/input/view_transform.hpp"
@@ -51,7 +53,8 @@ public:
   // ---- keyboard, by physical key code -----------------------------------------------------
   void keyDown(std::string_view code);
   void keyUp(std::string_view code);
-  // Focus lost or page hidden: no key stays held. The pointer is left as it is.
+  // Focus lost or page hidden: nothing stays held, keys, mouse buttons, touch controls and pads
+  // alike (the pads come back with the next snapshot). The pointer's position is kept.
   void releaseAll();
 
   // ---- pointer, in CSS pixels from the canvas's top-left corner ---------------------------
@@ -114,7 +117,18 @@ private:
   void sampleKeyboardMain(bool twoKeyboard, bool hasPad, InputFrame& f);
   void sampleKeyboardRight(InputFrame& f);
 
+  // Held, or pressed since the reader's last sample.
+  bool has(std::string_view code, const KeySet& latched) const;
+  bool any(std::initializer_list<std::string_view> codes, const KeySet& latched) const;
+  void clearLatches();
+
   KeySet keys_;
+  // Keys that went down since the last sample of each keyboard reader (slot 0's keys, and the
+  // right-hand keys of a two-keyboard duel), so that neither reader spends the other's taps.
+  KeySet latchedMain_;
+  KeySet latchedRight_;
+  bool latchedMouse_ = false; // the primary button went down since slot 0's last sample
+  TouchState latchedTouch_;   // touch buttons that went down since slot 0's last sample
   std::optional<KeySet> qaKeys_;
   int pads_ = 0;
   std::vector<GamepadState> gamepads_;

@@ -65,8 +65,20 @@ NetSession::NetSession(NetMode role_, std::string code_, Transport& transport,
 // ---- the mesh's reports ------------------------------------------------------------------------
 
 void NetSession::onRoster(const std::vector<std::string>& ids) {
+  rosterIds = ids;
   roster = static_cast<int>(ids.size());
-  if (isHost()) assignSeats(ids);
+  if (!isHost() && hostId_.empty()) {
+    for (const std::string& id : ids) {
+      if (isHostId(id) && id != selfId) hostId_ = id;
+    }
+  }
+  // A watched peer the hub no longer lists has left, whatever the mesh reported before.
+  if (started) {
+    for (const std::string& id : watched()) {
+      if (std::find(ids.begin(), ids.end(), id) == ids.end()) depart(id, false);
+    }
+  }
+  if (isHost()) assignSeats();
   maybeStart();
 }
 
@@ -79,28 +91,113 @@ void NetSession::onPeers(std::vector<PeerReport> list) {
     break;
   }
   maybeStart();
-  if (started && roster < 2 && peers.empty() && callbacks_.onLost) callbacks_.onLost();
 }
 
 void NetSession::onMessage(const std::string& from, const Json& message, double atMs) {
+  heard(from);
   handle(from, message, atMs);
 }
 
 void NetSession::onBus(const std::string& from, const Json& message, double atMs) {
-  // The direct copies arrive while a `state` channel is open. A "bye" is the exception: a page
-  // that is closing sends it on channels it tears down at once, so the relayed copy may be the
-  // only one that arrives.
-  if (transport_.hasOpen(Channel::State) && typeOf(message) != "bye") return;
+  heard(from);
+  // The direct copies arrive while the sender's `state` channel is open. A "bye" is the
+  // exception: a page that is closing sends it on channels it tears down at once, so the
+  // relayed copy may be the only one that arrives.
+  if (transport_.directTo(from) && typeOf(message) != "bye") return;
   handle(from, message, atMs);
 }
 
+void NetSession::watch(double nowMs, bool inPlay) {
+  if (inPlay && !inPlay_) {
+    // A match (re)starts: nobody has been quiet yet.
+    for (auto& [id, at] : heardAt_) at = nowMs;
+    inputAt_.fill(nowMs);
+  }
+  inPlay_ = inPlay;
+  if (!started || status == "idle") return;
+  if (nowMs - lastStateAt_ >= KeepAliveMs) sendState(R"({"t":"k"})");
+  if (!inPlay) return;
+  for (const std::string& id : watched()) {
+    const auto it = std::find_if(heardAt_.begin(), heardAt_.end(),
+                                 [&](const auto& entry) { return entry.first == id; });
+    if (it == heardAt_.end()) {
+      heardAt_.emplace_back(id, nowMs);
+    } else if (nowMs - it->second >= SilentLostMs) {
+      depart(id, false);
+    }
+  }
+}
+
+std::vector<std::string> NetSession::watched() const {
+  std::vector<std::string> out;
+  if (isHost()) {
+    for (const auto& [id, slot] : seats) {
+      if (id != selfId && !gone(id)) out.push_back(id);
+    }
+  } else if (!hostId_.empty() && !gone(hostId_)) {
+    out.push_back(hostId_);
+  }
+  return out;
+}
+
+void NetSession::heard(const std::string& id) {
+  const double t = now();
+  const auto it = std::find_if(heardAt_.begin(), heardAt_.end(),
+                               [&](const auto& entry) { return entry.first == id; });
+  if (it == heardAt_.end()) {
+    heardAt_.emplace_back(id, t);
+  } else {
+    it->second = t;
+  }
+  // A peer counted gone for its silence is back (a goodbye, though, is final).
+  silent_.erase(std::remove(silent_.begin(), silent_.end(), id), silent_.end());
+}
+
+bool NetSession::gone(std::string_view id) const {
+  return std::find(saidBye_.begin(), saidBye_.end(), id) != saidBye_.end() ||
+         std::find(silent_.begin(), silent_.end(), id) != silent_.end();
+}
+
+void NetSession::depart(const std::string& id, bool saidBye) {
+  if (std::find(saidBye_.begin(), saidBye_.end(), id) != saidBye_.end()) return;
+  const bool wasSilent = std::find(silent_.begin(), silent_.end(), id) != silent_.end();
+  if (saidBye) {
+    saidBye_.push_back(id);
+    silent_.erase(std::remove(silent_.begin(), silent_.end(), id), silent_.end());
+  } else {
+    silent_.push_back(id);
+  }
+  if (wasSilent) return; // its loss has been told already
+  if (callbacks_.onLost) callbacks_.onLost();
+}
+
+bool NetSession::reconnecting() const {
+  if (!inPlay_ || !started) return false;
+  const double t = now();
+  for (const std::string& id : watched()) {
+    for (const auto& [peer, at] : heardAt_) {
+      if (peer == id && t - at >= ReconnectingMs) return true;
+    }
+  }
+  return false;
+}
+
+bool NetSession::waitingForSeat() const {
+  return !isHost() && !seats.empty() && seatOf(selfId) < 0;
+}
+
 void NetSession::handle(const std::string& from, const Json& message, double atMs) {
-  if (!message.is_object() || from == selfId) return;
+  if (!message.is_object() || from == selfId || !firstCopy(from, message)) return;
   const bool fromHost = !isHost() && isHostId(from);
-  if (fromHost) takeSettings(message);
+  if (fromHost) {
+    hostId_ = from;
+    takeSettings(message);
+  }
   const std::string type = typeOf(message);
-  if (type == "go") {
-    if (fromHost && !started) {
+  if ((type == "go" || type == "rematch") && fromHost && jsonMember(message, "k")) {
+    followAnnouncement(message);
+  } else if (type == "go") {
+    if (fromHost && !started && seatOf(selfId) >= 0) {
       started = true;
       status = "connected";
       if (callbacks_.onStart) callbacks_.onStart();
@@ -110,15 +207,29 @@ void NetSession::handle(const std::string& from, const Json& message, double atM
   } else if (type == "rematch") {
     if (callbacks_.onRematch) callbacks_.onRematch();
   } else if (type == "bye") {
-    // Both copies of one goodbye may arrive: the second is not a second loss.
-    if (std::find(departed_.begin(), departed_.end(), from) != departed_.end()) return;
-    departed_.push_back(from);
-    if (callbacks_.onLost) callbacks_.onLost();
+    depart(from, true);
   } else if (type == "i") {
     if (isHost()) receiveInput(from, message);
   } else if (type == "s") {
     if (fromHost) receiveSnap(message, atMs);
   }
+}
+
+// A guest follows each match start its host announces once, whatever it is doing: a guest
+// whose final snapshot was lost is still "playing" the last match.
+void NetSession::followAnnouncement(const Json& message) {
+  const std::optional<double> k = jsonDouble(*jsonMember(message, "k"));
+  if (!k || !std::isfinite(*k)) return;
+  const auto start = static_cast<long long>(*k);
+  // A copy of a start already followed, or one older than snapshots already seen (a late "go"
+  // of the match that the first snapshot started).
+  if (start <= matchTick_ || start < newestSnapTick_) return;
+  matchTick_ = start;
+  floorTick = std::max(floorTick, start);
+  if (seatOf(selfId) < 0) return; // no seat in this match: the next one
+  started = true;
+  status = "connected";
+  if (callbacks_.onStart) callbacks_.onStart();
 }
 
 void NetSession::takeSettings(const Json& message) {
@@ -130,6 +241,8 @@ void NetSession::takeSettings(const Json& message) {
       seats.emplace_back(id, static_cast<int>(*n));
       if (id == selfId) localSlot = static_cast<int>(*n);
     }
+    // Seated through whichever path: the guest is in the room, channel or not.
+    if (seatOf(selfId) >= 0 && status == "connecting") status = "connected";
   }
   if (const Json* r = jsonMember(message, "rules")) matchRules = normalizeRules(*r);
   if (const Json* m = jsonMember(message, "mapId"); m && m->is_string()) {
@@ -137,6 +250,8 @@ void NetSession::takeSettings(const Json& message) {
   }
   if (const Json* d = jsonMember(message, "def"); d && d->is_object()) {
     if (std::optional<ArenaDef> def = normalizeArena(*d)) matchDef = std::move(def);
+  } else if (d && d->is_null() && jsonMember(message, "mapId")) {
+    matchDef.reset(); // the host's arena is a built-in one now
   }
   if (const Json* k = jsonMember(message, "killGoal")) {
     if (const std::optional<double> n = jsonDouble(*k); n && isKillGoal(*n)) {
@@ -145,19 +260,38 @@ void NetSession::takeSettings(const Json& message) {
   }
 }
 
-void NetSession::assignSeats(const std::vector<std::string>& ids) {
-  std::vector<std::string> others;
-  for (const std::string& id : ids) {
-    if (id != selfId) others.push_back(id);
-  }
-  std::sort(others.begin(), others.end());
-  seats.clear();
-  seats.emplace_back(selfId, 0);
-  for (std::size_t i = 0; i < others.size() && i + 1 < MaxSeats; ++i) {
-    seats.emplace_back(others[i], static_cast<int>(i + 1));
+// Host. Before the first start the seats follow the room; from then on they hold through each
+// match and change only when the next one starts (announceMatch), so nobody steers another's
+// archer mid-match.
+void NetSession::assignSeats() {
+  if (!announced_) {
+    std::vector<std::string> others;
+    for (const std::string& id : rosterIds) {
+      if (id != selfId && !gone(id)) others.push_back(id);
+    }
+    std::sort(others.begin(), others.end());
+    std::vector<std::pair<std::string, int>> next;
+    next.emplace_back(selfId, 0);
+    for (std::size_t i = 0; i < others.size() && i + 1 < MaxSeats; ++i) {
+      next.emplace_back(others[i], static_cast<int>(i + 1));
+    }
+    // A seat whose occupant changes starts its inputs afresh.
+    for (int slot = 1; slot < MaxSeats; ++slot) {
+      auto occupant = [&](const std::vector<std::pair<std::string, int>>& map) {
+        for (const auto& [id, s] : map) {
+          if (s == slot) return id;
+        }
+        return std::string();
+      };
+      if (occupant(seats) == occupant(next)) continue;
+      const auto i = static_cast<std::size_t>(slot);
+      lastRemote[i] = stepped_[i] = InputFrame{};
+      lastRemoteSeq[i] = -1;
+    }
+    seats = std::move(next);
   }
   localSlot = 0;
-  if (!others.empty()) sendReliable(seatsMessage("hello"));
+  if (roster > 1) sendReliable(seatsMessage("hello"));
 }
 
 void NetSession::maybeStart() {
@@ -173,16 +307,34 @@ void NetSession::begin() {
   started = true;
   status = "connected";
   error.clear();
-  if (isHost()) {
-    Json go = {{"t", "go"},
-               {"seats", seatsJson()},
-               {"rules", rulesToJson(matchRules)},
-               {"mapId", matchMapId},
-               {"def", matchDef ? arenaToJson(*matchDef) : Json(nullptr)},
-               {"killGoal", matchKillGoal}};
-    sendReliable(dumpJson(go));
+  if (callbacks_.onStart) {
+    callbacks_.onStart(); // the owner's match start announces it
+  } else if (isHost()) {
+    announceMatch();
   }
-  if (callbacks_.onStart) callbacks_.onStart();
+}
+
+void NetSession::announceMatch() {
+  if (!isHost()) return;
+  announced_ = false;
+  assignSeats();
+  announced_ = true;
+  status = "connected";
+  error.clear();
+  const double t = now();
+  inputAt_.fill(t);
+  for (auto& [id, at] : heardAt_) at = t;
+  // Every start has a tick of its own, after which its snapshots come.
+  tick += 1;
+  Json start = {{"t", matchTick_ >= 0 ? "rematch" : "go"},
+                {"seats", seatsJson()},
+                {"rules", rulesToJson(matchRules)},
+                {"mapId", matchMapId},
+                {"def", matchDef ? arenaToJson(*matchDef) : Json(nullptr)},
+                {"killGoal", matchKillGoal},
+                {"k", tick}};
+  matchTick_ = tick;
+  sendReliable(dumpJson(start));
 }
 
 // ---- input and snapshots -------------------------------------------------------------------
@@ -198,26 +350,47 @@ void NetSession::receiveInput(const std::string& from, const Json& message) {
   if (!seqIn || !std::isfinite(*seqIn)) return;
   const long long number = static_cast<long long>(*seqIn);
   auto index = static_cast<std::size_t>(slot);
-  if (number <= lastRemoteSeq[index]) return;
+  const long long previous = lastRemoteSeq[index];
+  if (number <= previous) return;
   lastRemoteSeq[index] = number;
-  InputFrame f = unpackInput(message);
-  const InputFrame& prev = lastRemote[index];
-  // A lost message must not lose a press: re-derive the edges from the held state.
-  f.jumpPressed = f.jumpPressed || (f.jump && !prev.jump);
-  f.jumpReleased = f.jumpReleased || (!f.jump && prev.jump);
-  f.shootPressed = f.shootPressed || (f.shoot && !prev.shoot);
-  lastRemote[index] = f;
+  inputAt_[index] = now();
+  // The presses of this input, of the inputs it repeats that never came, and those the held
+  // state shows against what the last step used; added to the presses no step has taken yet,
+  // so that two inputs between two steps keep both.
+  InputFrame f = withPresses(unpackInput(message), missedPresses(message, number, previous));
+  const InputFrame& used = stepped_[index];
+  f.jumpPressed = f.jumpPressed || (f.jump && !used.jump);
+  f.jumpReleased = f.jumpReleased || (!f.jump && used.jump);
+  f.shootPressed = f.shootPressed || (f.shoot && !used.shoot);
+  lastRemote[index] = withPresses(f, inputBits(lastRemote[index]) & PressBits);
+}
+
+void NetSession::releaseQuietInputs() {
+  const double t = now();
+  for (const auto& [id, slot] : seats) {
+    if (id == selfId || slot <= 0) continue;
+    const auto i = static_cast<std::size_t>(slot);
+    if (t - inputAt_[i] < QuietInputMs) continue;
+    InputFrame& f = lastRemote[i];
+    const bool wasJumping = stepped_[i].jump;
+    f.moveX = f.moveY = 0;
+    f.jump = f.shoot = f.drop = false;
+    f.jumpReleased = f.jumpReleased || wasJumping;
+  }
 }
 
 void NetSession::receiveSnap(const Json& message, double atMs) {
   SnapFrame frame = readSnapshot(message, atMs);
+  newestSnapTick_ = std::max(newestSnapTick_, frame.tick);
   if (frame.tick <= floorTick) return;
   if (!snaps.empty() && frame.tick < snaps.back().tick) return;
+  // A page without a seat in this match waits for the next one.
+  if (seatOf(selfId) < 0) return;
   snaps.push_back(std::move(frame));
   while (snaps.size() > MaxSnaps) snaps.pop_front();
   // A snapshot may overtake the seats on the other channel; playing before any arrive would
   // steer (and predict) the archer of slot 1, whoever sits there.
-  if (!started && !seats.empty()) {
+  if (!started) {
     started = true;
     status = "connected";
     if (callbacks_.onStart) callbacks_.onStart();
@@ -225,9 +398,11 @@ void NetSession::receiveSnap(const Json& message, double atMs) {
 }
 
 void NetSession::consumeEdges() {
-  for (InputFrame& f : lastRemote) {
+  for (std::size_t i = 0; i < lastRemote.size(); ++i) {
+    InputFrame& f = lastRemote[i];
     f.jumpPressed = f.jumpReleased = f.shootPressed = f.dodgePressed = false;
     f.cycleLeft = f.cycleRight = f.pausePressed = false;
+    stepped_[i] = f;
   }
 }
 
@@ -245,12 +420,21 @@ void NetSession::markMatchStart() {
 void NetSession::sendInput(const InputFrame& frame, int aimDir) {
   seq += 1;
   scratch_.clear();
-  packInput(scratch_, frame, seq, aimDir, localSlot);
+  packInput(scratch_, frame, seq, aimDir, localSlot, &presses_);
+  presses_.note(seq, inputBits(frame));
   sendState(scratch_);
 }
 
 void NetSession::sendSnap(std::string_view snapshot, bool final) {
-  sendState(snapshot, final);
+  if (!final) {
+    sendState(snapshot);
+    return;
+  }
+  // The result (or the pause) must arrive: the ordered channel and the relay carry it too.
+  transport_.broadcast(snapshot);
+  transport_.send(snapshot);
+  if (relayNeeded()) transport_.relay(snapshot);
+  lastStateAt_ = now();
 }
 
 void NetSession::sendPause(bool paused) {
@@ -268,21 +452,61 @@ void NetSession::close() {
   status = "idle";
 }
 
+// Each peer takes state messages from its own channel when that is open, else from the relay:
+// the relay carries them while any peer this page sends to lacks a direct channel.
+bool NetSession::relayNeeded() const {
+  if (!isHost()) return hostId_.empty() || !transport_.directTo(hostId_);
+  for (const std::string& id : rosterIds) {
+    if (id != selfId && !transport_.directTo(id)) return true;
+  }
+  return false;
+}
+
 void NetSession::sendState(std::string_view message, bool always) {
   transport_.broadcast(message);
-  if (transport_.hasOpen(Channel::State)) return;
-  const double now = clock_ ? clock_() : 0;
-  if (!always && now - lastRelayAt < RelayGapMs) return;
+  const double t = now();
+  lastStateAt_ = t;
+  if (!relayNeeded()) return;
+  if (!always && t - lastRelayAt < RelayGapMs) return;
   transport_.relay(message);
-  lastRelayAt = now;
+  lastRelayAt = t;
 }
 
 void NetSession::sendReliable(std::string_view message) {
-  transport_.send(message);
-  transport_.relay(message);
+  // Numbered, so that a receiver handles each once although both paths bring it.
+  std::string numbered = R"({"q":)";
+  numbered += std::to_string(++reliableSeq_);
+  if (message.size() > 2) numbered += ',';
+  numbered += message.substr(1);
+  transport_.send(numbered);
+  transport_.relay(numbered);
+}
+
+// A "pause" handled from the relay must not be handled again when its channel copy comes after
+// a "resume": every numbered message counts once per sender.
+bool NetSession::firstCopy(const std::string& from, const Json& message) {
+  const Json* q = jsonMember(message, "q");
+  const std::optional<double> number = q ? jsonDouble(*q) : std::nullopt;
+  if (!number) return true;
+  auto it = std::find_if(reliableSeen_.begin(), reliableSeen_.end(),
+                         [&](const auto& entry) { return entry.first == from; });
+  if (it == reliableSeen_.end()) {
+    reliableSeen_.emplace_back(from, std::deque<double>{});
+    it = std::prev(reliableSeen_.end());
+  }
+  std::deque<double>& seen = it->second;
+  if (std::find(seen.begin(), seen.end(), *number) != seen.end()) return false;
+  seen.push_back(*number);
+  if (seen.size() > ReliableSeenKept) seen.pop_front();
+  return true;
 }
 
 // ---- derived -------------------------------------------------------------------------------
+
+bool NetSession::direct() const {
+  if (isHost()) return transport_.hasOpen(Channel::State);
+  return !hostId_.empty() && transport_.directTo(hostId_);
+}
 
 Json NetSession::seatsJson() const {
   Json out = Json::object();

@@ -13,6 +13,7 @@
 #include "game/model/random_source.hpp"
 #include "game/model/rules.hpp"
 #include "game/net/remote_world.hpp"
+#include "game/net/sync_codec.hpp"
 #include "game/net/transport.hpp"
 #include "game/sim/match_modes.hpp"
 
@@ -31,10 +32,16 @@ inline constexpr double RelayGapMs = 48;    // ms between two state messages sen
 inline constexpr std::size_t MaxSnaps = 18; // snapshots a guest keeps
 inline constexpr int MaxSeats = 4;          // seats of a room, the host's included
 inline constexpr int AutoStartRoster = 4;   // a full room starts by itself
+// A peer of a running match is watched: a guest watches its host, the host every seated guest.
+inline constexpr double QuietInputMs = 250;    // a guest's archer stops acting on its last input
+inline constexpr double ReconnectingMs = 1000; // the HUD says a peer has gone quiet
+inline constexpr double SilentLostMs = 5000;   // a quiet peer counts as gone, as after "bye"
+inline constexpr double KeepAliveMs = 250;     // an idle session sends "k" so that it is not quiet
+inline constexpr std::size_t ReliableSeenKept = 64; // reliable numbers remembered per sender
 
 // What the session asks of its owner.
 struct NetCallbacks {
-  std::function<void()> onStart;     // start an online match (the network's doing)
+  std::function<void()> onStart;     // start an online match (the network's doing), even over one
   std::function<void()> onLost;      // the others are gone
   std::function<void(bool)> onPause; // pause (true) or resume (false)
   std::function<void()> onRematch;   // start another match unless one is in play
@@ -51,13 +58,21 @@ public:
   void onPeers(std::vector<PeerReport> peers);
   // A game message from a data channel; `atMs` is when it arrived.
   void onMessage(const std::string& from, const Json& message, double atMs);
-  // A game message relayed by the hub; handled only while no `state` channel is open, but for
-  // "bye", which counts once per peer whichever way it comes.
+  // A game message relayed by the hub; handled only while the sender has no direct `state`
+  // channel to this page, but for "bye", which counts once per peer whichever way it comes.
   void onBus(const std::string& from, const Json& message, double atMs);
+  // Once per frame: `inPlay` is whether the owner's match is playing or paused. Keeps an idle
+  // session heard, and finds the watched peers that have gone quiet.
+  void watch(double nowMs, bool inPlay);
 
   // ---- operations ---------------------------------------------------------------------------
   // Host: start the match if the room holds at least two.
   void requestStart();
+  // Host, as each of its matches starts: seat the room as it is now (less those gone) and tell
+  // the guests, with the settings and the tick after which the new match's snapshots come.
+  void announceMatch();
+  // Host, before each step: a guest whose inputs stopped coming stops acting on the last one.
+  void releaseQuietInputs();
   // Guest: send the input of the step just taken.
   void sendInput(const InputFrame& frame, int aimDir);
   // Host: send a packed snapshot. A `final` one (the step that left "playing") is relayed even
@@ -65,7 +80,8 @@ public:
   void sendSnap(std::string_view snapshot, bool final = false);
   void sendPause(bool paused);
   void sendRematch();
-  // Host: after a step, clear the press flags of every remote frame (held values stay).
+  // Host: after a step, clear the press flags of every remote frame (held values stay); they
+  // are what the step used, against which the next inputs' presses are found.
   void consumeEdges();
   // Guest: the world to show now, or nothing before the first snapshot.
   std::optional<SnapFrame> sample(double nowMs) const;
@@ -79,7 +95,14 @@ public:
   int seatCount() const;
   // The slot of a peer id, or -1 when it has no seat.
   int seatOf(std::string_view id) const;
-  bool direct() const { return transport_.hasOpen(Channel::State); }
+  // Guest: whether its host is reached directly; host: whether any guest is.
+  bool direct() const;
+  // Whether peer `id` is reached over a direct `state` channel.
+  bool directTo(std::string_view id) const { return transport_.directTo(id); }
+  // A watched peer of the running match has been quiet for a while.
+  bool reconnecting() const;
+  // Guest: the host's seats are known and hold no seat for this page (it plays the next match).
+  bool waitingForSeat() const;
   // The first connected peer's round trip, else the last one taken.
   std::optional<double> shownRtt() const;
   bool isHost() const { return role == NetMode::Host; }
@@ -106,28 +129,55 @@ public:
   long long tick = 0; // last snapshot tick sent (host)
   std::array<InputFrame, 4> lastRemote{};
   std::array<long long, 4> lastRemoteSeq{-1, -1, -1, -1};
-  std::deque<SnapFrame> snaps; // oldest first (guest)
-  double lastRelayAt = -1e18;  // ms of the last state message sent by relay
-  long long floorTick = -1;    // snapshots at or below this tick belong to earlier matches
+  std::deque<SnapFrame> snaps;        // oldest first (guest)
+  double lastRelayAt = -1e18;         // ms of the last state message sent by relay
+  long long floorTick = -1;           // snapshots at or below this tick belong to earlier matches
+  std::vector<std::string> rosterIds; // the hub's latest roster
 
 private:
+  double now() const { return clock_ ? clock_() : 0; }
   void handle(const std::string& from, const Json& message, double atMs);
   void takeSettings(const Json& message);
-  void assignSeats(const std::vector<std::string>& ids);
+  void followAnnouncement(const Json& message);
+  void assignSeats();
   void maybeStart();
   void begin();
   void receiveInput(const std::string& from, const Json& message);
   void receiveSnap(const Json& message, double atMs);
   void sendState(std::string_view message, bool always = false);
   void sendReliable(std::string_view message);
+  bool relayNeeded() const;
   std::string seatsMessage(std::string_view type) const;
   Json seatsJson() const;
+  // The peers whose silence ends a running match: the host for a guest, the seated guests for
+  // the host.
+  std::vector<std::string> watched() const;
+  void heard(const std::string& id);
+  // Peer `id` is gone: it said goodbye (for good), or went quiet or left the roster (until it
+  // is heard again). Either ends a running match, once.
+  void depart(const std::string& id, bool saidBye);
+  bool gone(std::string_view id) const;
+  bool firstCopy(const std::string& from, const Json& message);
 
   Transport& transport_;
   std::function<double()> clock_;
   NetCallbacks callbacks_;
   std::string scratch_;
-  std::vector<std::string> departed_; // peers whose "bye" has been handled
+  PressHistory presses_;                                // guest: presses of its recent inputs
+  std::array<InputFrame, 4> stepped_{};                 // host: the frames the last step used
+  std::array<double, 4> inputAt_{};                     // host: ms of each slot's latest input
+  std::vector<std::pair<std::string, double>> heardAt_; // ms each peer was last heard from
+  std::vector<std::string> saidBye_;                    // peers whose "bye" has been handled
+  std::vector<std::string> silent_;                     // peers counted gone for their silence
+  std::string hostId_;                                  // guest: the room's host, once known
+  bool inPlay_ = false;                                 // the owner's match is playing or paused
+  bool announced_ = false;                              // host: a match start has been announced
+  long long matchTick_ = -1;      // guest: the tick of the last start it followed
+  long long newestSnapTick_ = -1; // guest: the highest snapshot tick received
+  double lastStateAt_ = -1e18;    // ms of the last state message sent
+  long long reliableSeq_ = 0;     // number of the last reliable message sent ("q")
+  // The numbers of each sender's reliable messages handled lately.
+  std::vector<std::pair<std::string, std::deque<double>>> reliableSeen_;
 };
 
 // The room name of a code on the hub.

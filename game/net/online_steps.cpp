@@ -6,6 +6,7 @@ namespace belvane {
 
 void netBeforeStep(NetSession& net, Simulation& sim) {
   if (net.isHost()) {
+    net.releaseQuietInputs();
     sim.netInputs = net.lastRemote;
   } else {
     sim.localSlot = net.localSlot;
@@ -19,17 +20,29 @@ void netAfterStep(NetSession& net, Simulation& sim, Screen before) {
         const Actor* me = sim.localPlayer();
         net.sendInput(sim.lastLocal, me ? me->aimDir : 0);
       }
+    } else if (sim.screen != Screen::Playing) {
+      // The step that leaves "playing": the result (or the pause) must reach the guests.
+      netMatchEnded(net, sim);
+      net.consumeEdges();
     } else {
-      // Also the step that leaves "playing", so the result (or the pause) reaches the guests.
       net.tick += 1;
       std::string& out = net.scratch();
       out.clear();
       packWorld(out, sim, net.tick, false);
-      net.sendSnap(out, sim.screen != Screen::Playing);
+      net.sendSnap(out);
       net.consumeEdges();
     }
   }
   if (before == Screen::Playing && sim.screen == Screen::Paused) net.sendPause(true);
+}
+
+void netMatchEnded(NetSession& net, Simulation& sim) {
+  if (!net.isHost()) return;
+  net.tick += 1;
+  std::string& out = net.scratch();
+  out.clear();
+  packWorld(out, sim, net.tick, false);
+  net.sendSnap(out, true);
 }
 
 std::optional<RemoteApplied> netApplyFrame(NetSession& net, Simulation& sim, double nowMs) {

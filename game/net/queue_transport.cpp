@@ -2,6 +2,8 @@
 
 #include "game/net/net_session.hpp"
 
+#include <algorithm>
+
 namespace belvane {
 
 namespace {
@@ -20,6 +22,7 @@ std::string textOf(const Json& object, std::string_view key) {
 void QueueTransport::join(std::string_view room, std::string_view selfId, std::string_view name) {
   serial_ += 1;
   stateOpen_ = reliableOpen_ = false;
+  direct_.clear();
   if (!out_.empty()) out_ += ',';
   out_ += R"(["join",)";
   out_ += std::to_string(serial_);
@@ -38,6 +41,7 @@ void QueueTransport::close() {
   out_ += std::to_string(serial_);
   out_ += ']';
   stateOpen_ = reliableOpen_ = false;
+  direct_.clear();
 }
 
 void QueueTransport::push(std::string_view op, std::string_view message) {
@@ -68,6 +72,14 @@ void QueueTransport::setOpen(int serial, bool state, bool reliable) {
   reliableOpen_ = reliable;
 }
 
+void QueueTransport::setDirect(int serial, std::vector<std::string> peers) {
+  if (serial == serial_) direct_ = std::move(peers);
+}
+
+bool QueueTransport::directTo(std::string_view peer) const {
+  return std::find(direct_.begin(), direct_.end(), peer) != direct_.end();
+}
+
 void deliverNetEvents(NetSession& session, QueueTransport& transport, const Json& batch,
                       double nowMs) {
   if (!batch.is_object()) return;
@@ -76,6 +88,13 @@ void deliverNetEvents(NetSession& session, QueueTransport& transport, const Json
   if (const Json* open = jsonMember(batch, "open"); open && open->is_array() && open->size() == 2) {
     transport.setOpen(transport.serial(), (*open)[0].is_boolean() && (*open)[0].get<bool>(),
                       (*open)[1].is_boolean() && (*open)[1].get<bool>());
+  }
+  if (const Json* direct = jsonMember(batch, "direct"); direct && direct->is_array()) {
+    std::vector<std::string> peers;
+    for (const Json& id : *direct) {
+      if (id.is_string()) peers.push_back(id.get<std::string>());
+    }
+    transport.setDirect(transport.serial(), std::move(peers));
   }
   const Json* events = jsonMember(batch, "ev");
   if (!events || !events->is_array()) return;

@@ -7,7 +7,9 @@
 //
 // Queue entries, as one JSON array per drain: ["join", n, room, selfId, name],
 // ["b", n, message], ["s", n, message], ["r", n, message], ["close", n].
-// A report batch: {"n": serial, "open": [state, reliable], "ev": [event, ...]} with events
+// A report batch: {"n": serial, "open": [state, reliable], "direct": [peer id, ...],
+// "ev": [event, ...]} ("direct" lists the peers whose `state` channel is open and sound) with
+// events
 // {"k":"roster","ids":[...]}, {"k":"peers","list":[{"id","state","rtt"}]},
 // {"k":"msg","from","m","at"} and {"k":"bus","from","m","at"}.
 #include "game/model/json.hpp"
@@ -15,6 +17,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace belvane {
 
@@ -31,6 +34,7 @@ public:
   bool hasOpen(Channel channel) const override {
     return channel == Channel::State ? stateOpen_ : reliableOpen_;
   }
+  bool directTo(std::string_view peer) const override;
   void close() override;
 
   // The entries queued since the last drain, as a JSON array; "" when there are none.
@@ -38,6 +42,8 @@ public:
   int serial() const { return serial_; }
   // The open channels the page last reported for mesh `serial`.
   void setOpen(int serial, bool state, bool reliable);
+  // The peers the page last reported as reached over a direct `state` channel.
+  void setDirect(int serial, std::vector<std::string> peers);
 
 private:
   void push(std::string_view op, std::string_view message);
@@ -46,6 +52,7 @@ private:
   int serial_ = 0;
   bool stateOpen_ = false;
   bool reliableOpen_ = false;
+  std::vector<std::string> direct_;
 };
 
 // Hands one report batch of the page (parsed) to the session; `nowMs` stands in for arrival

@@ -86,7 +86,7 @@ long long roundHalfUp(double v) {
 
 // ---- input ---------------------------------------------------------------------------------
 
-void packInput(std::string& out, const InputFrame& f, long long seq, int aimDir, int slot) {
+int inputBits(const InputFrame& f) {
   int bits = 0;
   if (f.jump) bits |= BitJump;
   if (f.jumpPressed) bits |= BitJumpPressed;
@@ -98,6 +98,59 @@ void packInput(std::string& out, const InputFrame& f, long long seq, int aimDir,
   if (f.cycleRight) bits |= BitCycleRight;
   if (f.drop) bits |= BitDrop;
   if (f.pausePressed) bits |= BitPausePressed;
+  return bits;
+}
+
+InputFrame withPresses(InputFrame f, int bits) {
+  f.jumpPressed = f.jumpPressed || (bits & BitJumpPressed);
+  f.jumpReleased = f.jumpReleased || (bits & BitJumpReleased);
+  f.shootPressed = f.shootPressed || (bits & BitShootPressed);
+  f.dodgePressed = f.dodgePressed || (bits & BitDodgePressed);
+  f.cycleLeft = f.cycleLeft || (bits & BitCycleLeft);
+  f.cycleRight = f.cycleRight || (bits & BitCycleRight);
+  f.pausePressed = f.pausePressed || (bits & BitPausePressed);
+  return f;
+}
+
+void PressHistory::note(long long seq, int bits) {
+  if ((bits & PressBits) == 0) return;
+  recent_[next_] = {seq, bits & PressBits};
+  next_ = (next_ + 1) % recent_.size();
+}
+
+void PressHistory::append(std::string& out, long long seq) const {
+  bool any = false;
+  // Oldest first, which is the ring's order from `next_`.
+  for (std::size_t k = 0; k < recent_.size(); ++k) {
+    const auto& [at, bits] = recent_[(next_ + k) % recent_.size()];
+    const long long age = seq - at;
+    if (bits == 0 || age < 1 || age > PressHistoryInputs) continue;
+    out += any ? "," : R"(,"h":[)";
+    any = true;
+    out += '[';
+    appendInt(out, age);
+    out += ',';
+    appendInt(out, bits);
+    out += ']';
+  }
+  if (any) out += ']';
+}
+
+int missedPresses(const Json& message, long long seq, long long afterSeq) {
+  const Json* h = jsonMember(message, "h");
+  if (!h || !h->is_array()) return 0;
+  int bits = 0;
+  for (const Json& entry : *h) {
+    const long long age = whole(at(entry, 0));
+    if (age < 1 || age > PressHistoryInputs || seq - age <= afterSeq) continue;
+    bits |= static_cast<int>(whole(at(entry, 1)) & PressBits);
+  }
+  return bits;
+}
+
+void packInput(std::string& out, const InputFrame& f, long long seq, int aimDir, int slot,
+               const PressHistory* history) {
+  const int bits = inputBits(f);
   out += R"({"t":"i","n":)";
   appendInt(out, seq);
   out += R"(,"s":)";
@@ -110,6 +163,7 @@ void packInput(std::string& out, const InputFrame& f, long long seq, int aimDir,
   appendInt(out, aimDir & 15);
   out += R"(,"b":)";
   appendInt(out, bits);
+  if (history) history->append(out, seq);
   out += '}';
 }
 

@@ -9,9 +9,11 @@
 #include "game/model/json.hpp"
 #include "game/sim/actor.hpp"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace belvane {
@@ -29,6 +31,12 @@ inline constexpr int BitCycleLeft = 64;
 inline constexpr int BitCycleRight = 128;
 inline constexpr int BitDrop = 256;
 inline constexpr int BitPausePressed = 512;
+// The bits that are presses rather than held state: each acts on one step, so none may be lost.
+inline constexpr int PressBits = BitJumpPressed | BitJumpReleased | BitShootPressed |
+                                 BitDodgePressed | BitCycleLeft | BitCycleRight | BitPausePressed;
+// How many earlier inputs an input message repeats the presses of ("h"): enough to bridge a few
+// lost messages, or the inputs the relay skips between two that it carries.
+inline constexpr int PressHistoryInputs = 12;
 
 // One archer of a snapshot, unpacked.
 struct Pose {
@@ -99,10 +107,33 @@ struct SnapFrame {
 long long roundHalfUp(double v);
 
 // ---- input ("i") -----------------------------------------------------------------------------
-// Appends the input message of frame `f`, sequence number `seq`, aim direction and slot.
-void packInput(std::string& out, const InputFrame& f, long long seq, int aimDir, int slot);
+// The presses of a guest's recent inputs. Every input message repeats them as "h", a list of
+// [age, bits] pairs (age 1 is the input before), so the host recovers the presses of inputs it
+// never received; the member is left out while there were none.
+class PressHistory {
+public:
+  // Records the presses of input `seq` (nothing is kept for an input without presses).
+  void note(long long seq, int bits);
+  // Appends `,"h":[...]` for the presses of the inputs before `seq`, when there are any.
+  void append(std::string& out, long long seq) const;
+
+private:
+  std::array<std::pair<long long, int>, PressHistoryInputs> recent_{}; // (seq, bits), ring
+  std::size_t next_ = 0;
+};
+
+// The "b" bits of a frame.
+int inputBits(const InputFrame& f);
+// `f` with the press flags of `bits` added.
+InputFrame withPresses(InputFrame f, int bits);
+// Appends the input message of frame `f`, sequence number `seq`, aim direction and slot, with
+// the recent presses of `history` when given.
+void packInput(std::string& out, const InputFrame& f, long long seq, int aimDir, int slot,
+               const PressHistory* history = nullptr);
 // The frame an input message describes: the neutral frame with its movement, aim and flags.
 InputFrame unpackInput(const Json& message);
+// The presses an input message repeats from inputs after `afterSeq` and before its own.
+int missedPresses(const Json& message, long long seq, long long afterSeq);
 
 // ---- snapshot ("s") --------------------------------------------------------------------------
 // Appends the snapshot of the world after a host step: tick `tick`; "z" is 1 when `paused` or

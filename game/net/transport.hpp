@@ -32,6 +32,9 @@ public:
   virtual void relay(std::string_view message) = 0;
   // Whether any peer's channel of this kind is open.
   virtual bool hasOpen(Channel channel) const = 0;
+  // Whether this peer's `state` channel is open and its connection sound: messages to it go
+  // there, and the relay need not carry them.
+  virtual bool directTo(std::string_view peer) const = 0;
   // Leave the room and drop every connection.
   virtual void close() = 0;
 };

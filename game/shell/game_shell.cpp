@@ -208,6 +208,8 @@ void GameShell::bindNet(NetMode role, std::string code) {
 void GameShell::onNetLost() {
   if (sim_.screen == Screen::Playing || sim_.screen == Screen::Paused) {
     sim_.finish("left");
+    // Ended between steps: the guests who stay learn it from the host's final snapshot.
+    if (net_) netMatchEnded(*net_, sim_);
   } else if (net_) {
     net_->status = "failed";
     if (net_->error.empty()) net_->error = "Friend disconnected";
@@ -240,11 +242,11 @@ void GameShell::startOnlineMatch(bool fromNet) {
 void GameShell::setUpOnlineMatch(Mode mode) {
   NetSession& net = *net_;
   sim_.netMode = net.role;
-  sim_.localSlot = net.localSlot;
-  sim_.fighterCount = std::clamp(net.seatCount(), 2, 4);
   sim_.rules = net.matchRules;
   if (net.isHost()) {
     net.matchKillGoal = sim_.killGoal;
+    // Seats for this match, and the start that every guest follows.
+    net.announceMatch();
   } else {
     if (net.matchDef) {
       sim_.customDef = net.matchDef;
@@ -254,9 +256,11 @@ void GameShell::setUpOnlineMatch(Mode mode) {
     sim_.killGoal = net.matchKillGoal;
     net.markMatchStart();
   }
+  sim_.localSlot = net.localSlot;
+  sim_.fighterCount = std::clamp(net.seatCount(), 2, 4);
   snapBacks_ = 0;
   snapsApplied_ = 0;
-  if (!fromNetPlay_) net.sendRematch();
+  if (!fromNetPlay_ && !net.isHost()) net.sendRematch();
 }
 
 void GameShell::setScreen(Screen screen) {
@@ -375,6 +379,9 @@ FrameReport GameShell::frame(double stampMs, bool reducedMotion, double pageSeco
     return report;
   }
 
+  if (net_) {
+    net_->watch(stampMs, sim_.screen == Screen::Playing || sim_.screen == Screen::Paused);
+  }
   while (acc_ >= StepSeconds) {
     stepOnce(reducedMotion);
     ++report.steps;
@@ -455,12 +462,14 @@ HudState GameShell::hud() const {
   h.netError = net.error;
   h.netRtt = net.shownRtt();
   h.netDirect = net.direct();
+  h.netReconnecting = net.reconnecting();
+  h.netWaiting = net.waitingForSeat();
   bool any = false;
   for (LobbySeat& seat : h.lobbySeats) {
     seat.filled = (seat.slot == 0 && net.isHost()) ||
                   std::any_of(net.seats.begin(), net.seats.end(),
                               [&](const auto& entry) { return entry.second == seat.slot; });
-    seat.you = seat.slot == net.localSlot;
+    seat.you = seat.slot == net.localSlot && !net.waitingForSeat();
     any = any || seat.filled;
   }
   if (!any) h.lobbySeats[0].filled = true;
@@ -531,6 +540,8 @@ std::string GameShell::dumpJson() {
                        {"dead", p.dead},
                        {"isAi", p.isAi},
                        {"aimDir", p.aimDir},
+                       {"jumps", p.jumps},
+                       {"grounded", p.grounded},
                        {"cooldown", std::round(p.cooldown * 100) / 100}});
   }
   const NetMode role = net_ ? net_->role : sim_.netMode;

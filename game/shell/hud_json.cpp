@@ -63,6 +63,8 @@ std::string hudToJson(const HudState& h) {
       {"netRtt", h.netRtt ? Json(*h.netRtt) : Json(nullptr)},
       {"netError", h.netError},
       {"netDirect", h.netDirect},
+      {"netReconnecting", h.netReconnecting},
+      {"netWaiting", h.netWaiting},
       {"clock", h.clock},
       {"sudden", h.sudden},
       {"streak", h.streak},

@@ -22,6 +22,7 @@ struct Actor {
   double coyote = 0;          // s of ground coyote time left
   double jumpBuf = 0;         // s of buffered jump press left
   int jumpsLeft = 3;          // jumps left before touching the ground again
+  int jumps = 0;              // jumps started this match (read by automation and tests)
   bool airJumps = false;      // jumpsLeft was given in the air (the pit lottery's Launch): all
                               // are air jumps, kept until the archer lands or wall-jumps
   double invuln = 0;          // s of invulnerability left

@@ -62,6 +62,8 @@ struct HudState {
   std::optional<double> netRtt;
   std::string netError;
   bool netDirect = false;
+  bool netReconnecting = false; // a peer of the running match has gone quiet
+  bool netWaiting = false;      // a guest without a seat in the running match
   double clock = 0;
   bool sudden = false;
   int streak = 0;

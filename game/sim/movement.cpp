@@ -203,7 +203,10 @@ void Simulation::jump(Actor& p, bool fromGround) {
     p.squash = 1.3;
     audio.play(SoundEffect::Double);
     burst(p.cx(), p.y + p.h, p.jumpsLeft == 0 ? "#c96b56" : "#7ec8c4", 8);
+  } else {
+    return;
   }
+  p.jumps += 1;
 }
 
 void Simulation::dodge(Actor& p) {

@@ -3,9 +3,12 @@
 // GameShells play online in one test process. Each frame it hands every shell the reports of
 // its mesh (roster, peer records, messages, relayed messages) and carries out what the shell
 // queued: `state` messages may be lost, duplicated, delayed and reordered; `reliable` ones
-// arrive in order once the pair is connected (queued before, at most 16); relayed ones come by
-// the next hub poll. Pairs connect after `connectMs`; with `direct` off no channel ever opens
-// and only the relay carries messages, as when WebRTC cannot connect.
+// arrive in order once the pair is connected (queued before, at most 16); relayed ones wait on
+// the room's bus, which keeps its history, until the reader's next hub poll (a page's first
+// poll starts from the bus's end, as the page's mesh does). A poll reports the peer records
+// before the roster, as the page's mesh does. Pairs connect after `connectMs`; with `direct` off
+// no channel ever opens and only the relay carries messages, as when WebRTC cannot connect;
+// `relayOnly` names pages that never get a channel while the others do.
 #include "game/model/json.hpp"
 #include "game/model/memory_storage.hpp"
 #include "game/shell/game_shell.hpp"
@@ -33,6 +36,8 @@ struct Conditions {
   bool direct = true;       // data channels can open
 };
 
+inline constexpr double HubForgetsMs = 30000; // the hub drops a peer this long after its last poll
+
 // One browser: its storage, random sources and shell.
 struct Browser {
   explicit Browser(std::uint64_t seed) : shellRandom(seed), simRandom(seed * 7919 + 1) {
@@ -53,10 +58,13 @@ struct Browser {
   std::string id;
   std::string room;
   bool inRoom = false;
-  bool gone = false;    // the page vanished without a word
-  bool closing = false; // the page is unloading: what it sends on channels is lost
+  bool gone = false;      // the page vanished without a word
+  bool closing = false;   // the page is unloading: what it sends on channels is lost
+  bool relayOnly = false; // no data channel ever opens to or from this page
   double joinedAt = 0;
   double nextPoll = 0;
+  double lastPollAt = 0;
+  long long busCursor = -1; // -1 until the first poll
   std::string lastPeers;
   Json events = Json::array();
   std::vector<std::pair<std::string, std::string>> queuedReliable; // (to, message)
@@ -80,8 +88,10 @@ public:
       poll(*b);
       flushReliable(*b);
       if (b->inRoom || !b->events.empty()) {
-        Json batch = {
-            {"n", b->serial}, {"open", {stateOpen(*b), stateOpen(*b)}}, {"ev", b->events}};
+        Json batch = {{"n", b->serial},
+                      {"open", {stateOpen(*b), stateOpen(*b)}},
+                      {"direct", directPeers(*b)},
+                      {"ev", b->events}};
         b->events = Json::array();
         b->shell->netIn(dumpJson(batch));
       }
@@ -102,11 +112,15 @@ public:
     return done();
   }
 
-  // The page of `b` vanishes: no "bye", no "leave"; the hub forgets it.
+  // The page of `b` vanishes and the hub forgets it at once, but it says no "bye".
   void vanish(Browser& b) {
     b.gone = true;
     b.inRoom = false;
   }
+
+  // The page of `b` dies without a word (a crashed tab, a closed lid): it sends nothing more,
+  // its channels look open to the others, and the hub lists it until 30 s after its last poll.
+  void crash(Browser& b) { b.gone = true; }
 
   // The page of `b` closes as a tab closes: it says goodbye, but its channels go down with it,
   // so only what it relays gets out.
@@ -119,8 +133,12 @@ public:
 
   // Whether the pair's `state` channel is open by now.
   bool connected(const Browser& a, const Browser& b) const {
-    return cond.direct && a.inRoom && b.inRoom && a.room == b.room &&
-           now >= std::max(a.joinedAt, b.joinedAt) + cond.connectMs;
+    return cond.direct && !a.relayOnly && !b.relayOnly && listed(a) && listed(b) &&
+           a.room == b.room && now >= std::max(a.joinedAt, b.joinedAt) + cond.connectMs;
+  }
+  // Whether the hub lists `b` in its room.
+  bool listed(const Browser& b) const {
+    return b.inRoom && (!b.gone || now - b.lastPollAt <= HubForgetsMs);
   }
   // Whether the pair's `reliable` channel is open by now.
   bool reliableUp(const Browser& a, const Browser& b) const {
@@ -141,6 +159,31 @@ private:
     Browser* to;
     Json event;
   };
+  struct BusEntry {
+    long long id;
+    std::string room;
+    std::string from;
+    Json message;
+  };
+
+  Json directPeers(const Browser& b) const {
+    Json ids = Json::array();
+    for (const auto& o : browsers) {
+      if (o.get() != &b && connected(b, *o)) ids.push_back(o->id);
+    }
+    return ids;
+  }
+
+  // Polls are slow only while every peer has a direct channel (the relay is read by polling).
+  bool allDirect(const Browser& b) const {
+    bool any = false;
+    for (const auto& o : browsers) {
+      if (o.get() == &b || !listed(*o) || o->room != b.room) continue;
+      if (!connected(b, *o)) return false;
+      any = true;
+    }
+    return any;
+  }
 
   bool stateOpen(const Browser& b) const {
     for (const auto& o : browsers) {
@@ -152,18 +195,25 @@ private:
   std::vector<Browser*> roomOf(const Browser& b) {
     std::vector<Browser*> out;
     for (auto& o : browsers) {
-      if (o->inRoom && o->room == b.room) out.push_back(o.get());
+      if (listed(*o) && o->room == b.room) out.push_back(o.get());
     }
     return out;
   }
 
   void poll(Browser& b) {
     if (!b.inRoom || now < b.nextPoll) return;
-    b.nextPoll = now + (stateOpen(b) ? 2000 : cond.pollMs);
+    b.nextPoll = now + (allDirect(b) ? 2000 : cond.pollMs);
+    b.lastPollAt = now;
     Json ids = Json::array();
     for (Browser* o : roomOf(b)) ids.push_back(o->id);
-    b.events.push_back({{"k", "roster"}, {"ids", ids}});
     reportPeers(b);
+    b.events.push_back({{"k", "roster"}, {"ids", ids}});
+    const bool first = b.busCursor < 0;
+    for (const BusEntry& e : bus_) {
+      if (e.id <= b.busCursor || e.room != b.room || e.from == b.id) continue;
+      if (!first) b.events.push_back({{"k", "bus"}, {"from", e.from}, {"m", e.message}});
+    }
+    b.busCursor = std::max(b.busCursor, bus_.empty() ? 0 : bus_.back().id);
   }
 
   void reportPeers(Browser& b) {
@@ -235,6 +285,7 @@ private:
         b.nextPoll = now;
         b.lastPeers.clear();
         b.queuedReliable.clear();
+        b.busCursor = -1;
         continue;
       }
       if (serial != b.serial || !b.inRoom) continue;
@@ -243,6 +294,11 @@ private:
         continue;
       }
       const Json& message = op[2];
+      if (kind == "r") {
+        relaySent += 1;
+        bus_.push_back({++busId_, b.room, b.id, message});
+        continue;
+      }
       for (Browser* o : roomOf(b)) {
         if (o == &b) continue;
         if (b.closing && kind != "r") continue;
@@ -268,10 +324,6 @@ private:
                   std::find_if(b.queuedReliable.begin(), b.queuedReliable.end(), forPeer));
             }
           }
-        } else if (kind == "r") {
-          relaySent += 1;
-          // The bus reaches the others at their next poll.
-          post(*o, {{"k", "bus"}, {"from", b.id}, {"m", message}}, cond.delayMs + cond.pollMs);
         }
       }
     }
@@ -280,6 +332,8 @@ private:
   SeededRandom random_;
   std::deque<Packet> packets_;
   long order_ = 0;
+  std::vector<BusEntry> bus_;
+  long long busId_ = 0;
 };
 
 } // namespace belvane::test

@@ -1,7 +1,10 @@
 // Whole online sessions in one process: two to five GameShells joined by the in-memory network
 // of mem_net.hpp, from the lobby through play to the result, with loss, duplicates, reordering,
 // the relay path, leaving peers and rematches.
+#include "game/model/arena_json.hpp"
 #include "game/model/constants.hpp"
+#include "game/model/map_ids.hpp"
+#include "game/model/map_library.hpp"
 #include "mem_net.hpp"
 
 #include <cmath>
@@ -180,7 +183,9 @@ TEST(OnlineSync, GuestsConvergeDespiteLossDuplicatesAndReordering) {
     for (std::size_t i = 0; i < host.players.size(); ++i) {
       const Actor& h = host.players[i];
       const Actor& v = guest.players[i];
-      const double tolerance = static_cast<int>(i) == guest.localSlot ? 24 : 0.2;
+      // A guest's own archer follows its own input and is put right only when far off: an arrow's
+      // knock-back, which only the host decides, may leave it up to that far from the host's.
+      const double tolerance = static_cast<int>(i) == guest.localSlot ? 220 : 0.2;
       EXPECT_NEAR(wrapDelta(h.x, v.x, ArenaW), 0, tolerance) << "guest " << g << " archer " << i;
       EXPECT_NEAR(wrapDelta(h.y, v.y, ArenaH), 0, tolerance) << "guest " << g << " archer " << i;
       EXPECT_EQ(h.hp, v.hp);
@@ -300,60 +305,157 @@ TEST(OnlineSession, GuestsPlayOnlyOnceTheyKnowTheirSeats) {
   EXPECT_EQ(slots, (std::vector<int>{0, 1, 2, 3}));
 }
 
-TEST(OnlineSession, AFifthPeerHasNoSeatAndMovesNobody) {
-  Room room(4);
+// A peer that arrives while a match runs sorts before everyone else (a low id): it waits in the
+// lobby, nobody's seat moves, its inputs drive nothing; the next start seats it.
+TEST(OnlineSession, APeerArrivingMidMatchWaitsForTheNext) {
+  Room room(3);
   room.joinAll();
-  ASSERT_TRUE(room.net.until([&] { return room.all(Screen::Playing); }));
-  // A fifth page whose id sorts after the others', so that the seats stay as they are.
-  std::string highest;
-  for (std::size_t i = 1; i < room.browsers.size(); ++i) {
-    highest = std::max(highest, room.at(i).net()->selfId);
-  }
+  room.startMatch();
+  std::vector<std::pair<std::string, int>> seats = room.host().net()->seats;
+  std::string lowest = room.host().net()->selfId;
+  for (Browser* b : room.browsers) lowest = std::min(lowest, b->net()->selfId);
   std::uint64_t seed = 100;
   for (;; ++seed) {
     Browser probe(seed);
     probe.shell->joinOnline(room.code());
-    if (probe.net()->selfId > highest) break;
+    if (probe.net()->selfId < lowest) break;
   }
-  Browser& fifth = room.net.add(seed);
-  fifth.shell->joinOnline(room.code());
-  ASSERT_TRUE(room.net.until([&] { return fifth.sim().screen == Screen::Playing; }));
-  EXPECT_EQ(room.host().net()->seatOf(fifth.net()->selfId), -1);
-  EXPECT_EQ(fifth.sim().localSlot, 1) << "it believes it plays slot 1";
-  room.net.frames(60);
-  const double before = room.host().sim().players[1].x;
-  const long long sent = fifth.net()->seq;
-  fifth.input().setKeys(std::vector<std::string>{"KeyD", "Space"});
-  room.net.frames(60);
-  EXPECT_GE(fifth.net()->seq - sent, 55) << "it sends an input every step";
-  EXPECT_EQ(room.host().net()->lastRemote[1].moveX, 0);
-  EXPECT_FALSE(room.host().net()->lastRemote[1].jump);
-  EXPECT_NEAR(room.host().sim().players[1].x, before, 1e-9) << "the host's slot 1 stands";
-}
+  Browser& late = room.net.add(seed);
+  late.shell->joinOnline(room.code());
+  ASSERT_TRUE(room.net.until([&] { return late.shell->hud().netWaiting; }));
+  room.net.frames(120);
+  EXPECT_EQ(room.host().net()->seats, seats) << "seats hold during the match";
+  EXPECT_EQ(room.at(1).net()->seats, seats);
+  EXPECT_EQ(late.sim().screen, Screen::Lobby);
+  const HudState waiting = late.shell->hud();
+  EXPECT_TRUE(waiting.netWaiting);
+  EXPECT_FALSE(std::any_of(waiting.lobbySeats.begin(), waiting.lobbySeats.end(),
+                           [](const LobbySeat& seat) { return seat.you; }));
+  late.input().setKeys(std::vector<std::string>{"KeyD"});
+  room.net.frames(30);
+  EXPECT_EQ(late.net()->seq, 0) << "it sends no input";
 
-TEST(OnlineSession, SeatsAreReassignedWhenAPeerLeaves) {
-  Room room(3);
-  room.joinAll();
-  room.startMatch();
-  Browser& leaving = room.at(1);
-  Browser& staying = room.at(2);
-  ASSERT_EQ(staying.net()->localSlot, 2);
-  room.net.vanish(leaving);
-  ASSERT_TRUE(room.net.until([&] { return staying.net()->localSlot == 1; }, 600));
-  const NetSession& host = *room.host().net();
-  EXPECT_EQ(host.seats.size(), 2u);
-  EXPECT_EQ(host.seatOf(staying.net()->selfId), 1);
-  EXPECT_EQ(host.seatOf(leaving.net()->selfId), -1);
-  EXPECT_EQ(staying.net()->seats, host.seats) << "the host repeats \"hello\"";
-  EXPECT_EQ(staying.sim().localSlot, 1) << "it steers the archer its input now drives";
-  room.net.frames(60); // past any respawn
+  // The next start seats everyone present, in id order.
+  for (int k = 0; k < 5; ++k) room.killOnHost(1, 0);
+  ASSERT_TRUE(room.net.until([&] { return room.host().sim().screen == Screen::Results; }));
+  room.host().shell->retry();
+  ASSERT_TRUE(room.net.until(
+      [&] { return room.all(Screen::Playing) && late.sim().screen == Screen::Playing; }));
+  EXPECT_EQ(room.host().net()->seatOf(late.net()->selfId), 1);
+  EXPECT_EQ(late.sim().localSlot, 1);
+  for (Browser* b : room.browsers) EXPECT_EQ(b->sim().players.size(), 4u);
+  EXPECT_EQ(late.sim().players.size(), 4u);
+  EXPECT_FALSE(late.shell->hud().netWaiting);
+  room.net.frames(60); // past the spawn delay
   const double before = room.host().sim().players[1].x;
   const bool left = before > 480;
-  staying.input().setKeys(std::vector<std::string>{left ? "KeyA" : "KeyD"});
+  late.input().setKeys(std::vector<std::string>{left ? "KeyA" : "KeyD"});
   room.net.frames(40);
-  const auto walked = [&](Browser& b) { return (b.sim().players[1].x - before) * (left ? -1 : 1); };
-  EXPECT_GT(walked(room.host()), 20) << "its input moves slot 1 on the host";
-  EXPECT_GT(walked(staying), 20) << "and on its own screen";
+  EXPECT_GT((room.host().sim().players[1].x - before) * (left ? -1 : 1), 20)
+      << "its input moves its archer on the host";
+}
+
+// A fifth page never gets a seat: it waits, and what it sends claiming a seat is dropped.
+TEST(OnlineSession, AFifthPeerHasNoSeatAndMovesNobody) {
+  Room room(4);
+  room.joinAll();
+  ASSERT_TRUE(room.net.until([&] { return room.all(Screen::Playing); }));
+  Browser& fifth = room.net.add(100);
+  fifth.shell->joinOnline(room.code());
+  ASSERT_TRUE(room.net.until([&] { return fifth.shell->hud().netWaiting; }));
+  EXPECT_EQ(room.host().net()->seatOf(fifth.net()->selfId), -1);
+  room.host().net()->onMessage(fifth.net()->selfId,
+                               Json{{"t", "i"}, {"n", 99999}, {"s", 1}, {"x", 100}, {"b", 3}},
+                               room.net.now);
+  EXPECT_EQ(room.host().net()->lastRemote[1].moveX, 0);
+  EXPECT_FALSE(room.host().net()->lastRemote[1].jump);
+  EXPECT_NE(room.host().net()->lastRemoteSeq[1], 99999);
+}
+
+// A peer that goes without a word, the hub forgetting it at once (its "leave" arrived, its "bye"
+// did not): the mesh reports the lost link before the roster, and the match still ends.
+TEST(OnlineSession, APeerGoneFromTheRosterEndsTheMatch) {
+  for (const bool hostGoes : {false, true}) {
+    Room room(2);
+    room.joinAll();
+    room.startMatch();
+    room.net.vanish(hostGoes ? room.host() : room.at(1));
+    Browser& stays = hostGoes ? room.at(1) : room.host();
+    ASSERT_TRUE(room.net.until([&] { return stays.sim().screen == Screen::Results; }, 300))
+        << hostGoes;
+    EXPECT_EQ(stays.sim().result, "Friend left") << hostGoes;
+  }
+}
+
+// A tab that dies without a word (a crash, a closed lid) stays in the hub's roster for 30 s
+// and its channels look open: its silence alone tells, within five seconds, and meanwhile the
+// HUD says "Reconnecting…". The guests who stay learn the end from the host.
+TEST(OnlineSession, ACrashedTabIsNoticedWithinFiveSeconds) {
+  struct Case {
+    const char* name;
+    int count;
+    std::size_t crashed;
+    bool direct;
+  };
+  const Case cases[] = {{"guest of two", 2, 1, true},
+                        {"host of two", 2, 0, true},
+                        {"guest of four", 4, 2, true},
+                        {"host of four", 4, 0, true},
+                        {"guest of two over the relay", 2, 1, false}};
+  for (const Case& c : cases) {
+    Conditions cond;
+    cond.direct = c.direct;
+    Room room(c.count, cond);
+    room.joinAll();
+    if (c.count < 4) room.startMatch();
+    ASSERT_TRUE(room.net.until([&] { return room.all(Screen::Playing); })) << c.name;
+    room.net.frames(30);
+    room.net.crash(room.at(c.crashed));
+    const double crashedAt = room.net.now;
+    std::vector<bool> sawReconnecting(room.browsers.size(), false);
+    std::vector<double> noticed(room.browsers.size(), -1);
+    ASSERT_TRUE(room.net.until(
+        [&] {
+          bool all = true;
+          for (std::size_t i = 0; i < room.browsers.size(); ++i) {
+            if (i == c.crashed) continue;
+            Browser& b = room.at(i);
+            if (b.shell->hud().netReconnecting) sawReconnecting[i] = true;
+            if (b.sim().screen == Screen::Results && noticed[i] < 0) noticed[i] = room.net.now;
+            all = all && noticed[i] >= 0;
+          }
+          return all;
+        },
+        60 * 8))
+        << c.name;
+    for (std::size_t i = 0; i < room.browsers.size(); ++i) {
+      if (i == c.crashed) continue;
+      EXPECT_EQ(room.at(i).sim().result, "Friend left") << c.name << " page " << i;
+      EXPECT_LE(noticed[i] - crashedAt, SilentLostMs + 500) << c.name << " page " << i;
+      // Those who watched the crashed page saw it go quiet first.
+      const bool watcher = c.crashed == 0 || i == 0;
+      if (watcher) {
+        EXPECT_TRUE(sawReconnecting[i]) << c.name << " page " << i;
+      }
+    }
+  }
+}
+
+// The host plays a guest whose inputs stopped as standing still, not running on forever.
+TEST(OnlineSession, AGuestWhoseInputsStopStandsStill) {
+  Room room(2);
+  room.joinAll();
+  room.startMatch();
+  room.net.frames(60);
+  room.at(1).input().setKeys(std::vector<std::string>{"KeyD"});
+  room.net.frames(20);
+  ASSERT_GT(room.host().net()->lastRemote[1].moveX, 0);
+  room.net.crash(room.at(1));
+  room.net.frames(10);
+  EXPECT_GT(room.host().net()->lastRemote[1].moveX, 0) << "a short gap keeps the last input";
+  room.net.frames(15); // past 250 ms
+  EXPECT_EQ(room.host().net()->lastRemote[1].moveX, 0);
+  EXPECT_EQ(room.host().sim().screen, Screen::Playing) << "not gone yet";
 }
 
 TEST(OnlineSession, PauseOnOneBrowserPausesAll) {
@@ -374,7 +476,12 @@ TEST(OnlineSession, HiddenPagesKeepAnOnlineMatchGoing) {
   room.joinAll();
   room.startMatch();
   room.host().shell->onHidden();
+  room.at(1).shell->onHidden();
+  const long long tick = room.host().net()->tick;
+  room.net.frames(60);
   EXPECT_EQ(room.host().sim().screen, Screen::Playing);
+  EXPECT_EQ(room.at(1).sim().screen, Screen::Playing);
+  EXPECT_GE(room.host().net()->tick - tick, 55) << "the host keeps stepping and sending";
 }
 
 TEST(OnlineSession, TrapsAndSuddenDeathShowAsTheHostHoldsThem) {
@@ -447,6 +554,167 @@ TEST(OnlineSession, StartNeedsTwoAndGoCountsOnce) {
   const long long applied = room.at(1).sim().players[1].id;
   room.at(1).net()->onMessage(room.host().net()->selfId, Json{{"t", "go"}}, room.net.now);
   EXPECT_EQ(room.at(1).sim().players[1].id, applied);
+}
+
+} // namespace
+} // namespace belvane
+
+namespace belvane {
+namespace {
+
+// Jump taps of a guest, each down and up between two frames (quicker than a frame, as a fast
+// tap or a low frame rate makes it): every one starts exactly one jump of its archer in the
+// host's world, over a clean channel, a lossy and jittery one, and the relay that carries only
+// every third input.
+TEST(OnlinePresses, EveryTapOfAGuestReachesTheHost) {
+  struct Case {
+    const char* name;
+    Conditions cond;
+  };
+  Conditions lossy;
+  lossy.delayMs = 50;
+  lossy.reorder = 1;
+  lossy.jitterMs = 20;
+  lossy.loss = 0.2;
+  Conditions relay;
+  relay.direct = false;
+  const Case cases[] = {{"clean", Conditions{}}, {"lossy", lossy}, {"relay", relay}};
+  for (const Case& c : cases) {
+    Room room(2, c.cond);
+    room.joinAll();
+    room.startMatch();
+    Browser& guest = room.at(1);
+    const Actor& onHost = room.host().sim().players[1];
+    ASSERT_TRUE(room.net.until([&] { return onHost.spawnT <= 0 && onHost.grounded; })) << c.name;
+    room.net.frames(30);
+    const int before = onHost.jumps;
+    constexpr int Taps = 12;
+    for (int k = 0; k < Taps; ++k) {
+      guest.input().keyDown("Space");
+      guest.input().keyUp("Space");
+      room.net.frames(45); // up, down and landed again
+    }
+    room.net.frames(30);
+    EXPECT_EQ(onHost.jumps - before, Taps) << c.name;
+    EXPECT_EQ(guest.sim().players[1].jumps, onHost.jumps) << c.name << ": as the guest saw it";
+  }
+}
+
+// A page that reloads and rejoins by the same code: the match it left ends for the host, the
+// bus's history (the old "go", its own old "bye") does not reach the new page, and the next
+// start seats it with its inputs taken from its first.
+TEST(OnlineSession, AReloadedPageRejoinsAtTheNextStart) {
+  Room room(2);
+  room.joinAll();
+  room.startMatch();
+  room.net.frames(200); // long enough for the old page's inputs to number in the hundreds
+  room.net.unload(room.at(1));
+  ASSERT_TRUE(room.net.until([&] { return room.host().sim().screen == Screen::Results; }));
+  EXPECT_EQ(room.host().sim().result, "Friend left");
+  Browser& again = room.net.add(42);
+  again.shell->joinOnline(room.code());
+  ASSERT_TRUE(room.net.until([&] { return again.shell->hud().netWaiting; }));
+  room.net.frames(60);
+  EXPECT_EQ(again.sim().screen, Screen::Lobby) << "no old start took it into play";
+  room.host().shell->retry();
+  ASSERT_TRUE(room.net.until([&] {
+    return again.sim().screen == Screen::Playing && room.host().sim().screen == Screen::Playing;
+  }));
+  EXPECT_EQ(room.host().net()->seatOf(again.net()->selfId), 1);
+  const Actor& onHost = room.host().sim().players[1];
+  ASSERT_TRUE(room.net.until([&] { return onHost.spawnT <= 0; }));
+  room.net.frames(10);
+  const double x = onHost.x;
+  const bool left = x > 480;
+  again.input().setKeys(std::vector<std::string>{left ? "KeyA" : "KeyD"});
+  room.net.frames(30);
+  EXPECT_GT((onHost.x - x) * (left ? -1 : 1), 20) << "its inputs count from its first";
+}
+
+// The final snapshot goes by every path; and a guest that missed it anyway, still "playing" a
+// frozen world, follows the host's next start.
+TEST(OnlineSession, AGuestThatMissedTheEndFollowsTheRematch) {
+  Room room(2);
+  room.joinAll();
+  room.startMatch();
+  for (int k = 0; k < 4; ++k) room.killOnHost(1, 0);
+  room.net.cond.loss = 1; // from here no `state` message arrives
+  room.killOnHost(1, 0);
+  ASSERT_TRUE(room.net.until([&] { return room.all(Screen::Results); }))
+      << "the result came on the ordered channel";
+  EXPECT_EQ(room.at(1).sim().resultKey, "p0");
+
+  Room stuck(2);
+  stuck.joinAll();
+  stuck.startMatch();
+  for (int k = 0; k < 5; ++k) stuck.killOnHost(1, 0);
+  ASSERT_TRUE(stuck.net.until([&] { return stuck.all(Screen::Results); }));
+  stuck.at(1).sim().screen = Screen::Playing; // as if the end never arrived
+  stuck.host().shell->retry();
+  ASSERT_TRUE(stuck.net.until([&] { return stuck.at(1).sim().players[0].kills == 0; }));
+  stuck.net.frames(120);
+  EXPECT_EQ(stuck.at(1).sim().screen, Screen::Playing);
+  EXPECT_EQ(stuck.at(1).sim().resultKey, "");
+  EXPECT_GT(stuck.at(1).shell->snapsApplied(), 60) << "it shows the new match";
+}
+
+// One guest with a direct channel and one that only the relay reaches: each is served its own
+// way, sees the world move and drives its archer.
+TEST(OnlineSession, ARoomOfDirectAndRelayedGuests) {
+  Room room(3);
+  room.at(2).relayOnly = true;
+  room.joinAll();
+  ASSERT_TRUE(room.net.until([&] { return room.at(1).shell->hud().netDirect; }));
+  room.startMatch();
+  EXPECT_TRUE(room.at(1).shell->hud().netDirect);
+  EXPECT_FALSE(room.at(2).shell->hud().netDirect);
+  EXPECT_EQ(room.at(2).shell->hud().netStatus, "connected");
+  ASSERT_TRUE(room.net.until([&] {
+    const Simulation& host = room.host().sim();
+    return host.players[1].spawnT <= 0 && host.players[2].spawnT <= 0;
+  }));
+  room.net.frames(10);
+  const Simulation& host = room.host().sim();
+  const double x1 = host.players[1].x;
+  const double x2 = host.players[2].x;
+  room.at(1).input().setKeys(std::vector<std::string>{x1 > 480 ? "KeyA" : "KeyD"});
+  room.at(2).input().setKeys(std::vector<std::string>{x2 > 480 ? "KeyA" : "KeyD"});
+  room.net.frames(40);
+  EXPECT_GT(std::abs(host.players[1].x - x1), 20) << "the direct guest drives its archer";
+  EXPECT_GT(std::abs(host.players[2].x - x2), 20) << "the relayed guest drives its archer";
+  room.net.frames(30);
+  for (std::size_t g = 1; g <= 2; ++g) {
+    const Actor& other = room.at(g).sim().players[g == 1 ? 2 : 1];
+    const Actor& truth = host.players[g == 1 ? 2 : 1];
+    EXPECT_NEAR(wrapDelta(truth.x, other.x, ArenaW), 0, 40) << "guest " << g << " sees the other";
+  }
+}
+
+// The arena the host chose, built in or designed, is the one every guest plays.
+TEST(OnlineSession, TheHostsArenaReachesEveryGuest) {
+  MemoryStorage scratch;
+  ArenaDef designed = *resolveMap(scratch, "crystal");
+  designed.name = "Guest check";
+  designed.platforms.front().w += 40;
+  MapEntry entry;
+  entry.id = "m-test";
+  entry.name = designed.name;
+  entry.def = arenaToJson(designed);
+  for (const std::string mapId : {"floor-3", "m-test"}) {
+    Room room(3);
+    saveMap(room.host().storage, entry, 0);
+    room.host().shell->hostOnline(mapId, 5);
+    room.net.frame();
+    room.joinAll();
+    room.startMatch();
+    const Json hostArena = arenaToJson(room.host().sim().arena());
+    for (std::size_t g = 1; g < 3; ++g) {
+      EXPECT_EQ(arenaToJson(room.at(g).sim().arena()), hostArena) << mapId << " guest " << g;
+    }
+    if (mapId == "m-test") {
+      EXPECT_EQ(room.at(1).sim().arena().name, "Guest check");
+    }
+  }
 }
 
 } // namespace

@@ -23,6 +23,7 @@ public:
   void send(std::string_view m) override { reliable.emplace_back(m); }
   void relay(std::string_view m) override { relayed.emplace_back(m); }
   bool hasOpen(Channel) const override { return open; }
+  bool directTo(std::string_view) const override { return open; }
   void close() override {}
   std::vector<std::string> state, reliable, relayed;
   bool open = true;
@@ -127,14 +128,22 @@ TEST(GuestSnapshots, OrderAndTheBufferOfEighteen) {
   SessionParts parts;
   NetSession guest = parts.make(NetMode::Guest);
   guest.onMessage("hhost123", snapshot(10), 0);
-  guest.onMessage("hhost123", snapshot(9), 1);
+  EXPECT_FALSE(guest.started) << "no seats yet: whose archer would it steer?";
+  EXPECT_TRUE(guest.snaps.empty());
+  guest.onMessage("hhost123", Json{{"t", "hello"}, {"seats", {{"hhost123", 0}, {"gother12", 1}}}},
+                  1);
+  guest.onMessage("hhost123", snapshot(10), 1);
+  EXPECT_FALSE(guest.started) << "seats without this page: it plays the next match";
+  EXPECT_TRUE(guest.waitingForSeat());
+  guest.onMessage("hhost123", Json{{"t", "hello"}, {"seats", {{"hhost123", 0}, {guest.selfId, 1}}}},
+                  1);
+  guest.onMessage("hhost123", snapshot(10), 2);
+  guest.onMessage("hhost123", snapshot(9), 2);
   EXPECT_EQ(guest.snaps.size(), 1u) << "an older tick is dropped";
   guest.onMessage("hhost123", snapshot(10), 2);
   EXPECT_EQ(guest.snaps.size(), 2u) << "an equal tick is kept";
-  EXPECT_FALSE(guest.started) << "no seats yet: whose archer would it steer?";
-  guest.onMessage("hhost123", Json{{"t", "hello"}, {"seats", {{"hhost123", 0}}}}, 2);
-  guest.onMessage("hhost123", snapshot(10), 2);
   EXPECT_TRUE(guest.started) << "a snapshot after the seats starts a guest that missed \"go\"";
+  guest.onMessage("hhost123", snapshot(10), 2);
   EXPECT_EQ(guest.snaps.size(), 3u);
   for (int k = 11; k < 40; ++k) guest.onMessage("hhost123", snapshot(k), k);
   EXPECT_EQ(guest.snaps.size(), MaxSnaps);
