@@ -51,6 +51,12 @@ void InputHub::keyUp(std::string_view code) {
 
 void InputHub::releaseAll() {
   keys_.clear();
+  latchedMain_.clear();
+  latchedRight_.clear();
+}
+
+void InputHub::releaseEverything() {
+  releaseAll();
   mouse_.down = mouse_.right = false;
   touch_ = TouchState{};
   gamepads_.clear();

@@ -53,9 +53,11 @@ public:
   // ---- keyboard, by physical key code -----------------------------------------------------
   void keyDown(std::string_view code);
   void keyUp(std::string_view code);
-  // Focus lost or page hidden: nothing stays held, keys, mouse buttons, touch controls and pads
-  // alike (the pads come back with the next snapshot). The pointer's position is kept.
+  // Focus lost or page hidden: no key stays held. The pointer is left as it is.
   void releaseAll();
+  // The page is hidden: nothing it no longer sees stays held, keys, mouse buttons, touch
+  // controls and pads alike (the pads come back with the next snapshot of a shown page).
+  void releaseEverything();
 
   // ---- pointer, in CSS pixels from the canvas's top-left corner ---------------------------
   void pointerMove(double x, double y);

@@ -99,7 +99,8 @@ void NetSession::onMessage(const std::string& from, const Json& message, double 
 }
 
 void NetSession::onBus(const std::string& from, const Json& message, double atMs) {
-  heard(from);
+  // The bus is read a poll late: only a peer without a direct channel is heard through it.
+  if (!transport_.directTo(from)) heard(from);
   // The direct copies arrive while the sender's `state` channel is open. A "bye" is the
   // exception: a page that is closing sends it on channels it tears down at once, so the
   // relayed copy may be the only one that arrives.

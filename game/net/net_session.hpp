@@ -35,7 +35,7 @@ inline constexpr int AutoStartRoster = 4;   // a full room starts by itself
 // A peer of a running match is watched: a guest watches its host, the host every seated guest.
 inline constexpr double QuietInputMs = 250;    // a guest's archer stops acting on its last input
 inline constexpr double ReconnectingMs = 1000; // the HUD says a peer has gone quiet
-inline constexpr double SilentLostMs = 5000;   // a quiet peer counts as gone, as after "bye"
+inline constexpr double SilentLostMs = 4500;   // a quiet peer counts as gone, as after "bye"
 inline constexpr double KeepAliveMs = 250;     // an idle session sends "k" so that it is not quiet
 inline constexpr std::size_t ReliableSeenKept = 64; // reliable numbers remembered per sender
 

@@ -55,6 +55,8 @@ void GameShell::destroy() {
 }
 
 void GameShell::onHidden() {
+  // A hidden page still runs an online match: a held button or stick must not act on in it.
+  input_.releaseEverything();
   persist();
   if (sim_.screen == Screen::Playing && !net_) sim_.screen = Screen::Paused;
 }

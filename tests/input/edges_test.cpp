@@ -96,6 +96,27 @@ TEST(InputEdges, HoldingAControlFiresOnce) {
   }
 }
 
+// A control that goes down and up between two samples (a tap quicker than a frame) fires once,
+// on every device read by events; the other keyboard reader of a two-keyboard duel keeps its
+// own taps for its own sample.
+TEST(InputEdges, ATapBetweenTwoSamplesFiresOnce) {
+  for (const EdgeCase& c : edgeCases()) {
+    if (std::string(c.name).find("pad") != std::string::npos ||
+        std::string(c.name).find("trigger") != std::string::npos) {
+      continue; // pads are read by snapshot, once a frame
+    }
+    SCOPED_TRACE(c.name);
+    InputHub hub;
+    c.hold(hub, true);
+    c.hold(hub, false);
+    if (c.slot == 1) {
+      EXPECT_FALSE(hub.sample(0, c.twoKeyboard).*c.field) << "not slot 0's";
+    }
+    EXPECT_TRUE(hub.sample(c.slot, c.twoKeyboard).*c.field);
+    EXPECT_FALSE(hub.sample(c.slot, c.twoKeyboard).*c.field) << "once";
+  }
+}
+
 TEST(InputEdges, SwallowButtonsHidesThePressThatStartedPlay) {
   const std::vector<bool> held{true, true, false, true};
   for (const EdgeCase& c : edgeCases()) {

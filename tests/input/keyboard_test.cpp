@@ -209,6 +209,25 @@ TEST(InputKeyboard, ReleaseAllDropsHeldKeysButNotThePointer) {
   EXPECT_TRUE(f.shoot); // the mouse button is still held
 }
 
+// A hidden page (whose online match runs on) lets go of everything it no longer sees.
+TEST(InputKeyboard, AHiddenPageHoldsNothing) {
+  InputHub hub;
+  hub.keyDown("KeyD");
+  hub.pointerDown(10, 20, 0);
+  hub.pointerDown(10, 20, 2);
+  hub.setTouch({.moveX = -1, .jump = true, .shoot = true});
+  givePads(hub, {{.held = {2}, .axes = {1, 0, 0, 0}}});
+  const InputFrame held = hub.sample(0, false);
+  ASSERT_TRUE(held.shoot && held.jump);
+  hub.releaseEverything();
+  EXPECT_FALSE(hub.mouse().down || hub.mouse().right);
+  EXPECT_EQ(hub.mouse().x, 10) << "the pointer stays where it was";
+  const InputFrame f = hub.sample(0, false);
+  EXPECT_FALSE(f.shoot || f.jump);
+  EXPECT_EQ(f.moveX, 0);
+  EXPECT_EQ(hub.pads(), 0);
+}
+
 TEST(InputKeyboard, KeyUpRemovesOnlyThatKey) {
   InputHub hub;
   hub.keyDown("KeyA");
