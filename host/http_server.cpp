@@ -117,8 +117,8 @@ bool transientAcceptError(const beast::error_code& ec) {
 } // namespace
 
 struct HttpServer::State {
-  State(const Router& r, unsigned n)
-      : router(r), threads(n), acceptor(net::make_strand(ioc)), retry(acceptor.get_executor()) {}
+  explicit State(unsigned n)
+      : threads(n), acceptor(net::make_strand(ioc)), retry(acceptor.get_executor()) {}
 
   void accept() {
     acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
@@ -132,7 +132,7 @@ struct HttpServer::State {
       }
       beast::error_code ignored;
       socket.set_option(tcp::no_delay(true), ignored);
-      std::make_shared<Session>(std::move(socket), router)->start();
+      std::make_shared<Session>(std::move(socket), *router)->start();
       accept();
     });
   }
@@ -145,7 +145,7 @@ struct HttpServer::State {
     ioc.stop();
   }
 
-  const Router& router;
+  const Router* router = nullptr; // set by serve, before the first accept
   unsigned threads;
   net::io_context ioc;
   tcp::acceptor acceptor;
@@ -154,12 +154,12 @@ struct HttpServer::State {
   std::string failure;
 };
 
-HttpServer::HttpServer(const Router& router, unsigned threads)
-    : state_(std::make_unique<State>(router, threads < 1 ? 1 : threads)) {}
+HttpServer::HttpServer(unsigned threads)
+    : state_(std::make_unique<State>(threads < 1 ? 1 : threads)) {}
 
 HttpServer::~HttpServer() = default;
 
-void HttpServer::listen(const std::string& address, unsigned short port) {
+unsigned short HttpServer::listen(const std::string& address, unsigned short port) {
   const std::string where = "listen tcp " + address + ":" + std::to_string(port) + ": ";
   beast::error_code ec;
   const auto ip = net::ip::make_address(address, ec);
@@ -177,10 +177,14 @@ void HttpServer::listen(const std::string& address, unsigned short port) {
   if (acceptor.listen(net::socket_base::max_listen_connections, ec); ec) {
     throw std::runtime_error(where + "listen: " + ec.message());
   }
+  const tcp::endpoint bound = acceptor.local_endpoint(ec);
+  if (ec) throw std::runtime_error(where + "socket: " + ec.message());
+  return bound.port();
 }
 
-std::string HttpServer::serve() {
+std::string HttpServer::serve(const Router& router) {
   State& state = *state_;
+  state.router = &router;
   net::post(state.acceptor.get_executor(), [&state] { state.accept(); });
   const auto run = [&state] {
     try {

@@ -18,16 +18,17 @@ public:
   static constexpr std::size_t kHeaderLimit = 32 * 1024; // bytes of request line and headers
   static constexpr std::size_t kBodyLimit = 64 * 1024;   // bytes of a request body
 
-  HttpServer(const Router& router, unsigned threads);
+  explicit HttpServer(unsigned threads);
   ~HttpServer();
   HttpServer(const HttpServer&) = delete;
   HttpServer& operator=(const HttpServer&) = delete;
 
-  // Binds and listens; throws std::runtime_error with the system's text on failure.
-  void listen(const std::string& address, unsigned short port);
+  // Binds and listens; throws std::runtime_error with the system's text on failure. Returns the
+  // port bound, which the system picks when `port` is 0.
+  unsigned short listen(const std::string& address, unsigned short port);
 
-  // Serves until the listener fails and returns the failure's text.
-  std::string serve();
+  // Serves every request through `router` until the listener fails; returns the failure's text.
+  std::string serve(const Router& router);
 
 private:
   struct State;

@@ -5,18 +5,16 @@
 #include "host/hub.hpp"
 #include "host/log.hpp"
 #include "host/router.hpp"
+#include "host/settings.hpp"
 #include "host/web_pack_blob.hpp"
 #include "host/web_root.hpp"
 
 #include <exception>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
-
-constexpr unsigned short kPort = 7847;
-const std::string kPortText = "7847";
-const std::string kLocalUrl = "http://127.0.0.1:" + kPortText + "/";
 
 unsigned serverThreads() {
   const unsigned cores = std::thread::hardware_concurrency();
@@ -25,17 +23,21 @@ unsigned serverThreads() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
   using namespace belvane;
   try {
+    const std::vector<std::string> args(argc > 1 ? argv + 1 : argv, argc > 1 ? argv + argc : argv);
+    const HostSettings settings = readSettings(args, processEnvironment);
     const WebRoot root = WebRoot::mount(embeddedWebPack());
     Hub hub;
-    const Router router(root, hub, kPortText);
-    HttpServer server(router, serverThreads());
-    server.listen("0.0.0.0", kPort);
-    logLine("Belvane " + kLocalUrl);
-    openBrowser(kLocalUrl);
-    logLine(server.serve());
+    HttpServer server(serverThreads());
+    // The port actually bound (the system's pick for 0) is the one every URL names.
+    const std::string port = std::to_string(server.listen("0.0.0.0", settings.port));
+    const Router router(root, hub, port);
+    const std::string localUrl = "http://127.0.0.1:" + port + "/";
+    logLine("Belvane " + localUrl);
+    openBrowser(localUrl);
+    logLine(server.serve(router));
   } catch (const std::exception& e) {
     logLine(e.what());
   }

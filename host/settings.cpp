@@ -1,0 +1,72 @@
+#include "host/settings.hpp"
+
+#include <cstdlib>
+
+namespace belvane {
+
+namespace {
+
+constexpr std::string_view kPortFlag = "--port";
+constexpr std::string_view kPortVariable = "BELVANE_PORT";
+constexpr std::string_view kUsage = "usage: belvane [--port N]";
+
+// The value of a flag given as "--flag value" or "--flag=value"; advances i past what it used.
+std::optional<std::string> flagValue(const std::vector<std::string>& args, std::size_t& i,
+                                     std::string_view flag) {
+  const std::string_view arg = args[i];
+  if (arg == flag) {
+    if (i + 1 >= args.size()) throw SettingsError(std::string(flag) + " needs a value");
+    i += 2;
+    return args[i - 1];
+  }
+  if (arg.size() > flag.size() && arg.starts_with(flag) && arg[flag.size()] == '=') {
+    i += 1;
+    return std::string(arg.substr(flag.size() + 1));
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> processEnvironment(std::string_view name) {
+  const char* value = std::getenv(std::string(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+unsigned short parsePort(std::string_view text, std::string_view source) {
+  const auto bad = [&] {
+    return SettingsError("bad port \"" + std::string(text) + "\" from " + std::string(source) +
+                         ": give a whole number from 0 to 65535 (0 picks any free port)");
+  };
+  if (text.empty() || text.size() > 5) throw bad();
+  unsigned value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') throw bad();
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  if (value > 65535) throw bad();
+  return static_cast<unsigned short>(value);
+}
+
+HostSettings readSettings(const std::vector<std::string>& args, const Environment& environment) {
+  HostSettings settings;
+  std::optional<std::string> portFlag;
+  for (std::size_t i = 0; i < args.size();) {
+    if (auto value = flagValue(args, i, kPortFlag)) {
+      portFlag = std::move(value);
+    } else {
+      // Only the name before any "=": a mistyped flag may carry a secret.
+      const std::string name = args[i].substr(0, args[i].find('='));
+      throw SettingsError("unknown argument \"" + name + "\"; " + std::string(kUsage));
+    }
+  }
+  if (portFlag) {
+    settings.port = parsePort(*portFlag, kPortFlag);
+  } else if (const auto variable = environment(kPortVariable)) {
+    settings.port = parsePort(*variable, kPortVariable);
+  }
+  return settings;
+}
+
+} // namespace belvane
