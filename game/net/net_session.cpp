@@ -288,6 +288,9 @@ void NetSession::assignSeats() {
       const auto i = static_cast<std::size_t>(slot);
       lastRemote[i] = stepped_[i] = InputFrame{};
       lastRemoteSeq[i] = -1;
+      steppedSeq[i] = 0;
+      queued_[i].clear();
+      starved_[i] = 0;
     }
     seats = std::move(next);
   }
@@ -355,15 +358,54 @@ void NetSession::receiveInput(const std::string& from, const Json& message) {
   if (number <= previous) return;
   lastRemoteSeq[index] = number;
   inputAt_[index] = now();
-  // The presses of this input, of the inputs it repeats that never came, and those the held
-  // state shows against what the last step used; added to the presses no step has taken yet,
-  // so that two inputs between two steps keep both.
-  InputFrame f = withPresses(unpackInput(message), missedPresses(message, number, previous));
-  const InputFrame& used = stepped_[index];
-  f.jumpPressed = f.jumpPressed || (f.jump && !used.jump);
-  f.jumpReleased = f.jumpReleased || (!f.jump && used.jump);
-  f.shootPressed = f.shootPressed || (f.shoot && !used.shoot);
-  lastRemote[index] = withPresses(f, inputBits(lastRemote[index]) & PressBits);
+  // The inputs it repeats whole that never came are stepped before it; the presses it repeats
+  // of older ones that never came go with the oldest.
+  std::deque<std::pair<long long, InputFrame>>& queue = queued_[index];
+  const std::vector<InputFrame> repeated = repeatedInputs(message);
+  std::size_t recovered = 0;
+  while (recovered < repeated.size() && number - 1 - static_cast<long long>(recovered) > previous) {
+    ++recovered;
+  }
+  const long long oldest = number - static_cast<long long>(recovered);
+  const int missed = missedPresses(message, number, previous, oldest);
+  for (std::size_t k = recovered; k-- > 0;) {
+    const long long at = number - 1 - static_cast<long long>(k);
+    queue.emplace_back(at, withPresses(repeated[k], at == oldest ? missed : 0));
+  }
+  queue.emplace_back(number, withPresses(unpackInput(message), recovered == 0 ? missed : 0));
+  while (queue.size() > MaxQueuedInputs) mergeFront(queue);
+}
+
+void NetSession::takeInputs() {
+  for (std::size_t i = 1; i < queued_.size(); ++i) {
+    std::deque<std::pair<long long, InputFrame>>& queue = queued_[i];
+    const InputFrame& used = stepped_[i];
+    InputFrame f = used; // no new input: the held state goes on, pressing nothing
+    waits[i] = false;
+    if (!queue.empty()) {
+      while (queue.size() > InputBacklog + 1) mergeFront(queue);
+      f = queue.front().second;
+      steppedSeq[i] = queue.front().first;
+      queue.pop_front();
+      starved_[i] = 0;
+    } else if (++starved_[i] <= MaxInputWait) {
+      // Waiting a tick or two for a late input keeps the host's archer where the guest's own
+      // prediction has it; guessing (the held state again) would put it a step ahead.
+      waits[i] = true;
+    }
+    // A press the held state shows against the last step (its own input lost) still counts.
+    f.jumpPressed = f.jumpPressed || (f.jump && !used.jump);
+    f.jumpReleased = f.jumpReleased || (!f.jump && used.jump);
+    f.shootPressed = f.shootPressed || (f.shoot && !used.shoot);
+    lastRemote[i] = f;
+  }
+}
+
+// The two oldest waiting inputs become one: the newer's held state with both's presses.
+void NetSession::mergeFront(std::deque<std::pair<long long, InputFrame>>& queue) {
+  const int presses = inputBits(queue.front().second) & PressBits;
+  queue.pop_front();
+  queue.front().second = withPresses(queue.front().second, presses);
 }
 
 void NetSession::releaseQuietInputs() {
@@ -371,7 +413,7 @@ void NetSession::releaseQuietInputs() {
   for (const auto& [id, slot] : seats) {
     if (id == selfId || slot <= 0) continue;
     const auto i = static_cast<std::size_t>(slot);
-    if (t - inputAt_[i] < QuietInputMs) continue;
+    if (t - inputAt_[i] < QuietInputMs || !queued_[i].empty()) continue;
     InputFrame& f = lastRemote[i];
     const bool wasJumping = stepped_[i].jump;
     f.moveX = f.moveY = 0;
@@ -414,6 +456,8 @@ std::optional<SnapFrame> NetSession::sample(double nowMs) const {
 void NetSession::markMatchStart() {
   if (!snaps.empty()) floorTick = std::max(floorTick, snaps.back().tick);
   snaps.clear();
+  prediction.clear();
+  reconciledTick = -1;
 }
 
 // ---- sending -------------------------------------------------------------------------------
@@ -423,6 +467,20 @@ void NetSession::sendInput(const InputFrame& frame, int aimDir) {
   scratch_.clear();
   packInput(scratch_, frame, seq, aimDir, localSlot, &presses_);
   presses_.note(seq, inputBits(frame));
+  // The inputs before it, whole, for a host that lost them.
+  scratch_.pop_back();
+  scratch_ += R"(,"pv":[)";
+  for (std::size_t k = 0; k < sentInputs_.size(); ++k) {
+    if (k > 0) scratch_ += ',';
+    scratch_ += sentInputs_[k];
+  }
+  scratch_ += "]}";
+  std::string wire = "[";
+  wire += std::to_string(std::clamp(roundHalfUp(frame.moveX * 100), -100LL, 100LL)) + ',';
+  wire += std::to_string(std::clamp(roundHalfUp(frame.moveY * 100), -100LL, 100LL)) + ',';
+  wire += std::to_string(aimDir & 15) + ',' + std::to_string(inputBits(frame)) + ']';
+  sentInputs_.insert(sentInputs_.begin(), std::move(wire));
+  if (sentInputs_.size() > RepeatedInputs) sentInputs_.pop_back();
   sendState(scratch_);
 }
 

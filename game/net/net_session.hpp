@@ -12,6 +12,7 @@
 #include "game/model/json.hpp"
 #include "game/model/random_source.hpp"
 #include "game/model/rules.hpp"
+#include "game/net/own_prediction.hpp"
 #include "game/net/remote_world.hpp"
 #include "game/net/sync_codec.hpp"
 #include "game/net/transport.hpp"
@@ -33,10 +34,13 @@ inline constexpr std::size_t MaxSnaps = 18; // snapshots a guest keeps
 inline constexpr int MaxSeats = 4;          // seats of a room, the host's included
 inline constexpr int AutoStartRoster = 4;   // a full room starts by itself
 // A peer of a running match is watched: a guest watches its host, the host every seated guest.
-inline constexpr double QuietInputMs = 250;    // a guest's archer stops acting on its last input
-inline constexpr double ReconnectingMs = 1000; // the HUD says a peer has gone quiet
-inline constexpr double SilentLostMs = 4500;   // a quiet peer counts as gone, as after "bye"
-inline constexpr double KeepAliveMs = 250;     // an idle session sends "k" so that it is not quiet
+inline constexpr std::size_t InputBacklog = 2; // inputs left waiting beyond which they are merged
+inline constexpr int MaxInputWait = 3;         // steps a guest's archer waits for a late input
+inline constexpr std::size_t MaxQueuedInputs = 8; // inputs a host keeps waiting per guest
+inline constexpr double QuietInputMs = 250;       // a guest's archer stops acting on its last input
+inline constexpr double ReconnectingMs = 1000;    // the HUD says a peer has gone quiet
+inline constexpr double SilentLostMs = 4500;      // a quiet peer counts as gone, as after "bye"
+inline constexpr double KeepAliveMs = 250; // an idle session sends "k" so that it is not quiet
 inline constexpr std::size_t ReliableSeenKept = 64; // reliable numbers remembered per sender
 
 // What the session asks of its owner.
@@ -71,6 +75,10 @@ public:
   // Host, as each of its matches starts: seat the room as it is now (less those gone) and tell
   // the guests, with the settings and the tick after which the new match's snapshots come.
   void announceMatch();
+  // Host, before each step: the next input of every guest, one per step in the order they were
+  // sent (a backlog from a burst of late ones is merged, so that no guest lags behind for good);
+  // without a new one the last held state goes on. Sets `lastRemote` and `steppedSeq`.
+  void takeInputs();
   // Host, before each step: a guest whose inputs stopped coming stops acting on the last one.
   void releaseQuietInputs();
   // Guest: send the input of the step just taken.
@@ -125,10 +133,14 @@ public:
   std::optional<ArenaDef> matchDef; // the arena when it is not the built-in duel arena
   int matchKillGoal = 10;
   bool started = false;
-  long long seq = 0;  // last input sequence number sent (guest)
-  long long tick = 0; // last snapshot tick sent (host)
-  std::array<InputFrame, 4> lastRemote{};
-  std::array<long long, 4> lastRemoteSeq{-1, -1, -1, -1};
+  long long seq = 0;                                      // last input sequence number sent (guest)
+  long long tick = 0;                                     // last snapshot tick sent (host)
+  std::array<InputFrame, 4> lastRemote{};                 // host: the frames the next step uses
+  std::array<long long, 4> lastRemoteSeq{-1, -1, -1, -1}; // host: newest input received
+  std::array<long long, 4> steppedSeq{};                  // host: the input each slot's step takes
+  std::array<bool, 4> waits{};        // host: the slot's archer waits for its late input
+  OwnPrediction prediction;           // guest: its own archer's recent steps
+  long long reconciledTick = -1;      // guest: the snapshot the prediction last met
   std::deque<SnapFrame> snaps;        // oldest first (guest)
   double lastRelayAt = -1e18;         // ms of the last state message sent by relay
   long long floorTick = -1;           // snapshots at or below this tick belong to earlier matches
@@ -158,14 +170,19 @@ private:
   void depart(const std::string& id, bool saidBye);
   bool gone(std::string_view id) const;
   bool firstCopy(const std::string& from, const Json& message);
+  static void mergeFront(std::deque<std::pair<long long, InputFrame>>& queue);
 
   Transport& transport_;
   std::function<double()> clock_;
   NetCallbacks callbacks_;
   std::string scratch_;
-  PressHistory presses_;                                // guest: presses of its recent inputs
-  std::array<InputFrame, 4> stepped_{};                 // host: the frames the last step used
-  std::array<double, 4> inputAt_{};                     // host: ms of each slot's latest input
+  PressHistory presses_;                // guest: presses of its recent inputs
+  std::array<InputFrame, 4> stepped_{}; // host: the frames the last step used
+  // host: inputs received and not yet stepped, oldest first
+  std::array<std::deque<std::pair<long long, InputFrame>>, 4> queued_;
+  std::array<int, 4> starved_{};        // host: steps since a guest's last input was taken
+  std::vector<std::string> sentInputs_; // guest: its last inputs as "pv" entries, newest first
+  std::array<double, 4> inputAt_{};     // host: ms of each slot's latest input
   std::vector<std::pair<std::string, double>> heardAt_; // ms each peer was last heard from
   std::vector<std::string> saidBye_;                    // peers whose "bye" has been handled
   std::vector<std::string> silent_;                     // peers counted gone for their silence

@@ -1,15 +1,25 @@
 #include "game/net/online_steps.hpp"
 
+#include "game/model/constants.hpp"
 #include "game/net/sync_codec.hpp"
+
+#include <cmath>
 
 namespace belvane {
 
 void netBeforeStep(NetSession& net, Simulation& sim) {
   if (net.isHost()) {
+    net.takeInputs();
     net.releaseQuietInputs();
     sim.netInputs = net.lastRemote;
+    sim.inputSeq = net.steppedSeq;
+    sim.netWaits = net.waits;
   } else {
     sim.localSlot = net.localSlot;
+    // The input this step takes is the next one sent; the shots it fires carry its number.
+    if (sim.localSlot >= 0 && sim.localSlot < 4) {
+      sim.inputSeq[static_cast<std::size_t>(sim.localSlot)] = net.seq + 1;
+    }
   }
 }
 
@@ -17,8 +27,15 @@ void netAfterStep(NetSession& net, Simulation& sim, Screen before) {
   if (before == Screen::Playing || sim.screen == Screen::Playing) {
     if (!net.isHost()) {
       if (sim.screen == Screen::Playing) {
-        const Actor* me = sim.localPlayer();
+        Actor* me = sim.localPlayer();
         net.sendInput(sim.lastLocal, me ? me->aimDir : 0);
+        if (me && !me->dead && me->spawnT <= 0) {
+          const auto slot = static_cast<std::size_t>(me->slot) % sim.dropIgnore.size();
+          net.prediction.record(net.seq, sim.lastLocal, *me, sim.dropIgnore[slot]);
+        } else {
+          net.prediction.clear();
+        }
+        if (me) OwnPrediction::ease(*me, Tick);
       }
     } else if (sim.screen != Screen::Playing) {
       // The step that leaves "playing": the result (or the pause) must reach the guests.
@@ -49,7 +66,32 @@ std::optional<RemoteApplied> netApplyFrame(NetSession& net, Simulation& sim, dou
   if (net.isHost() || sim.screen != Screen::Playing) return std::nullopt;
   const std::optional<SnapFrame> snap = net.sample(nowMs);
   if (!snap) return std::nullopt;
-  return applyRemote(sim, *snap);
+  // The own archer meets the host's word as soon as it comes: the newest snapshot.
+  Correction correction;
+  const SnapFrame& newest = net.snaps.back();
+  const auto slot = static_cast<std::size_t>(sim.localSlot);
+  Actor* me = sim.localPlayer();
+  if (me && newest.tick > net.reconciledTick && slot < newest.players.size() &&
+      slot < newest.acks.size()) {
+    net.reconciledTick = newest.tick;
+    const Pose& pose = newest.players[slot];
+    if (!pose.dead && pose.spawnT <= 0 && !me->dead && me->spawnT <= 0) {
+      correction = net.prediction.reconcile(sim, *me, pose, newest.acks[slot]);
+      // Without the step the host names (lost in a stall), only a large drift is put right.
+      if (!correction.applied) {
+        const double dx = wrapDelta(me->x, pose.x, ArenaW);
+        const double dy = wrapDelta(me->y, pose.y, ArenaH);
+        if (std::hypot(dx, dy) > LocalCorrection) {
+          writePose(sim, *me, pose);
+          correction.snapped = true;
+        }
+      }
+    }
+  }
+  RemoteApplied applied = applyRemote(sim, *snap);
+  applied.localSnapped = applied.localSnapped || correction.snapped;
+  applied.correction = correction.snapped || correction.appeared ? 0 : correction.distance;
+  return applied;
 }
 
 } // namespace belvane

@@ -181,7 +181,7 @@ RemoteApplied applyRemote(Simulation& sim, const SnapFrame& snap) {
       p.invuln = pose.invuln;
       if (pose.dead || pose.spawnT > 0) {
         writePose(sim, p, pose);
-      } else {
+      } else if (snap.acks.empty()) {
         double dx = pose.x - p.x;
         double dy = pose.y - p.y;
         if (dx > ArenaW / 2) dx -= ArenaW;
@@ -221,10 +221,19 @@ RemoteApplied applyRemote(Simulation& sim, const SnapFrame& snap) {
     sim.players.push_back(p);
   }
 
-  // 5. The host's arrows, then the own predictions that no host arrow confirms yet.
+  // 5. The host's arrows, then the own predictions that no host arrow confirms yet. A shot
+  // names the input that fired it: the host's arrow of that input replaces the prediction, and
+  // once the host has stepped the input, a prediction without one (the host's arrow already
+  // struck, or never left) is gone too. Shots of an older host are matched by kind and place.
+  const auto local = static_cast<std::size_t>(sim.localSlot);
+  const long long acked = local < snap.acks.size() ? snap.acks[local] : -1;
   std::vector<Arrow> predicted;
   for (const Arrow& a : sim.arrows) {
     if (!a.pred || a.dead || a.life <= PredictedKeepLife) continue;
+    if (a.launch > 0 && acked >= 0) {
+      if (a.launch > acked) predicted.push_back(a);
+      continue;
+    }
     bool confirmed = false;
     for (const ArrowPose& r : snap.arrows) {
       if (r.kind != a.kind) continue;

@@ -41,11 +41,14 @@ void writePose(Simulation& sim, Actor& archer, const Pose& pose);
 
 // What merging one snapshot did, for the figures and the tests.
 struct RemoteApplied {
-  bool localSnapped = false; // the own archer, alive, was moved to the host's position
+  bool localSnapped = false; // the own archer, alive, was moved to the host's position at once
+  double correction = 0;     // units the own archer was put right by, eased into the drawing
   int newlyDead = 0;         // archers that died with this snapshot
 };
 
-// Merges an interpolated snapshot into the guest's Simulation.
+// Merges an interpolated snapshot into the guest's Simulation. The own archer's position is
+// left to the prediction (own_prediction.hpp) when the snapshot names the inputs the host has
+// stepped; from an older host it is taken only when far off.
 RemoteApplied applyRemote(Simulation& sim, const SnapFrame& snap);
 
 } // namespace belvane

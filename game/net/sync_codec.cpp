@@ -136,13 +136,14 @@ void PressHistory::append(std::string& out, long long seq) const {
   if (any) out += ']';
 }
 
-int missedPresses(const Json& message, long long seq, long long afterSeq) {
+int missedPresses(const Json& message, long long seq, long long afterSeq, long long beforeSeq) {
   const Json* h = jsonMember(message, "h");
   if (!h || !h->is_array()) return 0;
   int bits = 0;
   for (const Json& entry : *h) {
     const long long age = whole(at(entry, 0));
     if (age < 1 || age > PressHistoryInputs || seq - age <= afterSeq) continue;
+    if (seq - age >= beforeSeq) continue;
     bits |= static_cast<int>(whole(at(entry, 1)) & PressBits);
   }
   return bits;
@@ -165,6 +166,18 @@ void packInput(std::string& out, const InputFrame& f, long long seq, int aimDir,
   appendInt(out, bits);
   if (history) history->append(out, seq);
   out += '}';
+}
+
+std::vector<InputFrame> repeatedInputs(const Json& message) {
+  std::vector<InputFrame> out;
+  const Json* pv = jsonMember(message, "pv");
+  if (!pv || !pv->is_array()) return out;
+  for (std::size_t i = 0; i < pv->size() && i < RepeatedInputs; ++i) {
+    const Json& e = (*pv)[i];
+    out.push_back(
+        unpackInput(Json{{"x", at(e, 0)}, {"y", at(e, 1)}, {"d", at(e, 2)}, {"b", at(e, 3)}}));
+  }
+  return out;
 }
 
 InputFrame unpackInput(const Json& message) {
@@ -235,6 +248,11 @@ void packWorld(std::string& out, const Simulation& sim, long long tick, bool pau
       if (k > 0) out += ',';
       appendInt(out, values[k]);
     }
+    // A guest's shot names the input that fired it, so that the guest shows it once.
+    if (a.launch > 0) {
+      out += ',';
+      appendInt(out, a.launch);
+    }
     out += ']';
   }
   out += R"(],"st":[)";
@@ -248,6 +266,14 @@ void packWorld(std::string& out, const Simulation& sim, long long tick, bool pau
   appendText(out, sim.resultKey.empty() ? sim.result : sim.resultKey);
   out += R"(,"z":)";
   out += paused || sim.screen == Screen::Paused ? '1' : '0';
+  // Per archer, the last of its player's inputs that the host has stepped.
+  out += R"(,"ak":[)";
+  for (std::size_t i = 0; i < sim.players.size(); ++i) {
+    if (i > 0) out += ',';
+    const auto slot = static_cast<std::size_t>(sim.players[i].slot);
+    appendInt(out, slot < sim.inputSeq.size() ? sim.inputSeq[slot] : 0);
+  }
+  out += ']';
 
   const bool traps = sim.rules.traps;
   const bool crown = sim.rules.crown && isDuel(sim.mode);
@@ -326,6 +352,7 @@ ArrowPose readArrow(const Json& e) {
   a.kind = kindOf(whole(at(e, 5)));
   a.life = at(e, 6) / TimeScale;
   a.owner = static_cast<int>(whole(at(e, 7)));
+  a.launch = whole(at(e, 8));
   return a;
 }
 
@@ -347,6 +374,9 @@ SnapFrame readSnapshot(const Json& m, double atMs) {
   s.score = whole(number(m, "sc"));
   if (const Json* r = jsonMember(m, "r"); r && r->is_string()) s.result = r->get<std::string>();
   s.paused = number(m, "z") != 0;
+  if (const Json* ak = jsonMember(m, "ak"); ak && ak->is_array()) {
+    for (std::size_t i = 0; i < ak->size() && i < 4; ++i) s.acks.push_back(whole(at(*ak, i)));
+  }
   if (const Json* x = jsonMember(m, "m"); x && x->is_object()) {
     WorldExtras extras;
     if (const Json* tp = jsonMember(*x, "tp"); tp && tp->is_array()) {

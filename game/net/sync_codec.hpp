@@ -63,6 +63,7 @@ struct ArrowPose {
   std::string_view kind; // ArrowTable storage
   double life = 0;       // s left, in steps of 0.05
   int owner = 0;         // slot of the shooter; 0 when no archer shot it
+  long long launch = 0;  // the shooter's input that fired it (a guest's shot), else 0
 };
 
 // A trap platform as the host holds it: which platform (index in the floor's list), its trap
@@ -98,8 +99,9 @@ struct SnapFrame {
   std::vector<ArrowPose> arrows; // every arrow
   std::vector<int> stocks{0, 0}; // every archer's stocks (carried along, unused)
   long long score = 0;
-  std::string result;  // the result key once the match ended, else ""
-  bool paused = false; // carried along, unused: pauses travel as messages
+  std::string result;          // the result key once the match ended, else ""
+  bool paused = false;         // carried along, unused: pauses travel as messages
+  std::vector<long long> acks; // per archer, the last input of its player the host stepped
   std::optional<WorldExtras> extras;
 };
 
@@ -132,8 +134,15 @@ void packInput(std::string& out, const InputFrame& f, long long seq, int aimDir,
                const PressHistory* history = nullptr);
 // The frame an input message describes: the neutral frame with its movement, aim and flags.
 InputFrame unpackInput(const Json& message);
-// The presses an input message repeats from inputs after `afterSeq` and before its own.
-int missedPresses(const Json& message, long long seq, long long afterSeq);
+// The presses an input message repeats ("h") from the inputs after `afterSeq` and before
+// `beforeSeq`.
+int missedPresses(const Json& message, long long seq, long long afterSeq, long long beforeSeq);
+// How many earlier inputs an input message repeats whole ("pv"), so that a lost one is still
+// stepped: its movement too, not only its presses.
+inline constexpr std::size_t RepeatedInputs = 2;
+// The inputs an input message repeats whole, newest first (the one before it, then the one
+// before that), as frames; fewer when the sender had fewer.
+std::vector<InputFrame> repeatedInputs(const Json& message);
 
 // ---- snapshot ("s") --------------------------------------------------------------------------
 // Appends the snapshot of the world after a host step: tick `tick`; "z" is 1 when `paused` or

@@ -18,8 +18,10 @@ constexpr float GhostAlpha = 0.55f;
 void drawArchers(DisplayList& list, const Simulation& s) {
   for (const Actor& p : s.players) {
     if (p.dead && (p.spawnT <= 0 || !respawnBlinkShown(p.spawnT))) continue;
-    for (const WrapOffset& o : wrapOffsets(p.x, p.y, p.w, p.h, ArcherWrapMargin)) {
-      drawArcher(list, s, p, o.x, o.y);
+    const double x = p.x + p.nudgeX;
+    const double y = p.y + p.nudgeY;
+    for (const WrapOffset& o : wrapOffsets(x, y, p.w, p.h, ArcherWrapMargin)) {
+      drawArcher(list, s, p, o.x + p.nudgeX, o.y + p.nudgeY);
     }
   }
 }

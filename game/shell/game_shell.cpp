@@ -262,6 +262,7 @@ void GameShell::setUpOnlineMatch(Mode mode) {
   sim_.fighterCount = std::clamp(net.seatCount(), 2, 4);
   snapBacks_ = 0;
   snapsApplied_ = 0;
+  largestCorrection_ = 0;
   if (!fromNetPlay_ && !net.isHost()) net.sendRematch();
 }
 
@@ -393,6 +394,7 @@ FrameReport GameShell::frame(double stampMs, bool reducedMotion, double pageSeco
     if (const std::optional<RemoteApplied> applied = netApplyFrame(*net_, sim_, stampMs)) {
       snapsApplied_ += 1;
       if (applied->localSnapped) snapBacks_ += 1;
+      largestCorrection_ = std::max(largestCorrection_, applied->correction);
     }
   }
   if (sim_.screen == Screen::Results) persist();
@@ -570,7 +572,8 @@ std::string GameShell::dumpJson() {
                     {"peers", peers},
                     {"rtt", rtt ? Json(*rtt) : Json(nullptr)},
                     {"netTick", tick},
-                    {"snapBacks", snapBacks_}};
+                    {"snapBacks", snapBacks_},
+                    {"largestCorrection", std::round(largestCorrection_ * 100) / 100}};
   return belvane::dumpJson(out);
 }
 

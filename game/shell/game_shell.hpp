@@ -108,6 +108,7 @@ public:
   NetSession* net() { return net_.get(); }
   // Times a guest's own archer was moved to the host's position, since the last `play`.
   int snapBacks() const { return snapBacks_; }
+  double largestCorrection() const { return largestCorrection_; }
   // Snapshots merged into a guest's world since the last `play`.
   int snapsApplied() const { return snapsApplied_; }
 
@@ -192,6 +193,7 @@ private:
   bool fromNetPlay_ = false;
   double nowMs_ = 0; // page time of the latest frame, the session's clock
   int snapBacks_ = 0;
+  double largestCorrection_ = 0; // units, the largest correction of the own archer eased in
   int snapsApplied_ = 0;
 };
 

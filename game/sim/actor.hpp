@@ -38,6 +38,10 @@ struct Actor {
   int wall = 0, lastWall = 0; // wall touched now / last: -1 left, +1 right, 0 none
   double wallCoyote = 0;      // s of wall coyote time left
   double wallLock = 0;        // s of wall lock left after a wall jump
+  // Where the archer is drawn, relative to where it is: a guest's own archer put right by the
+  // host is drawn from where it was seen, easing over `nudgeT` seconds to where it now is.
+  double nudgeX = 0, nudgeY = 0;
+  double nudgeT = 0;
 
   // archer (slot >= 0)
   int slot = -1;             // player slot 0-3; -1 for an enemy

@@ -21,6 +21,7 @@ struct Arrow {
   double frameT = 0;     // s on the frame
   bool dead = false;     // removed at the end of the step
   bool pred = false;     // a guest's locally predicted shot
+  long long launch = 0;  // online: the shooter's input (sequence number) that fired it
   int bounce = 0;        // ricochets left
   // Ids of the bodies struck so far, in `struck[0 .. struckCount)`: a piercing arrow strikes each
   // body once, however many ticks it spends passing through it or others beside it. An arrow

@@ -88,6 +88,9 @@ void Simulation::shoot(Actor& p) {
   a.life = golden ? GoldenLife : ShotLife;
   a.pierce = golden ? GoldenPierce : spec.pierce;
   a.pred = isGuest();
+  if (netMode != NetMode::None && p.slot >= 0 && p.slot < static_cast<int>(inputSeq.size())) {
+    a.launch = inputSeq[static_cast<std::size_t>(p.slot)];
+  }
   a.bounce = rules.bounce ? Ricochets : 0;
   arrows.push_back(a);
 

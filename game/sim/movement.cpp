@@ -165,6 +165,22 @@ void Simulation::stepPlayer(Actor& p, const InputFrame& f, double dt) {
   }
 }
 
+void Simulation::replayStep(Actor& p, InputFrame f, double& dropHold) {
+  f.shoot = f.shootPressed = f.cycleLeft = f.cycleRight = false;
+  const std::size_t slot = static_cast<std::size_t>(p.slot) % dropIgnore.size();
+  const double held = dropIgnore[slot];
+  const std::size_t sounds = audio.pending().size();
+  const std::size_t sparks = particles.size();
+  const int jumped = p.jumps;
+  dropIgnore[slot] = dropHold;
+  stepPlayer(p, f, Tick);
+  dropHold = dropIgnore[slot];
+  dropIgnore[slot] = held;
+  audio.truncate(sounds);
+  particles.resize(std::min(particles.size(), sparks));
+  p.jumps = jumped;
+}
+
 void Simulation::jump(Actor& p, bool fromGround) {
   if (p.dodgeT > 0 || p.dead) return;
   int ws = 0;

@@ -342,6 +342,11 @@ void Simulation::stepArchers(double dt, InputSource* hub) {
   for (std::size_t i = 0; i < players.size(); ++i) {
     Actor& p = players[i];
     if (isGuest() && p.slot != localSlot) continue;
+    // Host: a guest whose next input is a moment late waits for it rather than guess.
+    if (netMode == NetMode::Host && p.slot >= 0 && p.slot < static_cast<int>(netWaits.size()) &&
+        netWaits[static_cast<std::size_t>(p.slot)] && !p.dead && p.spawnT <= 0) {
+      continue;
+    }
     if (p.dead && p.stocks > 0 && p.spawnT > 0) {
       if (isGuest()) continue;
       p.spawnT -= dt;

@@ -85,6 +85,11 @@ public:
 
   // ---- archer movement --------------------------------------------------------------------
   void stepPlayer(Actor& p, const InputFrame& f, double dt);
+  // A guest steps its own archer once more through an input it has stepped before, from the
+  // host's word on where that put it: movement only. It fires nothing, changes no arrow kind,
+  // and leaves no sound or particle; `dropHold` is the archer's drop-through timer, carried
+  // along with it.
+  void replayStep(Actor& p, InputFrame f, double& dropHold);
   void collideMove(Actor& a, double dt, bool dropThrough = false);
   void moveAxis(Actor& a, double dx, double dy, bool dropThrough = false, double feetBefore = 0);
   int probeWall(const Actor& a) const;
@@ -202,6 +207,11 @@ public:
   NetMode netMode = NetMode::None;
   int localSlot = 0;
   std::array<InputFrame, 4> netInputs{};
+  // Online: per slot, the sequence number of the player's input stepped this tick (the host's
+  // from the guests' messages, a guest's own next one); the arrows it fires carry it.
+  std::array<long long, 4> inputSeq{};
+  // Host: per slot, the guest's next input has not come yet: its archer waits this tick.
+  std::array<bool, 4> netWaits{};
   InputFrame lastLocal;
   Rules rules;
   int killGoal = 0; // kills that win a duel; 0 = on stocks

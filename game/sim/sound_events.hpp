@@ -48,6 +48,10 @@ public:
   void shoot(std::string_view kind) { play(SoundEffect::Shoot, kind); }
 
   const std::vector<SoundEvent>& pending() const { return events_; }
+  // Forgets the events after the first `count` (what a replayed step played).
+  void truncate(std::size_t count) {
+    if (count < events_.size()) events_.resize(count);
+  }
   // Hands the pending events over and empties the queue, keeping its storage.
   template <class F>
   void drain(F&& sink) {

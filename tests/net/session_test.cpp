@@ -719,3 +719,92 @@ TEST(OnlineSession, TheHostsArenaReachesEveryGuest) {
 
 } // namespace
 } // namespace belvane
+
+namespace belvane {
+namespace {
+
+// The guest's own archer, running back and forth and jumping for nine seconds with nobody
+// shooting or in its way (the host's archer waits out a long spawn): the host's word on it is
+// met by replaying the inputs the host has not stepped yet, so it never jumps back and is
+// never put right by more than a few units, over a clean link and over a late, jittery and
+// lossy one.
+TEST(OwnArcher, RunningAndJumpingNeverSnapsBack) {
+  struct Case {
+    const char* name;
+    Conditions cond;
+  };
+  Conditions late;
+  late.delayMs = 50;
+  late.reorder = 1;
+  late.jitterMs = 20;
+  late.loss = 0.05;
+  const Case cases[] = {{"clean", Conditions{}}, {"late and lossy", late}};
+  for (const Case& c : cases) {
+    Room room(2, c.cond);
+    room.joinAll();
+    room.startMatch();
+    Browser& guest = room.at(1);
+    const Actor& mine = guest.sim().players[1];
+    ASSERT_TRUE(room.net.until([&] { return mine.spawnT <= 0 && mine.grounded; })) << c.name;
+    const std::vector<std::vector<std::string>> script = {
+        {"KeyD"}, {"KeyD", "Space"}, {"KeyA"}, {"KeyA", "Space"}, {}, {"KeyD"}};
+    double largest = 0;
+    for (int k = 0; k < 18; ++k) {
+      room.host().sim().players[0].spawnT = 60;
+      guest.input().setKeys(script[static_cast<std::size_t>(k) % script.size()]);
+      room.net.frames(30);
+      largest = std::max(largest, guest.shell->largestCorrection());
+    }
+    guest.input().setKeys({});
+    room.net.frames(60);
+    EXPECT_EQ(guest.shell->snapBacks(), 0) << c.name;
+    EXPECT_LE(largest, 4) << c.name;
+    const Actor& onHost = room.host().sim().players[1];
+    EXPECT_NEAR(wrapDelta(onHost.x, mine.x, ArenaW), 0, 0.5) << c.name;
+    EXPECT_NEAR(wrapDelta(onHost.y, mine.y, ArenaH), 0, 0.5) << c.name;
+    EXPECT_NEAR(mine.nudgeX, 0, 1e-9) << c.name << ": the drawing has caught up";
+  }
+}
+
+// What only the host decides reaches the guest's own archer: a shove the guest never saw is
+// eased into the drawing, a teleport is shown at once; and each of the guest's shots shows once.
+TEST(OwnArcher, TheHostsWordWinsSmoothlyAndShotsShowOnce) {
+  Room room(2);
+  room.joinAll();
+  room.startMatch();
+  Browser& guest = room.at(1);
+  Actor& onHost = room.host().sim().players[1];
+  const Actor& mine = guest.sim().players[1];
+  ASSERT_TRUE(room.net.until([&] { return mine.spawnT <= 0 && mine.grounded; }));
+  room.net.frames(20);
+  onHost.x += 12; // a shove
+  room.net.frames(3);
+  EXPECT_EQ(guest.shell->snapBacks(), 0);
+  EXPECT_NEAR(guest.shell->largestCorrection(), 12, 1);
+  room.net.frames(20);
+  EXPECT_NEAR(wrapDelta(onHost.x, mine.x, ArenaW), 0, 0.5);
+  onHost.x += 300; // a teleport
+  room.net.frames(3);
+  EXPECT_EQ(guest.shell->snapBacks(), 1);
+  EXPECT_NEAR(wrapDelta(onHost.x, mine.x, ArenaW), 0, 0.5);
+
+  // One shot: the prediction flies first, then the host's arrow takes its place.
+  room.net.frames(30);
+  guest.input().keyDown("KeyJ");
+  guest.input().keyUp("KeyJ");
+  room.net.frame();
+  ASSERT_EQ(guest.sim().arrows.size(), 1u);
+  EXPECT_TRUE(guest.sim().arrows[0].pred);
+  int most = 0;
+  bool hostArrowShown = false;
+  for (int k = 0; k < 20; ++k) {
+    room.net.frame();
+    most = std::max(most, static_cast<int>(guest.sim().arrows.size()));
+    for (const Arrow& a : guest.sim().arrows) hostArrowShown = hostArrowShown || !a.pred;
+  }
+  EXPECT_TRUE(hostArrowShown);
+  EXPECT_EQ(most, 1) << "never the prediction and the real arrow together";
+}
+
+} // namespace
+} // namespace belvane

@@ -89,6 +89,13 @@ TEST(InputCodec, RoundingBitsAndTheWayBack) {
   EXPECT_DOUBLE_EQ(back.aimY, 1) << "direction 4 aims down";
 }
 
+Json withHistory(Json message, std::vector<std::pair<int, int>> presses) {
+  Json h = Json::array();
+  for (const auto& [age, bits] : presses) h.push_back({age, bits});
+  message["h"] = h;
+  return message;
+}
+
 TEST(HostInputs, SequenceSeatsAndPressEdges) {
   SessionParts parts;
   NetSession host = parts.make(NetMode::Host);
@@ -99,29 +106,96 @@ TEST(HostInputs, SequenceSeatsAndPressEdges) {
   // An equal sequence number is a duplicate.
   host.onMessage("gaaaaaaa", input(5, 1, BitJump | BitJumpPressed), 0);
   host.onMessage("gaaaaaaa", input(5, 1, BitShoot), 0);
+  host.takeInputs();
   EXPECT_TRUE(host.lastRemote[1].jump);
   EXPECT_FALSE(host.lastRemote[1].shoot);
   EXPECT_EQ(host.lastRemoteSeq[1], 5);
+  EXPECT_EQ(host.steppedSeq[1], 5) << "the step takes input 5";
+  host.consumeEdges();
 
   // Inputs claiming another seat, or from a peer without one, are dropped.
   host.onMessage("gddddddd", input(9, 1, BitShoot), 0);
   host.onMessage("gbbbbbbb", input(9, 1, BitShoot), 0);
+  host.takeInputs();
   EXPECT_FALSE(host.lastRemote[1].shoot);
   EXPECT_EQ(host.lastRemoteSeq[1], 5);
+  host.consumeEdges();
 
   // A jump held across lost inputs starts with exactly one press.
-  host.consumeEdges();
   host.onMessage("gbbbbbbb", input(1, 2, 0), 0);
+  host.takeInputs();
+  host.consumeEdges();
   // n = 2 carried the press and was lost.
   host.onMessage("gbbbbbbb", input(3, 2, BitJump), 0);
+  host.takeInputs();
   EXPECT_TRUE(host.lastRemote[2].jumpPressed) << "re-derived from the held state";
   host.consumeEdges();
   EXPECT_FALSE(host.lastRemote[2].jumpPressed);
   EXPECT_TRUE(host.lastRemote[2].jump) << "held values stay";
+  host.takeInputs();
+  EXPECT_FALSE(host.lastRemote[2].jumpPressed) << "no new input: held, no second press";
+  host.consumeEdges();
   host.onMessage("gbbbbbbb", input(4, 2, BitJump), 0);
+  host.takeInputs();
   EXPECT_FALSE(host.lastRemote[2].jumpPressed) << "still held: no second press";
+  host.consumeEdges();
   host.onMessage("gbbbbbbb", input(5, 2, 0), 0);
+  host.takeInputs();
   EXPECT_TRUE(host.lastRemote[2].jumpReleased);
+}
+
+// Inputs that come between two host steps are each stepped once, in order; a burst beyond two
+// waiting inputs is merged so that the guest does not lag behind for good, and a merge keeps
+// every press. An input repeats the presses of the inputs before it ("h"), so a lost one's
+// press still arrives, and only once.
+TEST(HostInputs, EveryPressIsSteppedOnce) {
+  struct Case {
+    const char* name;
+    std::vector<Json> arrive;           // between two steps, in this order
+    std::vector<long long> steppedSeqs; // what the next steps take
+    int jumpPresses;                    // presses the steps see
+  };
+  const int tap = BitJumpPressed | BitJump;
+  const int up = BitJumpReleased;
+  const Case cases[] = {
+      {"two inputs, one step each", {input(1, 1, tap), input(2, 1, up)}, {1, 2, 2}, 1},
+      {"a burst of four merges down to two waiting",
+       {input(1, 1, tap), input(2, 1, BitJump), input(3, 1, up), input(4, 1, 0)},
+       {2, 3, 4},
+       1},
+      {"the press of a lost input comes with the next",
+       {input(1, 1, 0), withHistory(input(3, 1, 0), {{1, BitJumpPressed}, {2, 0}})},
+       {1, 3, 3},
+       1},
+      {"a press repeated by later inputs counts once",
+       {input(1, 1, tap), withHistory(input(2, 1, BitJump), {{1, BitJumpPressed}}),
+        withHistory(input(3, 1, 0), {{2, BitJumpPressed}, {1, BitJumpReleased}})},
+       {1, 2, 3},
+       1},
+      {"a press of an input already taken is not taken again",
+       {input(5, 1, tap), withHistory(input(7, 1, 0), {{2, BitJumpPressed}})},
+       {5, 7, 7},
+       1},
+  };
+  for (const Case& c : cases) {
+    SessionParts parts;
+    NetSession host = parts.make(NetMode::Host);
+    host.onRoster({host.selfId, "gaaaaaaa"});
+    host.onMessage("gaaaaaaa", input(0, 1, 0), 0); // an earlier input, taken already
+    host.takeInputs();
+    host.consumeEdges();
+    for (const Json& m : c.arrive) host.onMessage("gaaaaaaa", m, 0);
+    std::vector<long long> taken;
+    int presses = 0;
+    for (std::size_t k = 0; k < c.steppedSeqs.size(); ++k) {
+      host.takeInputs();
+      taken.push_back(host.steppedSeq[1]);
+      presses += host.lastRemote[1].jumpPressed ? 1 : 0;
+      host.consumeEdges();
+    }
+    EXPECT_EQ(taken, c.steppedSeqs) << c.name;
+    EXPECT_EQ(presses, c.jumpPresses) << c.name;
+  }
 }
 
 TEST(GuestSnapshots, OrderAndTheBufferOfEighteen) {
@@ -210,7 +284,7 @@ TEST(SnapshotCodec, SpawnTimerTravelsInTwentieths) {
   EXPECT_FALSE(m.contains("m")) << "no extras without traps or the crown";
   std::vector<std::string> keys;
   for (const auto& item : m.items()) keys.push_back(item.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"t", "k", "p", "a", "st", "sc", "r", "z"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"t", "k", "p", "a", "st", "sc", "r", "z", "ak"}));
 }
 
 // A guest's world: a duel on the flat arena, this browser in slot 1.
