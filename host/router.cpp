@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::string_view kRtcPath = "/api/rtc";
 constexpr std::string_view kLanPath = "/api/lan";
+constexpr std::string_view kIcePath = "/api/ice";
 
 HttpReply cleanPathRedirect(const std::string& path, std::string_view rawQuery,
                             std::string_view method) {
@@ -61,8 +62,10 @@ HttpReply rtc(Hub& hub, const HttpRequest& request, std::string_view rawQuery) {
   return reply;
 }
 
-Router::Router(const WebRoot& root, Hub& hub, std::string port, InterfaceSource interfaces)
-    : site_(root), hub_(hub), port_(std::move(port)), interfaces_(std::move(interfaces)) {}
+Router::Router(const WebRoot& root, Hub& hub, std::string port, InterfaceSource interfaces,
+               const std::optional<std::vector<IceServer>>& ice)
+    : site_(root), hub_(hub), port_(std::move(port)), interfaces_(std::move(interfaces)),
+      iceBody_(iceBody(ice)) {}
 
 HttpReply Router::handle(const HttpRequest& request) const {
   HttpReply reply;
@@ -76,6 +79,11 @@ HttpReply Router::handle(const HttpRequest& request) const {
   } else if (clean == kLanPath) {
     reply.setHeader("Content-Type", "application/json");
     reply.body = lanBody(lanURLs(interfaces_(), port_));
+  } else if (clean == kIcePath) {
+    // It may hold a TURN password: no cache keeps it.
+    reply.setHeader("Cache-Control", "no-store");
+    reply.setHeader("Content-Type", "application/json");
+    reply.body = iceBody_;
   } else {
     reply = site_.serve(request, clean, target->rawQuery);
   }

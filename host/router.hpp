@@ -1,10 +1,12 @@
 // The request router of the host: paths that are not in clean form are redirected first, then
-// "/api/rtc" goes to the hub, "/api/lan" to the LAN list and every other path to the static site.
+// "/api/rtc" goes to the hub, "/api/lan" to the LAN list, "/api/ice" to the ICE servers of the
+// host's setting and every other path to the static site.
 // Every method reaches every route. Socket-free: the HTTP server hands it parsed requests.
 #pragma once
 
 #include "host/http_message.hpp"
 #include "host/hub.hpp"
+#include "host/ice_servers.hpp"
 #include "host/lan.hpp"
 #include "host/static_site.hpp"
 
@@ -24,7 +26,8 @@ HttpReply rtc(Hub& hub, const HttpRequest& request, std::string_view rawQuery);
 class Router {
 public:
   Router(const WebRoot& root, Hub& hub, std::string port,
-         InterfaceSource interfaces = listInterfaces);
+         InterfaceSource interfaces = listInterfaces,
+         const std::optional<std::vector<IceServer>>& ice = std::nullopt);
 
   HttpReply handle(const HttpRequest& request) const;
 
@@ -33,6 +36,7 @@ private:
   Hub& hub_;
   std::string port_;
   InterfaceSource interfaces_;
+  std::string iceBody_; // made once: the setting never changes while the host runs
 };
 
 } // namespace belvane

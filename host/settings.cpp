@@ -8,7 +8,9 @@ namespace {
 
 constexpr std::string_view kPortFlag = "--port";
 constexpr std::string_view kPortVariable = "BELVANE_PORT";
-constexpr std::string_view kUsage = "usage: belvane [--port N]";
+constexpr std::string_view kIceFlag = "--ice";
+constexpr std::string_view kIceVariable = "BELVANE_ICE";
+constexpr std::string_view kUsage = "usage: belvane [--port N] [--ice SERVER,...]";
 
 // The value of a flag given as "--flag value" or "--flag=value"; advances i past what it used.
 std::optional<std::string> flagValue(const std::vector<std::string>& args, std::size_t& i,
@@ -52,9 +54,12 @@ unsigned short parsePort(std::string_view text, std::string_view source) {
 HostSettings readSettings(const std::vector<std::string>& args, const Environment& environment) {
   HostSettings settings;
   std::optional<std::string> portFlag;
+  std::optional<std::string> iceFlag;
   for (std::size_t i = 0; i < args.size();) {
-    if (auto value = flagValue(args, i, kPortFlag)) {
-      portFlag = std::move(value);
+    if (auto port = flagValue(args, i, kPortFlag)) {
+      portFlag = std::move(port);
+    } else if (auto ice = flagValue(args, i, kIceFlag)) {
+      iceFlag = std::move(ice);
     } else {
       // Only the name before any "=": a mistyped flag may carry a secret.
       const std::string name = args[i].substr(0, args[i].find('='));
@@ -65,6 +70,11 @@ HostSettings readSettings(const std::vector<std::string>& args, const Environmen
     settings.port = parsePort(*portFlag, kPortFlag);
   } else if (const auto variable = environment(kPortVariable)) {
     settings.port = parsePort(*variable, kPortVariable);
+  }
+  if (iceFlag) {
+    settings.ice = parseIceServers(*iceFlag, kIceFlag);
+  } else if (const auto variable = environment(kIceVariable)) {
+    settings.ice = parseIceServers(*variable, kIceVariable);
   }
   return settings;
 }

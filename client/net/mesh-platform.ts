@@ -3,7 +3,7 @@
 // optionally the way a frame goes onto a data channel, which a test may slow down or lose.
 // The page passes `browserMeshPlatform()`; the unit tests pass fakes, so the real mesh code runs
 // under node against a fake hub and fake connections.
-import { iceServersFor } from './ice-servers';
+import { pageIceServers, type PageIceServers } from './ice-servers';
 
 /** The part of a data channel that the mesh uses. */
 export interface MeshChannel {
@@ -78,12 +78,24 @@ export interface MeshPlatform {
   sendFrame?: (channel: MeshChannel, frame: string) => void;
 }
 
-/** The page's own platform; the ICE servers follow the page's "?ice=" setting. */
+/** The page's ICE servers, asked of the host once per page. */
+let pageIce: PageIceServers | null = null;
+
+/**
+ * The page's own platform. The ICE servers follow the host's setting and the page's "?ice=";
+ * hub requests wait until the host has said which, so no peer connection is made before.
+ */
 export function browserMeshPlatform(): MeshPlatform {
+  pageIce ??= pageIceServers(
+    window.location.search,
+    (url) => window.fetch(url),
+    (run, ms) => window.setTimeout(run, ms),
+  );
+  const ice = pageIce;
   return {
-    iceServers: iceServersFor(window.location.search),
+    iceServers: ice.servers,
     createPeerConnection: (config) => new RTCPeerConnection(config) as unknown as MeshPeerConnection,
-    fetch: (url, init) => window.fetch(url, init),
+    fetch: (url, init) => ice.ready.then(() => window.fetch(url, init)),
     setTimeout: (run, ms) => window.setTimeout(run, ms),
     clearTimeout: (timer) => window.clearTimeout(timer as number),
     setInterval: (run, ms) => window.setInterval(run, ms),
