@@ -730,6 +730,58 @@ describe('direct paths', () => {
   });
 });
 
+describe('without peer connections', () => {
+  test('a page that cannot make peer connections stays in the room over the relay, and says so once', async () => {
+    const cases = [{ without: ['g1'] }, { without: ['h1'] }, { without: ['h1', 'g1'] }];
+    for (const { without } of cases) {
+      const label = `without WebRTC: ${without.join(', ')}`;
+      const rejections: unknown[] = [];
+      const onRejection = (reason: unknown): void => void rejections.push(reason);
+      process.on('unhandledRejection', onRejection);
+      try {
+        const net = new FakeNet();
+        net.rtc.onCreate = (pc) => {
+          if (without.includes(pc.owner)) throw new ReferenceError('RTCPeerConnection is not defined');
+        };
+        const [host, guest] = await joined(net, 'h1', 'g1');
+        assert.ok(host && guest);
+        // Long enough for the watchdog's three rebuilds and their offers.
+        await net.clock.advance(40_000);
+        const start = net.clock.now;
+        host.mesh.relay({ t: 'go' });
+        guest.mesh.relay({ t: 'i', n: 1 });
+        host.mesh.broadcast({ t: 's' });
+        host.mesh.send({ t: 'hello' });
+        await net.clock.advance(400);
+
+        for (const [probe, other] of [
+          [host, 'g1'],
+          [guest, 'h1'],
+        ] as const) {
+          const self = probe.mesh.opts.selfId;
+          const times = net.hub.polls(self).filter((r) => r.at >= start).map((r) => r.at);
+          assert.deepEqual(new Set(gaps(times)), new Set([80]), `${label}: ${self} keeps polling fast`);
+          assert.deepEqual(probe.rosters.at(-1)?.map((p) => p.id).sort(), ['g1', 'h1'], label);
+          assert.deepEqual(probe.mesh.directPeers(), [], label);
+          assert.equal(probe.mesh.hasOpen('state'), false, label);
+          const unconnectable = probe.warnings.filter((w) => String(w[0]).startsWith('[p2p] no peer connection'));
+          assert.equal(unconnectable.length, without.includes(self) ? 1 : 0, `${label}: ${self} warns once`);
+          if (without.includes(self)) {
+            assert.equal(probe.mesh.peerList().find((p) => p.id === other)?.connectionState, 'failed', label);
+          }
+        }
+        assert.deepEqual(guest.bus, [['h1', { t: 'go' }]], label);
+        assert.deepEqual(host.bus, [['g1', { t: 'i', n: 1 }]], label);
+        assert.deepEqual(rejections, [], label);
+        host.mesh.close();
+        guest.mesh.close();
+      } finally {
+        process.off('unhandledRejection', onRejection);
+      }
+    }
+  });
+});
+
 describe('sending through the platform', () => {
   test('every frame, queued, pinged or answered, goes out through the platform\'s sendFrame when it has one', async () => {
     const net = new FakeNet();

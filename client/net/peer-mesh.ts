@@ -12,6 +12,8 @@
 // drops to "disconnected" is first left 4 s to recover by itself, as ICE links often do.
 // The room's bus is heard from the mesh's first answered poll on: what was relayed before then
 // belongs to earlier visits (a reloaded page rejoining its room would hear an old "go" or "bye").
+// A browser that cannot make peer connections at all still takes part: its links stay "failed"
+// (unconnected-peer.ts) and its mesh keeps polling fast, so the relay carries everything.
 //
 // Three ways to send: `broadcast` (unordered `state` channels, newest frame only), `send` (ordered
 // `reliable` channels, small queue) and `relay` (the hub's bus). The mesh never looks inside game
@@ -25,6 +27,7 @@ import {
   type MeshPeerConnection,
   type MeshPlatform,
 } from './mesh-platform';
+import { UnconnectedPeer } from './unconnected-peer';
 
 // Timing.
 export const fastPollMs = 80; // ms between hub polls while some peer has no direct `state` channel
@@ -153,6 +156,8 @@ export class PeerMesh {
   lastPeersFingerprint = '';
   /** A poll has been answered: from then on the bus is delivered. */
   heardHub = false;
+  /** This browser refused a peer connection, and the page has been told. */
+  private warnedUnconnectable = false;
 
   constructor(
     readonly opts: PeerMeshOptions,
@@ -353,11 +358,7 @@ export class PeerMesh {
 
   private connectTo(id: string, name: string, initiator: boolean): PeerLink | null {
     if (this.closed) return null;
-    const pc = this.platform.createPeerConnection({
-      iceServers: this.platform.iceServers,
-      iceCandidatePoolSize,
-      bundlePolicy: 'max-bundle',
-    });
+    const pc = this.newPeerConnection();
     const link: PeerLink = {
       pc,
       state: null,
@@ -415,6 +416,27 @@ export class PeerMesh {
       this.attachChannel(link, pc.createDataChannel('reliable', { ordered: true }));
     }
     return link;
+  }
+
+  /**
+   * A new peer connection, or where the browser cannot make one (no WebRTC, or switched off),
+   * a link that never connects: the peer is then reached through the relay alone, and the
+   * page says so once rather than failing every poll.
+   */
+  private newPeerConnection(): MeshPeerConnection {
+    try {
+      return this.platform.createPeerConnection({
+        iceServers: this.platform.iceServers,
+        iceCandidatePoolSize,
+        bundlePolicy: 'max-bundle',
+      });
+    } catch (error) {
+      if (!this.warnedUnconnectable) {
+        this.warnedUnconnectable = true;
+        this.platform.warn('[p2p] no peer connection can be made here; playing through the host:', error);
+      }
+      return new UnconnectedPeer();
+    }
   }
 
   /**
