@@ -129,6 +129,11 @@ export function prepareFilteredCopies(
   sharedCopies.prepare(pairs, pictures);
 }
 
+/** The executor's copy of `picture` through `filter`, made now if it has not been yet. */
+export function filteredCopy(picture: CanvasImageSource, filter: string): CanvasImageSource | null {
+  return sharedCopies.get(picture, filter);
+}
+
 /**
  * What to draw for `picture` under `filter`: the picture itself, a filtered copy of it, or, where
  * no copy can be made, the picture with the filter put on the context (the caller restores).

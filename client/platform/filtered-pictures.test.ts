@@ -48,3 +48,38 @@ test('prepared copies are made one per idle moment, in order, passing over missi
   assert.ok(copies.get(pictures[2]!, 'brightness(2.2)'));
   assert.equal(renders.length, 2);
 });
+
+test('without a working context filter, copies are made from the pixels, and the context filter is never set', () => {
+  // A 2 x 1 picture: red and half-clear green.
+  const picture = { width: 2, height: 1, pixels: [255, 0, 0, 255, 0, 200, 0, 128] };
+  const filterSets: string[] = [];
+  const copies = new FilteredPictures(
+    (width, height) => {
+      let data = new Uint8ClampedArray(width * height * 4);
+      const ctx = {
+        get filter(): string {
+          return 'none';
+        },
+        set filter(value: string) {
+          filterSets.push(value);
+        },
+        drawImage(image: CanvasImageSource): void {
+          data = new Uint8ClampedArray((image as unknown as typeof picture).pixels);
+        },
+        getImageData: () => ({ data: new Uint8ClampedArray(data), width, height }) as unknown as ImageData,
+        putImageData(image: ImageData): void {
+          data = new Uint8ClampedArray(image.data);
+        },
+      };
+      return { canvas: { pixels: () => [...data] } as unknown as CanvasImageSource, ctx };
+    },
+    () => false,
+  );
+  const pixelsOf = (filter: string): number[] =>
+    (copies.get(picture as unknown as CanvasImageSource, filter) as unknown as { pixels(): number[] }).pixels();
+  assert.deepEqual(pixelsOf('brightness(2.2)'), [255, 0, 0, 255, 0, 255, 0, 128]);
+  assert.deepEqual(pixelsOf('saturate(0)'), [54, 54, 54, 255, 143, 143, 143, 128]);
+  // A filter that is no colour map leaves the copy as the picture.
+  assert.deepEqual(pixelsOf('blur(3px)'), picture.pixels);
+  assert.deepEqual(filterSets, []);
+});

@@ -5,8 +5,12 @@
 // software, each filtered draw becomes a pass over a whole layer: twenty tinted sprites took a
 // frame from 16 ms to 200. The filters in use only change colours pixel by pixel, so filtering
 // the whole sheet once and drawing from the copy shows the same picture.
+//
+// Where the context has no working `filter` (older WebKit), a copy is made from the picture's
+// pixels instead, through the same colour functions (pixel-filters.ts).
 
 import { type IdleScheduler, whenIdle } from './idle';
+import { applyColorFilter, parseColorFilter } from './pixel-filters';
 
 /** A drawing surface of a given size: the canvas to draw from and its context to draw into. */
 export interface Surface<Context> {
@@ -16,7 +20,13 @@ export interface Surface<Context> {
 
 export type SurfaceFactory<Context> = (width: number, height: number) => Surface<Context> | null;
 
-type FilterContext = { filter: string; drawImage(image: CanvasImageSource, dx: number, dy: number): void };
+type FilterContext = {
+  filter: string;
+  drawImage(image: CanvasImageSource, dx: number, dy: number): void;
+  // Pixel access, for engines whose `filter` does nothing.
+  getImageData?(sx: number, sy: number, sw: number, sh: number): ImageData;
+  putImageData?(image: ImageData, dx: number, dy: number): void;
+};
 
 /** An offscreen canvas of the page; null outside a page (tests under node). */
 export function canvasSurface(width: number, height: number): Surface<CanvasRenderingContext2D> | null {
@@ -34,11 +44,38 @@ export function pictureSize(image: CanvasImageSource): [number, number] {
   return [sized.naturalWidth || Number(sized.width), sized.naturalHeight || Number(sized.height)];
 }
 
+let filtersWork: boolean | undefined;
+
+/**
+ * Whether this engine's canvas applies `filter`: some lack the property, others accept it and
+ * draw unfiltered. Tried once on a pixel; true outside a page or where pixels cannot be read
+ * (neither way could do better there).
+ */
+export function canvasFiltersWork(): boolean {
+  if (filtersWork !== undefined) return filtersWork;
+  const surface = canvasSurface(1, 1);
+  if (!surface) return (filtersWork = true);
+  const { ctx } = surface;
+  if (!('filter' in ctx)) return (filtersWork = false);
+  try {
+    ctx.filter = 'invert(1)';
+    ctx.fillStyle = '#000';
+    ctx.fillRect(0, 0, 1, 1);
+    filtersWork = (ctx.getImageData(0, 0, 1, 1).data[0] ?? 0) > 127;
+  } catch {
+    filtersWork = true;
+  }
+  return filtersWork;
+}
+
 export class FilteredPictures {
   // Keyed by the picture object itself, so a picture that is replaced never meets a stale copy.
   private readonly copies = new WeakMap<object, Map<string, CanvasImageSource | null>>();
 
-  constructor(private readonly makeSurface: SurfaceFactory<FilterContext> = canvasSurface) {}
+  constructor(
+    private readonly makeSurface: SurfaceFactory<FilterContext> = canvasSurface,
+    private readonly contextFilters: () => boolean = canvasFiltersWork,
+  ) {}
 
   /** `picture` as drawn through `filter`, or null where no copy can be made (no document). */
   get(picture: CanvasImageSource, filter: string): CanvasImageSource | null {
@@ -83,8 +120,23 @@ export class FilteredPictures {
     const [width, height] = pictureSize(picture);
     const surface = width > 0 && height > 0 ? this.makeSurface(width, height) : null;
     if (!surface) return null;
-    surface.ctx.filter = filter;
-    surface.ctx.drawImage(picture, 0, 0);
+    const { ctx } = surface;
+    if (this.contextFilters()) {
+      ctx.filter = filter;
+      ctx.drawImage(picture, 0, 0);
+      return surface.canvas;
+    }
+    // A filter that is no colour map (none is listed today) leaves the copy as the picture.
+    ctx.drawImage(picture, 0, 0);
+    const stages = parseColorFilter(filter);
+    if (!stages || stages.length === 0 || !ctx.getImageData || !ctx.putImageData) return surface.canvas;
+    try {
+      const pixels = ctx.getImageData(0, 0, width, height);
+      applyColorFilter(pixels.data, stages);
+      ctx.putImageData(pixels, 0, 0);
+    } catch {
+      // pixels that may not be read (a picture of another origin) stay as drawn
+    }
     return surface.canvas;
   }
 }

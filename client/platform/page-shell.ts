@@ -23,7 +23,7 @@ import type {
   ShellInfo,
   TouchRecord,
 } from '../shell-api';
-import { execute, prepareFilteredCopies } from './canvas-executor';
+import { execute, filteredCopy, prepareFilteredCopies } from './canvas-executor';
 import { DeviceCapture, isEditable, pageTargets } from './devices';
 import { FrameClock } from './frame-clock';
 import { NetBridge } from './net-bridge';
@@ -120,6 +120,15 @@ export class PageShell implements ShellApi {
   /** Carries out what the core's session queued, now rather than after the next frame. */
   private flushNet(): void {
     this.net.run(this.core.netOut());
+  }
+
+  /** Every filtered sheet the core may draw, as PNG data (null where the sheet is missing). */
+  filteredCopies(): { picture: number; filter: string; png: string | null }[] {
+    return this.sheetFilters.map(([picture, filter]) => {
+      const sheet = this.sprites.pictures[picture];
+      const copy = sheet ? filteredCopy(sheet, filter) : null;
+      return { picture, filter, png: copy instanceof HTMLCanvasElement ? copy.toDataURL() : null };
+    });
   }
 
   pushHud(): void {
@@ -370,6 +379,7 @@ function installAutomation(shell: PageShell): void {
       hud: () => JSON.parse(core.hudJson()) as HudState,
       timings: () => shell.timings,
       sprites: () => shell.sprites.pictures.map((p) => p !== null),
+      filteredCopies: () => shell.filteredCopies(),
       audio: () => shell.audio,
       shell: () => shell as ShellApi,
       /** Milliseconds from navigation start to the running shell. */
