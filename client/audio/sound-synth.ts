@@ -92,6 +92,11 @@ export class SoundSynth {
     }
   }
 
+  /** Whether sound plays: a context exists and the browser lets it run. */
+  get running(): boolean {
+    return this.ctx?.state === 'running';
+  }
+
   /** The page became visible again. */
   resume(): void {
     if (this.ctx) resumeIfSuspended(this.ctx);

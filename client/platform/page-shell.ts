@@ -7,6 +7,7 @@
 // stepping the game from a worker's timer (frame-clock.ts).
 import type { BelvaneCore, CoreShell } from 'belvane-core';
 
+import { GestureUnlock } from '../audio/gesture-unlock';
 import { SoundSynth } from '../audio/sound-synth';
 import { browserImpairmentClock, ImpairedSends, type Impairment } from '../net/impaired-sends';
 import { browserMeshPlatform } from '../net/mesh-platform';
@@ -49,6 +50,12 @@ export class PageShell implements ShellApi {
   readonly netImpairment = new ImpairedSends(browserImpairmentClock());
   private readonly net = new NetBridge(() => ({ ...browserMeshPlatform(), sendFrame: this.netImpairment.send }));
   private readonly clock: FrameClock;
+  /** Unlocks the audio on any press while it is not running (a guest who came by link). */
+  private readonly gestures = new GestureUnlock(
+    window,
+    () => this.unlock(),
+    () => this.audio.running,
+  );
   private running = false;
   private strings: string[] = [];
   private joined = '';
@@ -80,6 +87,7 @@ export class PageShell implements ShellApi {
     this.sheetFilters = JSON.parse(module.sheetFilters()) as Array<[number, string]>;
     this.devices = new DeviceCapture(this.core, pageTargets(canvas));
     this.devices.attach();
+    this.gestures.attach();
     this.designer = designerApi(this.core);
     this.resize();
     window.addEventListener('resize', this.resize);
@@ -104,6 +112,7 @@ export class PageShell implements ShellApi {
   destroy(): void {
     this.clock.stop();
     this.devices.detach();
+    this.gestures.detach();
     window.removeEventListener('resize', this.resize);
     document.removeEventListener('visibilitychange', this.onVisibility);
     window.removeEventListener('pagehide', this.onPageHide);
@@ -158,7 +167,10 @@ export class PageShell implements ShellApi {
 
   /** One frame: drawn on an animation frame, undrawn on a hidden page's worker tick. */
   private readonly loop = (stamp: number, drawn: boolean): void => {
-    if (drawn) this.devices.pollGamepads();
+    if (drawn) {
+      this.devices.pollGamepads();
+      this.gestures.pollPads();
+    }
     // The designer's shortcuts stay quiet while a text field (the arena name) has the keyboard.
     const typing = isEditable(document.activeElement);
     if (typing !== this.textFocus) {
