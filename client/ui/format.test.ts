@@ -3,6 +3,7 @@ import { test } from 'node:test';
 
 import { defaultHud, type HudState } from '../shell-api';
 import {
+  linkLine,
   clockLine,
   filterJoinCode,
   joinCodeLine,
@@ -106,6 +107,22 @@ test('"Reconnecting…" shows in an online match while a peer is quiet, and nowh
   ];
   for (const [mode, netReconnecting, notice] of cases) {
     assert.equal(matchNetNotice({ mode, netReconnecting }), notice, `${mode} ${netReconnecting}`);
+  }
+});
+
+test('a link reads its round trip coloured by quality, or "relay" when the hub serves it', () => {
+  const cases: [number | null, boolean, string, string][] = [
+    [12, false, '12 ms', 'good'],
+    [79.6, false, '80 ms', 'good'],
+    [80, false, '80 ms', 'fair'],
+    [149, false, '149 ms', 'fair'],
+    [150, false, '150 ms', 'poor'],
+    [null, false, '…', 'unknown'],
+    [40, true, 'relay', 'relay'],
+    [null, true, 'relay', 'relay'],
+  ];
+  for (const [rtt, relay, text, quality] of cases) {
+    assert.deepEqual(linkLine({ rtt, relay }), { text, quality }, `${rtt} ${relay}`);
   }
 });
 

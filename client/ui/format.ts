@@ -1,5 +1,5 @@
 // Texts and numbers the screens derive from the HUD: counts, clock, lobby lines, results.
-import type { HudState } from '../shell-api';
+import type { HudState, NetLink } from '../shell-api';
 
 /** "1 pad", "0 pads", "3 pads". */
 export function padLabel(count: number): string {
@@ -84,6 +84,20 @@ export function findingRoom(hud: Pick<HudState, 'screen' | 'netRole' | 'netStatu
 /** The match HUD's note on the network, if any: shown while a peer of an online match is quiet. */
 export function matchNetNotice(hud: Pick<HudState, 'mode' | 'netReconnecting'>): string | null {
   return hud.mode === 'duel-online' && hud.netReconnecting ? 'Reconnecting…' : null;
+}
+
+/** How another page of the room is reached: its round trip, or the host's relay. */
+export interface LinkLine {
+  text: string;
+  quality: 'good' | 'fair' | 'poor' | 'relay' | 'unknown';
+}
+
+/** Round trips under 80 ms play well, under 150 ms fairly; the relay adds the hub's polling. */
+export function linkLine(link: Pick<NetLink, 'rtt' | 'relay'>): LinkLine {
+  if (link.relay) return { text: 'relay', quality: 'relay' };
+  const rtt = rttText(link.rtt);
+  if (rtt === null || link.rtt === null) return { text: '…', quality: 'unknown' };
+  return { text: rtt, quality: link.rtt < 80 ? 'good' : link.rtt < 150 ? 'fair' : 'poor' };
 }
 
 /** Whether the match ended by a fatal fall in the climb (three result actions). */

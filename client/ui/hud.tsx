@@ -1,10 +1,10 @@
 // The match HUD: floor, score with combo and streak, the crown's clock, hearts per fighter, the
-// pause button, kill counts or arrow chips along the bottom, and online a note while a peer is
-// quiet; plus the banner.
+// pause button, kill counts or arrow chips along the bottom, and online how each other page is
+// reached and a note while a peer is quiet; plus the banner.
 import type { JSX } from 'preact';
 
-import type { Fighter, HudState } from '../shell-api';
-import { clockLine, matchNetNotice } from './format';
+import type { Fighter, HudState, NetLink } from '../shell-api';
+import { clockLine, linkLine, matchNetNotice } from './format';
 import { PauseIcon } from './icons';
 import type { Screens } from './screens';
 import { ArrowLabels, heartColor, playerColor } from './tables';
@@ -61,6 +61,24 @@ function BottomItem(props: { fighter: Fighter; killGoal: number }): JSX.Element 
   );
 }
 
+/** The other pages of an online match: each one's colour and how well it is reached. */
+export function Links(props: { links: NetLink[] }): JSX.Element {
+  return (
+    <p class="hud-links" aria-label="Connection">
+      {props.links.map((link, i) => {
+        const line = linkLine(link);
+        const color = link.slot >= 0 ? playerColor(link.slot) : null;
+        return (
+          <span key={i} class={`link link-${line.quality}`} data-slot={link.slot}>
+            <span class="dot" style={{ background: color ? color.hex : 'var(--muted)' }} />
+            {line.text}
+          </span>
+        );
+      })}
+    </p>
+  );
+}
+
 export function Hud(props: { screens: Screens }): JSX.Element {
   const s = props.screens;
   const hud = s.hud;
@@ -89,6 +107,7 @@ export function Hud(props: { screens: Screens }): JSX.Element {
           ) : null}
         </p>
         {hud.showClock ? <p class="hud-clock">{clockLine(hud.clock, hud.sudden)}</p> : null}
+        {hud.mode === 'duel-online' && hud.netLinks.length > 0 ? <Links links={hud.netLinks} /> : null}
       </div>
       <div class="hud-right">
         <div class="hearts-list">

@@ -3,7 +3,7 @@
 // the message and round-trip line, and the buttons.
 import type { JSX } from 'preact';
 
-import { findingRoom, lobbyMessage, lobbyPathLine, lobbyTitle } from './format';
+import { findingRoom, linkLine, lobbyMessage, lobbyPathLine, lobbyTitle } from './format';
 import { CheckIcon, CopyIcon, SpinnerIcon, WifiIcon } from './icons';
 import { QrCode } from './qr-code';
 import type { Screens } from './screens';
@@ -80,6 +80,8 @@ export function Lobby(props: { screens: Screens }): JSX.Element {
         {PlayerColors.map((color, slot) => {
           const seat = hud.lobbySeats.find((entry) => entry.slot === slot);
           const filled = seat?.filled === true;
+          const link = filled && !seat?.you ? hud.netLinks.find((entry) => entry.slot === slot) : undefined;
+          const line = link ? linkLine(link) : null;
           const state = seat?.you ? 'You' : filled ? 'In' : 'Open';
           const pulse = !filled && !seat?.you && !failed;
           return (
@@ -93,7 +95,10 @@ export function Lobby(props: { screens: Screens }): JSX.Element {
                 <span class="dot" />
                 {color.name}
               </span>
-              <span class="seat-state">{state}</span>
+              <span class="seat-state">
+                {state}
+                {line ? <span class={`link link-${line.quality}`}> · {line.text}</span> : null}
+              </span>
             </div>
           );
         })}

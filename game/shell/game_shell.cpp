@@ -468,6 +468,9 @@ HudState GameShell::hud() const {
   h.netDirect = net.direct();
   h.netReconnecting = net.reconnecting();
   h.netWaiting = net.waitingForSeat();
+  for (const PeerReport& p : net.peers) {
+    h.netLinks.push_back({net.seatOf(p.id), p.rttMs, !net.directTo(p.id)});
+  }
   bool any = false;
   for (LobbySeat& seat : h.lobbySeats) {
     seat.filled = (seat.slot == 0 && net.isHost()) ||

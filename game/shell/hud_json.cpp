@@ -19,6 +19,11 @@ std::string hudToJson(const HudState& h) {
   for (const LobbySeat& s : h.lobbySeats) {
     seats.push_back({{"slot", s.slot}, {"filled", s.filled}, {"you", s.you}});
   }
+  Json links = Json::array();
+  for (const NetLink& l : h.netLinks) {
+    links.push_back(
+        {{"slot", l.slot}, {"rtt", l.rttMs ? Json(*l.rttMs) : Json(nullptr)}, {"relay", l.relay}});
+  }
   Json splash = nullptr;
   if (h.deathSplash) {
     Json board = Json::array();
@@ -65,6 +70,7 @@ std::string hudToJson(const HudState& h) {
       {"netDirect", h.netDirect},
       {"netReconnecting", h.netReconnecting},
       {"netWaiting", h.netWaiting},
+      {"netLinks", links},
       {"clock", h.clock},
       {"sudden", h.sudden},
       {"streak", h.streak},

@@ -33,6 +33,14 @@ struct LobbySeat {
   bool you = false;
 };
 
+// One other page of an online room as this page reaches it.
+struct NetLink {
+  int slot = -1;               // its seat, -1 without one
+  std::optional<double> rttMs; // last measured round trip over its direct channel
+  bool relay = false;          // served through the host's hub, not a direct channel
+  bool operator==(const NetLink&) const = default;
+};
+
 struct HudState {
   std::string screen = "menu";
   std::string mode = "ascent";
@@ -62,8 +70,9 @@ struct HudState {
   std::optional<double> netRtt;
   std::string netError;
   bool netDirect = false;
-  bool netReconnecting = false; // a peer of the running match has gone quiet
-  bool netWaiting = false;      // a guest without a seat in the running match
+  bool netReconnecting = false;  // a peer of the running match has gone quiet
+  bool netWaiting = false;       // a guest without a seat in the running match
+  std::vector<NetLink> netLinks; // every other page of the room, in the mesh's order
   double clock = 0;
   bool sudden = false;
   int streak = 0;

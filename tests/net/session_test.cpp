@@ -669,6 +669,18 @@ TEST(OnlineSession, ARoomOfDirectAndRelayedGuests) {
   EXPECT_TRUE(room.at(1).shell->hud().netDirect);
   EXPECT_FALSE(room.at(2).shell->hud().netDirect);
   EXPECT_EQ(room.at(2).shell->hud().netStatus, "connected");
+  // The host's connection line: each guest by its seat, reached directly with its round trip,
+  // or through the relay.
+  room.net.frames(130); // a ping period, for the round trips
+  std::vector<NetLink> links = room.host().shell->hud().netLinks;
+  std::sort(links.begin(), links.end(),
+            [](const NetLink& a, const NetLink& b) { return a.slot < b.slot; });
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0].slot, 1);
+  EXPECT_FALSE(links[0].relay);
+  EXPECT_TRUE(links[0].rttMs.has_value());
+  EXPECT_EQ(links[1].slot, 2);
+  EXPECT_TRUE(links[1].relay);
   ASSERT_TRUE(room.net.until([&] {
     const Simulation& host = room.host().sim();
     return host.players[1].spawnT <= 0 && host.players[2].spawnT <= 0;
