@@ -10,9 +10,12 @@ packages=(
   libboost-dev nlohmann-json3-dev libpng-dev libjpeg-dev
   googletest libgtest-dev libbenchmark-dev
   chromium fonts-dejavu-core
+  firefox-esr # the browser tests' Firefox set (e2e/firefox)
   g++-mingw-w64-x86-64-posix wine64
   wrk # load figures of the hub (tools/bench.sh)
 )
+# The WebKit smoke run (README) brings its engine only when asked: `tools/setup.sh --webkit`.
+[[ ${1:-} == --webkit ]] && packages+=(webkit2gtk-driver xvfb)
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
 

@@ -4,6 +4,8 @@
 //   e2e: e2e/**/*.test.ts, one file at a time, all in one shared browser (e2e/harness.ts);
 //        a line "TIME <seconds> s (tests <seconds> s[, waited for the port <seconds> s]) <file>"
 //        per file before the result
+//   firefox: e2e/firefox/**/*.test.ts, the same in Firefox ESR (and Chromium where a test pairs them)
+//   webkit: e2e/webkit/**/*.test.ts, a smoke run in WebKitGTK, on demand (see the README)
 // An optional second argument keeps only the test files whose path contains it.
 import { readdirSync, rmSync } from 'node:fs';
 import { join, relative, resolve } from 'node:path';
@@ -14,19 +16,21 @@ import { spec } from 'node:test/reporters';
 import * as esbuild from 'esbuild';
 
 const [suite, only] = process.argv.slice(2);
-const suites = { unit: 'client', e2e: 'e2e' };
+const suites = { unit: 'client', e2e: 'e2e', firefox: 'e2e/firefox', webkit: 'e2e/webkit' };
 if (!(suite in suites)) {
-  console.error('usage: node-tests.mjs unit|e2e');
+  console.error('usage: node-tests.mjs unit|e2e|firefox|webkit');
   process.exit(2);
 }
 const root = resolve(import.meta.dirname, '../..');
 const source = join(root, suites[suite]);
 const outdir = join(root, 'build', only ? `${suite}-tests-${only.replace(/\W/g, '_')}` : `${suite}-tests`);
 
+// The other engines' sets are suites of their own, not part of the Chromium one.
+const otherEngines = suite === 'e2e' ? ['firefox', 'webkit'].map((dir) => join(source, dir)) : [];
 const findTests = (dir) =>
   readdirSync(dir, { withFileTypes: true }).flatMap((entry) => {
     const full = join(dir, entry.name);
-    if (entry.isDirectory()) return findTests(full);
+    if (entry.isDirectory()) return otherEngines.includes(full) ? [] : findTests(full);
     return entry.name.endsWith('.test.ts') ? [full] : [];
   });
 
@@ -98,7 +102,7 @@ await new Promise((done) => report.on('end', done));
 await sharedBrowser?.close();
 const last = fileTimes.at(-1);
 if (last) last.seconds = (performance.now() - last.start) / 1000;
-if (suite === 'e2e') {
+if (suite !== 'unit') {
   for (const { file, seconds, tests, waited } of fileTimes) {
     const parts = [`tests ${tests.toFixed(1)} s`, ...(waited ? [`waited for the port ${waited.toFixed(1)} s`] : [])];
     console.log(`TIME ${seconds.toFixed(1)} s (${parts.join(', ')}) ${relative(outdir, file)}`);
