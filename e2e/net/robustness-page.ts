@@ -25,6 +25,8 @@ export interface RobustDump {
   peers: { id: string; state: string }[];
   players: RobustPlayer[];
   snapBacks: number;
+  /** Units: the largest correction of the own archer eased into the drawing since the match began. */
+  largestCorrection: number;
 }
 
 export interface RobustHud {
@@ -355,9 +357,14 @@ export async function countJumps(
 
 /**
  * The guest runs right and left (`KeyD` then `KeyA`, `legMs` each) for `totalMs`; gives how many
- * times its own archer was snapped back to the host's position meanwhile.
+ * times its own archer was snapped back to the host's position meanwhile, and the largest
+ * correction eased in since its match began.
  */
-export async function snapBacksWhileRunning(guest: GamePage, totalMs: number, legMs = 1500): Promise<number> {
+export async function snapBacksWhileRunning(
+  guest: GamePage,
+  totalMs: number,
+  legMs = 1500,
+): Promise<{ snapBacks: number; largestCorrection: number }> {
   await freeKeyboard(guest);
   const before = (await dumpOf(guest)).snapBacks;
   const end = Date.now() + totalMs;
@@ -367,7 +374,8 @@ export async function snapBacksWhileRunning(guest: GamePage, totalMs: number, le
     await sleep(Math.min(legMs, Math.max(0, end - Date.now())));
     await guest.page.keyboard.up(key);
   }
-  return (await dumpOf(guest)).snapBacks - before;
+  const after = await dumpOf(guest);
+  return { snapBacks: after.snapBacks - before, largestCorrection: after.largestCorrection };
 }
 
 export async function startLocalDuel(g: GamePage): Promise<void> {
