@@ -1,9 +1,21 @@
-// The Emscripten-built game core, resolved by the bundler to the module of the wasm build.
+// The Emscripten-built game core, resolved by the bundler to the module of the wasm build. Written
+// by hand; client/core-module.test.ts holds it to what game/wasm/bindings.cpp registers.
 declare module 'belvane-core' {
   /** The page's store as the core sees it. */
   export interface CoreStore {
     get(key: string): string | null;
     set(key: string, text: string): boolean;
+  }
+
+  /** The on-screen controls' record, passed whole (game/input/device_state.hpp). */
+  export interface TouchState {
+    moveX: number;
+    jump: boolean;
+    shoot: boolean;
+    dodge: boolean;
+    drop: boolean;
+    aimX: number;
+    aimY: number;
   }
 
   /** The core's GameShell; see game/wasm/bindings.cpp. */
@@ -84,15 +96,7 @@ declare module 'belvane-core' {
     pointerUp(button: number, buttons: number): void;
     setGamepads(flat: Float64Array, count: number): void;
     setPads(count: number): void;
-    setTouch(
-      moveX: number,
-      jump: boolean,
-      shoot: boolean,
-      dodge: boolean,
-      drop: boolean,
-      aimX: number,
-      aimY: number,
-    ): void;
+    setTouch(touch: TouchState): void;
     getYaw(): number;
     getSpeed(): number;
     getX(): number;

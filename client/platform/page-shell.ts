@@ -316,7 +316,7 @@ export class PageShell implements ShellApi {
     this.core.setPads(count);
   }
   setTouch(t: TouchRecord): void {
-    this.core.setTouch(t.moveX, t.jump, t.shoot, t.dodge, t.drop, t.aimX, t.aimY);
+    this.core.setTouch(t);
   }
 }
 

@@ -27,8 +27,11 @@ const blank = (): DesignerState => ({
   stats: { plats: 3, pits: 0, enemies: 0, waves: 1 },
 });
 
-// A designer that keeps a little state, enough to see what the panel asks of it.
-function setup(clipboard: { read?: () => Promise<string>; write?: (text: string) => Promise<void> } = {}) {
+// A designer that keeps a little state, enough to see what the panel asks of it. It notes
+// nothing by itself: the notes are the core's (tests/editor), what the panel does is the subject.
+function setup(
+  options: { read?: () => Promise<string>; write?: (text: string) => Promise<void>; refuseSave?: boolean } = {},
+) {
   const calls: Call[] = [];
   const state = blank();
   let maps = [{ id: 'm1', name: 'Old', updated: 1 }];
@@ -49,6 +52,7 @@ function setup(clipboard: { read?: () => Promise<string>; write?: (text: string)
           return record(key, (text: string) => void (state.name = text.slice(0, 28)));
         case 'save':
           return record(key, (name: string) => {
+            if (options.refuseSave) return '';
             state.id ??= 'm2';
             state.dirty = false;
             maps = [{ id: state.id, name: name.trim() || 'Untitled', updated: 2 }, ...maps.filter((m) => m.id !== state.id)];
@@ -61,7 +65,6 @@ function setup(clipboard: { read?: () => Promise<string>; write?: (text: string)
         case 'fromClipboard':
           return record(key, (text: string) => {
             const ok = text.startsWith('{');
-            state.status = ok ? 'Pasted arena' : 'Paste failed';
             if (ok) state.name = 'Pasted';
             return ok;
           });
@@ -94,8 +97,8 @@ function setup(clipboard: { read?: () => Promise<string>; write?: (text: string)
   let ticking: (() => void) | null = null;
   const written: string[] = [];
   const deps: PanelDeps = {
-    writeText: clipboard.write ?? (async (text) => void written.push(text)),
-    readText: clipboard.read ?? (async () => '{"name":"Pasted"}'),
+    writeText: options.write ?? (async (text) => void written.push(text)),
+    readText: options.read ?? (async () => '{"name":"Pasted"}'),
     later: (ms, fn) => void timers.push({ ms, fn }),
     every: (_, fn) => {
       ticking = fn;
@@ -143,6 +146,23 @@ describe('designer panel: save, play and leave', () => {
     assert.equal(statusLine(panel.state(), panel.saved).endsWith(' · unsaved'), true);
   });
 
+  test('a save that storage refuses shows no "saved": the arena stays unsaved', () => {
+    const { panel, state, named, timers } = setup({ refuseSave: true });
+    state.dirty = true;
+    panel.save();
+    assert.deepEqual(named('save'), [['save', 'Untitled']]);
+    assert.equal(panel.saved, false);
+    assert.deepEqual(
+      timers.filter((t) => t.ms === SavedFor),
+      [],
+    );
+    assert.equal(statusLine(panel.state(), panel.saved), '3 pieces · 0 hunters · wave 1 · unsaved');
+    assert.deepEqual(
+      panel.maps.map((m) => m.id),
+      ['m1'],
+    );
+  });
+
   test('Duel and Hunt save first, then play; Menu leaves without saving', () => {
     const { panel, calls } = setup();
     panel.play('duel-local');
@@ -185,7 +205,7 @@ describe('designer panel: clipboard', () => {
     assert.deepEqual(named('note'), []);
   });
 
-  test('paste hands the text to the editor and takes the arena name; broken text fails', async () => {
+  test("paste hands the text to the editor and takes the editor's name; a failed one keeps the field's", async () => {
     const good = setup();
     good.panel.paste();
     await good.settle();
@@ -193,10 +213,13 @@ describe('designer panel: clipboard', () => {
     assert.equal(good.panel.nameText, 'Pasted');
 
     const bad = setup({ read: async () => 'not an arena' });
+    bad.panel.setName('Mine');
+    const redraws = bad.redraws();
     bad.panel.paste();
     await bad.settle();
-    assert.equal(bad.state.status, 'Paste failed');
-    assert.equal(bad.panel.nameText, 'Untitled');
+    assert.deepEqual(bad.named('fromClipboard'), [['fromClipboard', 'not an arena']]);
+    assert.equal(bad.panel.nameText, 'Mine');
+    assert.ok(bad.redraws() > redraws, "redrawn, so the editor's note shows");
   });
 
   test('a clipboard the page may not read gets a clear note and no paste', async () => {

@@ -1,5 +1,6 @@
-// The twenty mutators as the options screen lists them, in catalogue order. The core owns the
-// same catalogue; this table stands in until the core hands its copy to the page.
+// The twenty mutators as the options screen lists them, in catalogue order: a copy of the core's
+// catalogue (game/model/mutators.hpp), which mutators.test.ts holds equal to it. The screens
+// need it before the core has loaded, and without one (the screens' own test page).
 
 export interface MutatorInfo {
   id: string;

@@ -13,11 +13,14 @@ import { heardEffects, recordPageAudio } from './page-audio';
 
 const session = hostAndBrowser();
 
-/** Polls what the page has made heard until `effect` is among it. */
-async function hear(page: Page, effect: string): Promise<string[]> {
+/** Polls what the page has made heard, once a frame, until `effect` is among it; fails after
+ * `timeoutMs` with what was heard instead. */
+async function hear(page: Page, effect: string, timeoutMs = 5_000): Promise<string[]> {
+  const deadline = Date.now() + timeoutMs;
   for (;;) {
     const heard = await heardEffects(page);
     if (heard.includes(effect)) return heard;
+    if (Date.now() > deadline) throw new Error(`no "${effect}" heard in ${timeoutMs} ms: ${heard.join(' ')}`);
     await page.evaluate(() => new Promise(requestAnimationFrame));
   }
 }

@@ -142,8 +142,15 @@ describe('matches on one page', () => {
     }
   });
 
-  test('keys and a pad each run, jump and shoot the archer', async () => {
+  test('keys, a pad and the touch controls each run, jump and shoot the archer', async () => {
     const { page } = game;
+    /** Holds the mouse down on a touch control: a point across its box (0..1 each way). */
+    const hold = async (control: string, across = 0.5): Promise<void> => {
+      const box = await page.locator(`[data-touch="${control}"]`).boundingBox();
+      assert.ok(box, `the touch control ${control} shows`);
+      await page.mouse.move(box.x + box.width * across, box.y + box.height / 2);
+      await page.mouse.down();
+    };
     // In a local duel the rival stands idle: every move and arrow is the player's.
     const sources = [
       {
@@ -167,44 +174,62 @@ describe('matches on one page', () => {
           await holdPadButtons(page, { 0: false, 7: false });
         },
       },
+      {
+        // A phone held upright: the on-screen stick and buttons, through the page's touch
+        // record into the core's input.
+        name: 'touch',
+        pads: 0,
+        towards: 1,
+        viewport: { width: 390, height: 844 },
+        run: () => hold('stick', 0.9),
+        jump: () => hold('jump'),
+        shoot: () => hold('shoot'),
+        release: () => page.mouse.up(),
+      },
     ];
     for (const source of sources) {
       const { name } = source;
-      await plugPad(page, source.pads > 0);
-      await play(page, 'duel-local');
-      await settle(page);
-      const start = await dump(page);
-      assert.equal(start.pads, source.pads, `${name}: pads counted`);
-      assert.equal(start.arrows, 0, `${name}: no arrow yet`);
+      // A failed check leaves nothing held for the next source or test.
+      try {
+        if ('viewport' in source) await page.setViewportSize(source.viewport);
+        await plugPad(page, source.pads > 0);
+        await play(page, 'duel-local');
+        await settle(page);
+        const start = await dump(page);
+        assert.equal(start.pads, source.pads, `${name}: pads counted`);
+        assert.equal(start.arrows, 0, `${name}: no arrow yet`);
 
-      await source.run();
-      const run = (await watch(page, 12)).map((d) => d.players[0]!.x - start.players[0]!.x);
-      // Along the way, or round the edge to the far side.
-      const ran = run.some((dx) => dx * source.towards > 8 || dx * source.towards < -480);
-      assert.ok(ran, `${name}: ran ${source.towards > 0 ? 'right' : 'left'}: ${run.join(' ')}`);
-      await source.release();
+        await source.run();
+        const run = (await watch(page, 12)).map((d) => d.players[0]!.x - start.players[0]!.x);
+        // Along the way, or round the edge to the far side.
+        const ran = run.some((dx) => dx * source.towards > 8 || dx * source.towards < -480);
+        assert.ok(ran, `${name}: ran ${source.towards > 0 ? 'right' : 'left'}: ${run.join(' ')}`);
+        await source.release();
 
-      await settle(page);
-      const ground = (await dump(page)).players[0]!;
-      await source.jump();
-      const heights = [ground.y, ...(await watch(page, 12)).map((d) => d.players[0]!.y)];
-      // Falling only ever grows y: any climb of 10 units is the jump.
-      const climb = Math.max(...heights.map((y, i) => y - Math.min(...heights.slice(i))));
-      assert.ok(climb >= 10, `${name}: jumped: ${heights.join(' ')}`);
-      await source.release();
+        await settle(page);
+        const ground = (await dump(page)).players[0]!;
+        await source.jump();
+        const heights = [ground.y, ...(await watch(page, 12)).map((d) => d.players[0]!.y)];
+        // Falling only ever grows y: any climb of 10 units is the jump.
+        const climb = Math.max(...heights.map((y, i) => y - Math.min(...heights.slice(i))));
+        assert.ok(climb >= 10, `${name}: jumped: ${heights.join(' ')}`);
+        await source.release();
 
-      await settle(page);
-      await source.shoot();
-      const shots = await watch(page, 12);
-      assert.ok(
-        shots.some((d) => d.arrows >= 1),
-        `${name}: an arrow flies`,
-      );
-      assert.ok(
-        shots.some((d) => d.players[0]!.cooldown > 0),
-        `${name}: the bow cools down`,
-      );
-      await source.release();
+        await settle(page);
+        await source.shoot();
+        const shots = await watch(page, 12);
+        assert.ok(
+          shots.some((d) => d.arrows >= 1),
+          `${name}: an arrow flies`,
+        );
+        assert.ok(
+          shots.some((d) => d.players[0]!.cooldown > 0),
+          `${name}: the bow cools down`,
+        );
+      } finally {
+        await source.release();
+        await page.setViewportSize({ width: 1280, height: 720 });
+      }
     }
     await plugPad(page, false);
   });
@@ -342,27 +367,36 @@ describe('stored progress', () => {
     await context.close();
   });
 
-  test('a save nested too deep to read falls back to its backup, and the game starts', async () => {
+  test('a save nested too deep to read falls back to its backup, which the next store keeps', async () => {
     const { page, context, errors } = await openGame(session.browser);
     await waitForGame(page);
+    const backup = JSON.stringify({ version: 2, difficulty: 7, bestScore: 900, ascentFloor: 3, ascentScore: 450 });
+    const hostile = `{"difficulty":5,"x":${'['.repeat(20000)}${']'.repeat(20000)}}`;
     // Written before the page's scripts run (a page that leaves saves its own record).
-    await page.addInitScript(() => {
-      if (sessionStorage.getItem('hostile')) return;
-      sessionStorage.setItem('hostile', '1');
-      const backup = { version: 2, difficulty: 7, bestScore: 900, ascentFloor: 3, ascentScore: 450 };
-      localStorage.setItem('belvane-save.bak', JSON.stringify(backup));
-      localStorage.setItem('belvane-save', `{"difficulty":5,"x":${'['.repeat(20000)}${']'.repeat(20000)}}`);
-    });
+    await page.addInitScript(
+      ([good, bad]) => {
+        if (sessionStorage.getItem('hostile')) return;
+        sessionStorage.setItem('hostile', '1');
+        localStorage.setItem('belvane-save.bak', good!);
+        localStorage.setItem('belvane-save', bad!);
+      },
+      [backup, hostile],
+    );
     await page.reload();
     await waitForGame(page);
     assert.equal((await hud(page)).difficulty, 7);
     await page.getByText('Continue', { exact: true }).waitFor();
-    // The first store keeps the backup: the progress is still there after another reload.
+    // One store, read at once: it writes the record over the unreadable text and leaves the
+    // backup as it was (rotating the hostile text over it would lose the progress).
+    const stored = await page.evaluate((bad) => {
+      const untouched = localStorage.getItem('belvane-save') === bad;
+      window.belvane!.test.shell().setDifficulty(7);
+      const main = JSON.parse(localStorage.getItem('belvane-save') ?? 'null') as { difficulty?: number } | null;
+      return { untouched, difficulty: main?.difficulty, backup: localStorage.getItem('belvane-save.bak')?.slice(0, 200) };
+    }, hostile);
+    assert.deepEqual(stored, { untouched: true, difficulty: 7, backup });
     await play(page, 'duel-ai');
-    await frames(page, 5);
-    await page.reload();
-    await waitForGame(page);
-    assert.equal((await hud(page)).difficulty, 7);
+    await frames(page, 2);
     assert.deepEqual(errors, []);
     await context.close();
   });

@@ -6,7 +6,8 @@ import assert from 'node:assert/strict';
 import { before, test } from 'node:test';
 
 import { hostAndBrowser } from '../harness';
-import { join, labSource, meshed, openPeers, randomId, snapshot, until, type Peer } from './mesh-page';
+import type { LabSnapshot } from './mesh-lab';
+import { join, labSource, meshed, openPeers, randomId, until, type Peer } from './mesh-page';
 
 const session = hostAndBrowser();
 
@@ -102,6 +103,15 @@ test('when no data channel can open, messages still travel through the relay', a
     assert.deepEqual(snap?.hasOpen, { state: false, reliable: false });
     assert.deepEqual(snap?.messages, []);
   }
-  assert.equal((await snapshot(a)).bus.length, 1, 'a message is delivered once');
+  // A second copy would come with a later poll: wait until each page has had two more polls
+  // answered and handled (a third begins only after them), then count again.
+  const polls = (snap: LabSnapshot): number => snap.requests.filter((r) => r.method === 'GET').length;
+  const first = new Map([sa, sb].map((snap) => [snap!.selfId, polls(snap!)]));
+  const later = await until(peers, (snap) => polls(snap) >= first.get(snap.selfId)! + 3);
+  assert.deepEqual(
+    later.map((snap) => snap.bus.length),
+    [1, 1],
+    'a message is delivered once',
+  );
   await closeAll(peers);
 });

@@ -152,6 +152,23 @@ export async function until(
   }
 }
 
+/**
+ * Resolves with the page's dump once its net tick (the host's step count) has gone `steps` past
+ * where it was at the call; the steps are the game's time, whatever the machine's load.
+ */
+export async function afterSteps(g: GamePage, steps: number, what: string, timeoutMs = 15_000): Promise<NetDump> {
+  const start = (await dump(g)).netTick;
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const now = await dump(g);
+    if (now.netTick >= start + steps) return now;
+    if (Date.now() > deadline) {
+      throw new Error(`${what}: the net tick went from ${start} to ${now.netTick}, not ${steps} further`);
+    }
+    await new Promise((done) => setTimeout(done, 50));
+  }
+}
+
 export const onScreen =
   (screen: string) =>
   async (g: GamePage): Promise<boolean> =>

@@ -7,6 +7,7 @@ import { test } from 'node:test';
 
 import { hostAndBrowser } from '../harness';
 import {
+  afterSteps,
   dump,
   fightUntil,
   fightUntilKills,
@@ -82,10 +83,15 @@ test('two pages: join by link, start, fight, pause together, rematch and leave',
       d.peers.map((p) => p.state),
       ['connected'],
     );
-    assert.ok(typeof d.rtt === 'number' || d.rtt === null);
   }
 
   await fightUntilKills(pages, 1);
+  // Pings go every 2 s on the direct channel: by now each page shows a loopback round trip.
+  await until(pages, async (p) => typeof (await dump(p)).rtt === 'number', 10_000, 'a measured round trip');
+  for (const p of pages) {
+    const { rtt } = await dump(p);
+    assert.ok(Number.isInteger(rtt) && rtt! >= 0 && rtt! < 1000, `round trip ${rtt} ms`);
+  }
 
   // Pausing on the guest pauses the host; resuming on the host resumes both.
   await guest.page.locator('[aria-label="Pause"]').click();
@@ -101,12 +107,14 @@ test('two pages: join by link, start, fight, pause together, rematch and leave',
   assert.equal(results[winner]?.result, 'You win');
   await hostPage.page.getByRole('button', { name: 'Rematch' }).click();
   await until(pages, onScreen('playing'), 10_000, 'the rematch');
-  await new Promise((done) => setTimeout(done, 1000));
+  // Afresh: no kills carried over (five of them would end it at its first step), and two
+  // seconds of the host's steps later it still runs.
   for (const p of pages) {
     const h = await hud(p);
-    assert.equal(h.screen, 'playing', 'the rematch does not end at once');
-    assert.equal(h.resultKey, '');
+    assert.deepEqual([h.resultKey, h.fighters.map((f) => f.kills)], ['', [0, 0]], 'the rematch starts afresh');
   }
+  await afterSteps(hostPage, 120, 'the rematch runs');
+  for (const p of pages) assert.equal((await hud(p)).screen, 'playing', 'the rematch does not end at once');
 
   // The guest leaves through the pause dialog: the host sees "Friend left".
   await guest.page.locator('[aria-label="Pause"]').click();
@@ -155,7 +163,7 @@ test('a host whose tab is hidden keeps the match going for its guest', async () 
   await until([hostPage], async (p) => (await hud(p)).canStart, 20_000, 'the host can start');
   await hostPage.page.getByRole('button', { name: 'Start match' }).click();
   await until(pages, onScreen('playing'), 20_000, 'the match');
-  await new Promise((done) => setTimeout(done, 800)); // past the spawn delay
+  await afterSteps(hostPage, 30, 'past the spawn delay'); // 0.5 s of steps; the delay is 0.4 s
 
   // Hidden as a browser hides it: no more animation frames, visibility "hidden".
   await hostPage.page.evaluate(() => {
@@ -174,17 +182,14 @@ test('a host whose tab is hidden keeps the match going for its guest', async () 
   const guestBefore = await dump(guest);
   const moved = (a?: { x: number; y: number }, b?: { x: number; y: number }) =>
     a && b ? Math.hypot(a.x - b.x, a.y - b.y) : 0;
+  // The hidden host keeps stepping (the wait fails if its tick stops), and the guest's held key
+  // moves the guest's archer in the host's world.
   await setKeys(guest, ['KeyD']);
-  await new Promise((done) => setTimeout(done, 1200));
-  const mid = await dump(hostPage);
+  const mid = await afterSteps(hostPage, 72, 'the hidden host steps on');
   const guestMid = await dump(guest);
-  await setKeys(guest, ['KeyA']);
-  await new Promise((done) => setTimeout(done, 1200));
   await setKeys(guest, []);
-  await new Promise((done) => setTimeout(done, 2600));
-  const after = await dump(hostPage);
+  const after = await afterSteps(hostPage, 60, 'the hidden host steps on');
   assert.equal(after.screen, 'playing', 'hiding does not pause an online match');
-  assert.ok(after.netTick - before.netTick > 200, `host ticks ${before.netTick} -> ${after.netTick}`);
   assert.ok(moved(guestBefore.players[1], guestMid.players[1]) > 40, 'the guest moves on its screen');
   assert.ok(
     moved(before.players[1], mid.players[1]) > 40,
@@ -200,8 +205,6 @@ test('a host whose tab is hidden keeps the match going for its guest', async () 
     document.dispatchEvent(new Event('visibilitychange'));
     for (const callback of w.heldFrames.splice(0)) window.requestAnimationFrame(callback);
   });
-  const shown = (await dump(hostPage)).netTick;
-  await new Promise((done) => setTimeout(done, 500));
-  assert.ok((await dump(hostPage)).netTick > shown + 15, 'animation frames drive it again');
+  await afterSteps(hostPage, 30, 'animation frames drive it again');
   await closeAll(pages);
 });

@@ -13,7 +13,7 @@ import type { Browser, Locator, Page, Response } from 'playwright-core';
 import { inviteAddress } from '../../client/ui/invite';
 import { hostAndBrowser, origin } from '../harness';
 import { host, hud, openGamePage, until, type GamePage } from '../net/online-page';
-import { openUi, type UiPage } from './ui-page';
+import { animationsDone, openUi, type UiPage } from './ui-page';
 
 const session = hostAndBrowser();
 const windowsProgram = resolve('build/release/windows/host/Belvane.exe');
@@ -145,7 +145,7 @@ test('on a phone (390 × 844) the invitation fits its card and its QR code still
   await ui.feed({ screen: 'lobby', netRole: 'host', netStatus: 'waiting', netCode: '30417', lobbySeats: [{ slot: 0, filled: true, you: true }] });
   const card = ui.page.locator('[role="dialog"][aria-label="Lobby"] .invite');
   await card.waitFor();
-  await ui.page.waitForTimeout(400); // the dialog's entrance
+  await animationsDone(ui.page); // the dialog's entrance
   const box = await card.boundingBox();
   assert.ok(box);
   for (const part of ['.lobby-code', '.lobby-code-row .icon-button', '.invite-qr', '.kicker', '.lobby-link', '.lobby-link-row .icon-button']) {

@@ -127,6 +127,21 @@ export async function openUi(browser: Browser, options: UiOptions = {}): Promise
   return ui;
 }
 
+/** Resolves once every animation of the page that ends (an entrance, not a pulse) has ended;
+ * fails after `timeoutMs` naming the ones still running. */
+export async function animationsDone(page: Page, timeoutMs = 5_000): Promise<void> {
+  const running = await page.evaluate(async (limit) => {
+    const finite = document
+      .getAnimations()
+      .filter((a) => a.effect?.getComputedTiming().endTime !== Infinity && a.playState !== 'finished');
+    const ended = Promise.all(finite.map((a) => a.finished.catch(() => undefined)));
+    const late = new Promise<void>((done) => setTimeout(done, limit));
+    await Promise.race([ended, late]);
+    return finite.filter((a) => a.playState === 'running').map((a) => (a as CSSAnimation).animationName ?? String(a.id));
+  }, timeoutMs);
+  if (running.length) throw new Error(`animations still running after ${timeoutMs} ms: ${running.join(', ')}`);
+}
+
 /** Presses and releases a pad button, with frames in between. */
 export async function tapPad(ui: UiPage, button: number): Promise<void> {
   await ui.padButtons({ [button]: true });

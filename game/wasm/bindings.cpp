@@ -2,6 +2,7 @@
 // frame); each crossing costs far more than a native call. The page owns the canvas, audio,
 // pictures and timers; `CoreShell` hands it the display list, sound events and HUD text.
 #include "game/editor/designer_library.hpp"
+#include "game/input/device_state.hpp"
 #include "game/model/core_info.hpp"
 #include "game/model/json.hpp"
 #include "game/model/map_ids.hpp"
@@ -164,18 +165,8 @@ public:
     shell_.input().setGamepads(scratch_, count);
   }
   void setPads(int count) { shell_.input().setPads(count); }
-  void setTouch(double moveX, bool jump, bool shoot, bool dodge, bool drop, double aimX,
-                double aimY) {
-    TouchState touch;
-    touch.moveX = moveX;
-    touch.jump = jump;
-    touch.shoot = shoot;
-    touch.dodge = dodge;
-    touch.drop = drop;
-    touch.aimX = aimX;
-    touch.aimY = aimY;
-    shell_.input().setTouch(touch);
-  }
+  // The on-screen controls' record, passed whole with its fields by name (see TouchState below).
+  void setTouch(const TouchState& touch) { shell_.input().setTouch(touch); }
 
   // Automation.
   double getYaw() { return shell_.getYaw(); }
@@ -234,6 +225,15 @@ EMSCRIPTEN_BINDINGS(belvane_core) {
   using emscripten::class_;
   emscripten::function("coreInfo", &coreInfo);
   emscripten::function("sheetFilters", &knownSheetFiltersJson);
+  // A JavaScript object with these fields, each under its member's own name.
+  emscripten::value_object<TouchState>("TouchState")
+      .field("moveX", &TouchState::moveX)
+      .field("jump", &TouchState::jump)
+      .field("shoot", &TouchState::shoot)
+      .field("dodge", &TouchState::dodge)
+      .field("drop", &TouchState::drop)
+      .field("aimX", &TouchState::aimX)
+      .field("aimY", &TouchState::aimY);
   class_<CoreShell>("CoreShell")
       .constructor<emscripten::val, double, double>()
       .function("init", &CoreShell::init)

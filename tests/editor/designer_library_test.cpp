@@ -7,6 +7,7 @@
 #include "game/sim/seeded_random.hpp"
 #include "tests/model/printers.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace belvane {
@@ -101,11 +102,11 @@ TEST_F(LibraryFixture, TheNameFieldIsTrimmedOrUntitled) {
     ed = fresh;
     const std::string id = save(field, 5000);
     EXPECT_EQ(ed.def.name, stored) << field;
-    for (const MapEntry& m : listMaps(storage)) {
-      if (m.id == id) {
-        EXPECT_EQ(m.name, stored) << field;
-      }
-    }
+    const std::vector<MapEntry> maps = listMaps(storage);
+    const auto entry =
+        std::find_if(maps.begin(), maps.end(), [&](const MapEntry& m) { return m.id == id; });
+    ASSERT_NE(entry, maps.end()) << field << ": not stored";
+    EXPECT_EQ(entry->name, stored) << field;
   }
 }
 

@@ -48,17 +48,33 @@ TEST(EditorNoAllocation, SteadyAndGestureFramesAllocateNothing) {
 TEST(EditorNoAllocation, MovingAPieceAllocatesOnlyItsOneSnapshot) {
   test::EditorDriver d;
   d.tool("select");
-  d.drag(400, 368, 420, 368); // warm up
+  d.drag(400, 368, 420, 368); // warm up: a move of the piece under (400, 368), which stays selected
   DisplayList list;
   drawDesigner(list, d.ed);
-  d.press(400, 368); // the press records the gesture's snapshot
+  // Press the selected piece in the middle of its box, out of every handle's reach, so the
+  // gesture is a move and not a resize.
+  ASSERT_TRUE(d.ed.selected);
+  const EditorRect start = *d.ed.box(*d.ed.selected);
+  const double cx = d.ed.snap(start.x + start.w / 2), cy = d.ed.snap(start.y + start.h / 2);
+  ASSERT_FALSE(d.ed.handleAt(cx, cy)) << cx << ", " << cy;
+  const std::size_t snapshots = d.ed.undo.size();
+  d.press(cx, cy); // the press records the gesture's snapshot
+  ASSERT_TRUE(d.ed.moving);
+  ASSERT_FALSE(d.ed.resizing);
+  EXPECT_EQ(d.ed.undo.size(), snapshots + 1);
   const long before = test::allocationCount();
   for (int i = 0; i < 60; ++i) {
-    d.move(400 + 4 * i, 368 + i);
+    d.move(cx + 4 * i, cy + i);
     list.clear();
     drawDesigner(list, d.ed);
   }
   EXPECT_EQ(test::allocationCount() - before, 0);
+  // The piece went along, whole: moved by the last step's snapped offset, its size kept.
+  const EditorRect end = *d.ed.box(*d.ed.selected);
+  EXPECT_EQ(end.w, start.w);
+  EXPECT_EQ(end.h, start.h);
+  EXPECT_EQ(end.x - start.x, d.ed.snap(cx + 4 * 59) - cx);
+  EXPECT_EQ(end.y - start.y, d.ed.snap(cy + 59) - cy);
 }
 
 } // namespace

@@ -91,9 +91,9 @@ TEST_F(ShellFixture, PauseFromTheScreensSavesAndResumeSwallowsHeldButtons) {
 TEST_F(ShellFixture, AKillSplashIsPushedOnTheFramesItBegins) {
   shell->play(Mode::DuelLocal);
   frames(30);
-  // Just after a regular push, the next one is five frames away.
-  while (!frame().hudDue) {
-  }
+  // Just after a regular push, the next one is five frames away; one comes within a dozen.
+  int waited = 0;
+  while (!frame().hudDue) ASSERT_LT(++waited, 12) << "no regular HUD push";
   EXPECT_FALSE(shell->hud().deathSplash);
   shell->frag();
 

@@ -434,11 +434,12 @@ TEST_F(ArrowTest, ArrowsDieInPitsOnlyWhereThePitsWrapArrows) {
     addArrow("bolt", 470, 505, 0, 600, p(0).id);
     fly(); // y = 515: the box reaches into the pit
     EXPECT_EQ(sim.arrows.empty(), wrapY);
-    EXPECT_EQ(sim.particles.empty(), !wrapY);
     if (wrapY) {
+      ASSERT_FALSE(sim.particles.empty()) << "a spark";
       EXPECT_EQ(sim.particles[0].color, "#8ecfe0");
       continue;
     }
+    EXPECT_TRUE(sim.particles.empty()) << "no spark";
     for (int i = 0; i < 3; ++i) fly();
     ASSERT_EQ(sim.arrows.size(), 1u);
     EXPECT_LT(sim.arrows[0].y, 20.0) << "fell through the bottom edge to the top";
