@@ -6,7 +6,10 @@ import { hostAndBrowser, openGame, origin } from './harness';
 const session = hostAndBrowser();
 
 test('the host logs its address and serves the page with every asset it names', async () => {
-  assert.match(session.host.log(), /^\d{4}\/\d{2}\/\d{2} \d{2}:\d{2}:\d{2} Belvane http:\/\/127\.0\.0\.1:7847\/\n/);
+  // The harness asks for any free port; the line names the one bound.
+  assert.match(session.host.log(), /^\d{4}\/\d{2}\/\d{2} \d{2}:\d{2}:\d{2} Belvane http:\/\/127\.0\.0\.1:(\d+)\/\n/);
+  assert.notEqual(session.host.port, 7847, 'not the port a running game holds');
+  assert.equal(origin, `http://127.0.0.1:${session.host.port}`);
   const page = await (await fetch(`${origin}/`)).text();
   const names = [...page.matchAll(/(?:href|src)="(\/assets\/[^"]+)"/g)].map((m) => m[1] ?? '');
   assert.ok(names.length >= 3, 'style sheet and both modules are named');

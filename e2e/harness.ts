@@ -1,7 +1,7 @@
-// Browser-test harness: the real host binary on its fixed port and Debian's Chromium driven by
-// playwright-core. One host per test file (other runs on the machine take turns on the port
-// between files); one browser for the whole run, which the test runner starts (`shareBrowser`)
-// and every file connects to; every test gets a fresh browser context.
+// Browser-test harness: the real host binary and Debian's Chromium driven by playwright-core. One
+// host per test file, on a port the system picks (`--port 0`), so that test runs and a game that
+// `./run` serves on 7847 share the machine; one browser for the whole run, which the test runner
+// starts (`shareBrowser`) and every file connects to; every test gets a fresh browser context.
 import { spawn, type ChildProcess } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -11,56 +11,57 @@ import { after, before } from 'node:test';
 
 import { chromium, type Browser, type BrowserContext, type Page } from 'playwright-core';
 
-export const origin = 'http://127.0.0.1:7847';
-/** Starts the line the harness writes when it had to wait for the port: "<mark> <seconds>". */
-export const portWaitMark = 'belvane: waited for the port';
+/** The address of this file's host, set when it has started ("http://127.0.0.1:<port>"). */
+export let origin = 'http://127.0.0.1:0';
 const hostBinary = process.env['BELVANE_HOST'] ?? resolve('build/release/host/belvane');
 
 export interface Host {
   process: ChildProcess;
+  /** The port the host bound. */
+  port: number;
   log(): string;
   stop(): Promise<void>;
 }
 
 /**
- * Starts the host binary with no browser opener on its PATH and waits for its start-up line.
- * While another copy holds the port (a parallel test run), it waits its turn and tries again.
+ * Starts the host binary on a port of the system's choosing, with no browser opener on its PATH,
+ * waits for its start-up line and takes the port from it (setting `origin`). A host that does not
+ * start within `patienceMs` fails the file with its log.
  */
-export async function startHost(patienceMs = 240_000): Promise<Host> {
+export async function startHost(patienceMs = 30_000): Promise<Host> {
   const emptyPath = mkdtempSync(join(tmpdir(), 'belvane-nopath-'));
-  const started = Date.now();
-  const deadline = started + patienceMs;
-  for (;;) {
-    const child = spawn(hostBinary, [], {
-      env: { PATH: emptyPath, TZ: process.env['TZ'] ?? 'UTC' },
-      stdio: ['ignore', 'ignore', 'pipe'],
+  const child = spawn(hostBinary, ['--port', '0'], {
+    env: { PATH: emptyPath, TZ: process.env['TZ'] ?? 'UTC' },
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
+  let log = '';
+  const exited = new Promise<number | null>((done) => child.once('exit', (code) => done(code)));
+  const port = await new Promise<number | null>((done) => {
+    const timer = setTimeout(() => done(null), patienceMs);
+    child.stderr?.on('data', (chunk: Buffer) => {
+      log += chunk.toString();
+      const started = / Belvane http:\/\/127\.0\.0\.1:(\d+)\//.exec(log);
+      if (started) {
+        clearTimeout(timer);
+        done(Number(started[1]));
+      }
     });
-    let log = '';
-    const exited = new Promise<number | null>((done) => child.once('exit', (code) => done(code)));
-    const up = new Promise<boolean>((done) => {
-      child.stderr?.on('data', (chunk: Buffer) => {
-        log += chunk.toString();
-        if (log.includes('Belvane http://')) done(true);
-      });
-      void exited.then(() => done(false));
+    void exited.then(() => {
+      clearTimeout(timer);
+      done(null);
     });
-    if (await up) {
-      // The runner reads this line to tell the file's own time from the time it waited.
-      const waited = (Date.now() - started) / 1000;
-      if (waited >= 1) process.stderr.write(`${portWaitMark} ${waited.toFixed(1)}\n`);
-      return {
-        process: child,
-        log: () => log,
-        stop: async () => {
-          child.kill('SIGTERM');
-          await exited;
-          rmSync(emptyPath, { recursive: true, force: true });
-        },
-      };
-    }
-    if (Date.now() > deadline) throw new Error(`host did not start: ${log}`);
-    await new Promise((done) => setTimeout(done, 1000));
+  });
+  const stop = async (): Promise<void> => {
+    child.kill('SIGTERM');
+    await exited;
+    rmSync(emptyPath, { recursive: true, force: true });
+  };
+  if (port === null) {
+    await stop();
+    throw new Error(`host did not start: ${log}`);
   }
+  origin = `http://127.0.0.1:${port}`;
+  return { process: child, port, log: () => log, stop };
 }
 
 const chromiumFlags = [

@@ -1,7 +1,9 @@
-// The real host programs over real sockets on their fixed port 7847: the Linux executable, and
-// the Windows one (Belvane.exe) under Wine, which answer the same black-box checks. Each test
-// starts its own copies with a PATH that holds no browser opener but a stand-in that records
-// its call: Wine's "start" hands a URL to winebrowser, which calls xdg-open as Linux does.
+// The real host programs over real sockets: the Linux executable, and the Windows one
+// (Belvane.exe) under Wine, which answer the same black-box checks. Each test starts its own
+// copies with a PATH that holds no browser opener but a stand-in that records its call: Wine's
+// "start" hands a URL to winebrowser, which calls xdg-open as Linux does. The copies listen on
+// ports the system picks ("--port 0"), so the tests run beside a game on the default port; only
+// the second-copy test takes the default port 7847 itself, and says so at once when it is taken.
 #include "host/lan.hpp"
 #include "host/web_root.hpp"
 #include "host_process.hpp"
@@ -24,7 +26,6 @@ namespace {
 using namespace belvane::test;
 using nlohmann::json;
 
-const std::string kStartLine = " Belvane http://127.0.0.1:7847/";
 const std::string kOpener = "#!/bin/sh\necho \"$@\" >> \"$BELVANE_TEST_MARK\"\n";
 
 struct HostKind {
@@ -56,15 +57,17 @@ protected:
   }
   fs::path mark() const { return dir_.path / "opened"; }
 
-  // A copy that has logged its start-up line.
-  std::unique_ptr<HostProcess> start(const std::string& wineDebug = "-all") {
-    StartedHost started = startHost(command(wineDebug), dir_.path, kStartLine);
+  // A copy that has logged its start-up line: on a port the system picks, or with the command
+  // as it is (the default port).
+  std::unique_ptr<HostProcess> start(const std::string& wineDebug = "-all", bool anyPort = true) {
+    StartedHost started =
+        startHost(anyPort ? onAnyPort(command(wineDebug)) : command(wineDebug), dir_.path);
     startLine_ = started.line;
-    EXPECT_NE(startLine_, "") << "the host did not start: " << started.log;
-    // Standard error is a text stream: on Windows its lines end in CR LF.
-    if (GetParam().underWine && startLine_.ends_with('\r')) startLine_.pop_back();
+    port_ = started.port;
+    EXPECT_NE(port_, 0) << "the host did not start: " << started.line << started.log;
     return std::move(started.process);
   }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
 
   // The web root the program embeds: the Windows build's lacks Belvane.exe.
   std::string pack() const {
@@ -74,20 +77,23 @@ protected:
   TempDir dir_;
   std::string wine_;
   std::string startLine_;
+  unsigned short port_ = 0;
 };
 
 TEST_P(HostBinary, LogsStartLineAndServesTheSite) {
   const auto host = start();
-  // "YYYY/MM/DD HH:MM:SS Belvane http://127.0.0.1:7847/"
-  ASSERT_EQ(startLine_.size(), 19u + kStartLine.size()) << startLine_;
-  EXPECT_EQ(startLine_.substr(19), kStartLine);
+  ASSERT_NE(port_, 0);
+  EXPECT_NE(port_, kDefaultPort) << "asked for any port";
+  // "YYYY/MM/DD HH:MM:SS Belvane http://127.0.0.1:P/"
+  ASSERT_EQ(startLine_.size(), 19u + 9u + url().size()) << startLine_;
+  EXPECT_EQ(startLine_.substr(19), " Belvane " + url());
   EXPECT_EQ(startLine_[4], '/');
   EXPECT_EQ(startLine_[13], ':');
 
   const std::string packed = pack();
   const WebRoot root = WebRoot::mount(packed);
   const std::string page(root.file("index.html"));
-  Client client; // one kept-alive connection for all of these
+  Client client(port_); // one kept-alive connection for all of these
   const struct {
     const char* method;
     const char* target;
@@ -155,18 +161,19 @@ TEST_P(HostBinary, LogsStartLineAndServesTheSite) {
   for (const auto& url : urls["urls"]) {
     ASSERT_TRUE(url.is_string());
     EXPECT_TRUE(
-        std::regex_match(url.get<std::string>(), std::regex(R"(http://\d+\.\d+\.\d+\.\d+:7847)")))
+        std::regex_match(url.get<std::string>(),
+                         std::regex(R"(http://\d+\.\d+\.\d+\.\d+:)" + std::to_string(port_))))
         << url;
     listed.insert(url.get<std::string>());
   }
-  const auto here = lanURLs(listInterfaces(), "7847");
+  const auto here = lanURLs(listInterfaces(), std::to_string(port_));
   EXPECT_EQ(listed, std::multiset<std::string>(here.begin(), here.end()));
 }
 
 TEST_P(HostBinary, HubOverHttp) {
   const auto host = start();
-  Client a;
-  Client b;
+  Client a(port_);
+  Client b(port_);
   EXPECT_EQ(a.send("GET", "/api/rtc?room=bv12345&peer=a&name=Ann").result_int(), 200u);
   const Response posted = b.send(
       "POST", "/api/rtc", R"({"op":"signal","room":"bv12345","from":"b","to":"a","kind":"offer",
@@ -211,11 +218,16 @@ TEST_P(HostBinary, HubOverHttp) {
   EXPECT_EQ(head.body(), "");
 }
 
+// Given no port, the program takes 7847; a second copy then finds it taken and ends with status 1.
 TEST_P(HostBinary, SecondCopyExitsWithStatusOneAndOpensNoBrowser) {
+  if (portIsTaken(kDefaultPort)) {
+    GTEST_SKIP() << "port 7847 is taken (a game that ./run serves?): the copies on the default "
+                    "port are not tried";
+  }
   // Under Wine the first copy traces process creation: the browser launch must be the command
   // interpreter's "start" with an empty title, found as Windows' own cmd.exe.
-  const auto first = start(GetParam().underWine ? "-all,+process" : "-all");
-  ASSERT_NE(startLine_, "");
+  const auto first = start(GetParam().underWine ? "-all,+process" : "-all", false);
+  ASSERT_EQ(port_, kDefaultPort) << startLine_;
   if (GetParam().underWine) {
     const std::string created = first->readLine(R"(image L"C:\\windows\\system32\\cmd.exe")");
     EXPECT_NE(created.find(R"(cmdline L"cmd /c start \"\" http://127.0.0.1:7847/")"),
@@ -227,7 +239,9 @@ TEST_P(HostBinary, SecondCopyExitsWithStatusOneAndOpensNoBrowser) {
   EXPECT_EQ(second.waitExit(std::chrono::seconds(60)), 1);
   const std::string err = second.readAll();
   EXPECT_EQ(err.find("Belvane http"), std::string::npos) << err;
-  EXPECT_NE(err.find("listen tcp 0.0.0.0:7847: bind: "), std::string::npos) << err;
+  EXPECT_NE(err.find("listen tcp 0.0.0.0:" + std::to_string(kDefaultPort) + ": bind: "),
+            std::string::npos)
+      << err;
 
   // The first copy opened the browser once.
   std::string opened;
@@ -250,20 +264,23 @@ class LinuxHostBinary : public ::testing::Test {
 protected:
   void SetUp() override {
     writeScript(dir_.path / "xdg-open", kOpener);
-    StartedHost started = startHost(
-        HostCommand{{BELVANE_BINARY}, {"BELVANE_TEST_MARK=" + (dir_.path / "opened").string()}},
-        dir_.path, kStartLine);
-    ASSERT_NE(started.line, "") << "the host did not start: " << started.log;
+    StartedHost started =
+        startHost(onAnyPort(HostCommand{{BELVANE_BINARY},
+                                        {"BELVANE_TEST_MARK=" + (dir_.path / "opened").string()}}),
+                  dir_.path);
+    ASSERT_NE(started.port, 0) << "the host did not start: " << started.line << started.log;
     host_ = std::move(started.process);
+    port_ = started.port;
   }
 
   TempDir dir_;
   std::unique_ptr<HostProcess> host_;
+  unsigned short port_ = 0;
 };
 
-// Children of pid that are zombies.
-int zombieChildren(pid_t pid) {
-  int count = 0;
+// The children of pid, each as its pid and state letter ("1234 S", "1235 Z").
+std::vector<std::string> childrenOf(pid_t pid) {
+  std::vector<std::string> found;
   for (const auto& entry : fs::directory_iterator("/proc")) {
     std::ifstream stat(entry.path() / "stat");
     std::string line;
@@ -274,19 +291,19 @@ int zombieChildren(pid_t pid) {
     char state = 0;
     pid_t parent = 0;
     rest >> state >> parent;
-    if (parent == pid && state == 'Z') ++count;
+    if (parent == pid) found.push_back(entry.path().filename().string() + " " + state);
   }
-  return count;
+  return found;
 }
 
 TEST_F(LinuxHostBinary, OversizedBodyIsRefusedAndServingGoesOn) {
   {
-    Client client;
+    Client client(port_);
     const std::string huge =
         R"({"op":"bus","room":"r","payload":")" + std::string(100 * 1024, 'x') + R"("})";
     EXPECT_EQ(client.send("POST", "/api/rtc", huge).result_int(), 413u);
   }
-  Client client;
+  Client client(port_);
   const std::string fits =
       R"({"op":"bus","room":"r","payload":")" + std::string(60 * 1024, 'x') + R"("})";
   EXPECT_EQ(client.send("POST", "/api/rtc", fits).result_int(), 200u);
@@ -303,7 +320,7 @@ TEST_F(LinuxHostBinary, ConcurrentClientsLoseAndRepeatNoIds) {
   for (int t = 0; t < kPosters; ++t) {
     threads.emplace_back([&, t] {
       try {
-        Client client;
+        Client client(port_);
         const std::string room = "room" + std::to_string(t % 2);
         for (int i = 0; i < kPosts; ++i) {
           const std::string from = "poster" + std::to_string(t);
@@ -328,7 +345,7 @@ TEST_F(LinuxHostBinary, ConcurrentClientsLoseAndRepeatNoIds) {
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
       try {
-        Client client;
+        Client client(port_);
         while (posting) {
           const Response response =
               client.send("GET", "/api/rtc?room=room" + std::to_string(t % 2) + "&peer=watcher" +
@@ -346,7 +363,7 @@ TEST_F(LinuxHostBinary, ConcurrentClientsLoseAndRepeatNoIds) {
   for (std::size_t t = kPosters; t < threads.size(); ++t) threads[t].join();
   EXPECT_EQ(failures, 0);
 
-  Client client;
+  Client client(port_);
   for (const char* list : {"signals", "bus"}) {
     std::vector<std::int64_t> all;
     for (const char* room : {"room0", "room1"}) {
@@ -402,7 +419,7 @@ TEST_F(LinuxHostBinary, HostileTargetsStayInTheWebRootAndOutOfTheHeaders) {
       {"/etc/passwd", 200, "", &page},
       {"/kill.wav", 200, "", &page},
   };
-  Client client; // one connection: none of these may break it
+  Client client(port_); // one connection: none of these may break it
   for (const auto& c : cases) {
     SCOPED_TRACE(c.target);
     const Response response = client.send("GET", c.target);
@@ -425,15 +442,22 @@ TEST_F(LinuxHostBinary, HostileTargetsStayInTheWebRootAndOutOfTheHeaders) {
   }
 }
 
+// The opener runs as a child of the host, which waits for it: once it has done its work and
+// ended, the host has no child left, not even a zombie.
 TEST_F(LinuxHostBinary, ReapsTheBrowserOpener) {
   std::string opened;
   for (int i = 0; i < 100 && opened.empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     opened = readFile(dir_.path / "opened");
   }
-  EXPECT_EQ(opened, "http://127.0.0.1:7847/\n");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(zombieChildren(host_->pid()), 0);
+  EXPECT_EQ(opened, "http://127.0.0.1:" + std::to_string(port_) + "/\n");
+  std::vector<std::string> left = childrenOf(host_->pid());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    left = childrenOf(host_->pid());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{}) << "children left after 10 s (Z: not reaped)";
 }
 
 } // namespace

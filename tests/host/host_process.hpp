@@ -4,7 +4,6 @@
 // under Wine.
 #pragma once
 
-#include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -15,6 +14,7 @@
 #include <fstream>
 #include <memory>
 #include <poll.h>
+#include <regex>
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
@@ -181,54 +181,75 @@ private:
   std::size_t scanned_ = 0; // err_ up to here has been handed out by readLine
 };
 
-// True once nothing listens on 127.0.0.1:7847.
-inline bool portIsFree() {
+// The port the program listens on when it is given none.
+inline constexpr unsigned short kDefaultPort = 7847;
+
+// True while something listens on 127.0.0.1:port (such as a game that ./run serves).
+inline bool portIsTaken(unsigned short port) {
   net::io_context ioc;
   tcp::socket socket(ioc);
   beast::error_code ec;
-  socket.connect({net::ip::make_address("127.0.0.1"), 7847}, ec);
-  return ec.failed();
+  socket.connect({net::ip::make_address("127.0.0.1"), port}, ec);
+  return !ec.failed();
 }
 
-// A host that has logged the line holding `startLine`, and that line.
+// A port that nothing listens on right now.
+inline unsigned short freePort() {
+  net::io_context ioc;
+  tcp::acceptor acceptor(ioc, {net::ip::make_address("0.0.0.0"), 0});
+  return acceptor.local_endpoint().port();
+}
+
+// The port named by a start-up line "... Belvane http://127.0.0.1:P/", 0 when it is not one.
+inline unsigned short portOfStartLine(const std::string& line) {
+  std::smatch match;
+  if (!std::regex_search(line, match, std::regex(R"( Belvane http://127\.0\.0\.1:(\d+)/\r?$)"))) {
+    return 0;
+  }
+  return static_cast<unsigned short>(std::stoul(match[1]));
+}
+
+// The command line with "--port 0": the program listens on a port the system picks, so tests
+// run beside each other and beside a game on the default port.
+inline HostCommand onAnyPort(HostCommand command) {
+  command.argv.insert(command.argv.end(), {"--port", "0"});
+  return command;
+}
+
+// A host that has logged its start-up line, that line and the port it names.
 struct StartedHost {
   std::unique_ptr<HostProcess> process;
   std::string line;
-  std::string log; // the last attempt's standard error, when none started
+  unsigned short port = 0;
+  std::string log; // standard error of a host that did not start
 };
 
-// Starts a host and waits for its start-up line. Browser tests of another run may hold port
-// 7847 for a while; a host that cannot bind ends at once, and then the next attempt waits its
-// turn, as the browser tests' harness does.
-inline StartedHost startHost(const HostCommand& command, const fs::path& pathDir,
-                             const std::string& startLine,
-                             std::chrono::seconds patience = std::chrono::seconds(240)) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  for (;;) {
-    while (!portIsFree() && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-    }
-    StartedHost started{std::make_unique<HostProcess>(command, pathDir), {}, {}};
-    HostProcess& process = *started.process;
-    const auto giveUp = std::chrono::steady_clock::now() + command.startTimeout;
-    while (started.line.empty() && std::chrono::steady_clock::now() < giveUp) {
-      started.line = process.readLine(startLine, std::chrono::milliseconds(250));
-      if (started.line.empty() && process.waitExit(std::chrono::milliseconds(0)) != -1) break;
-    }
-    if (!started.line.empty()) return started;
-    process.stop();
-    started.log = process.readAll(std::chrono::seconds(1));
-    const bool portTaken = started.log.find(":7847: bind: ") != std::string::npos;
-    if (!portTaken || std::chrono::steady_clock::now() > deadline) return started;
+// Starts a host and waits for its start-up line; one that ends or stays silent instead is
+// stopped and its standard error kept.
+inline StartedHost startHost(const HostCommand& command, const fs::path& pathDir) {
+  StartedHost started{std::make_unique<HostProcess>(command, pathDir), {}, 0, {}};
+  HostProcess& process = *started.process;
+  const auto giveUp = std::chrono::steady_clock::now() + command.startTimeout;
+  while (started.line.empty() && std::chrono::steady_clock::now() < giveUp) {
+    started.line = process.readLine(" Belvane http", std::chrono::milliseconds(250));
+    if (started.line.empty() && process.waitExit(std::chrono::milliseconds(0)) != -1) break;
   }
+  if (!started.line.empty()) {
+    // Standard error is a text stream: on Windows its lines end in CR LF.
+    if (started.line.ends_with('\r')) started.line.pop_back();
+    started.port = portOfStartLine(started.line);
+    return started;
+  }
+  process.stop();
+  started.log = process.readAll(std::chrono::seconds(1));
+  return started;
 }
 
-// A keep-alive client connection to the host.
+// A keep-alive client connection to the host on a port.
 class Client {
 public:
-  Client() : socket_(ioc_) {
-    tcp::resolver resolver(ioc_);
-    net::connect(socket_, resolver.resolve("127.0.0.1", "7847"));
+  explicit Client(unsigned short port) : socket_(ioc_), port_(port) {
+    socket_.connect({net::ip::make_address("127.0.0.1"), port});
   }
   Response send(const std::string& method, const std::string& target, const std::string& body = "",
                 const std::vector<std::pair<std::string, std::string>>& headers = {}) {
@@ -236,7 +257,7 @@ public:
     request.method_string(method);
     request.target(target);
     request.version(11);
-    request.set(http::field::host, "127.0.0.1:7847");
+    request.set(http::field::host, "127.0.0.1:" + std::to_string(port_));
     for (const auto& [name, value] : headers) request.set(name, value);
     if (!body.empty() || method == "POST") {
       request.body() = body;
@@ -253,6 +274,7 @@ public:
 private:
   net::io_context ioc_;
   tcp::socket socket_;
+  unsigned short port_;
   beast::flat_buffer buffer_;
 };
 

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <regex>
 
 namespace belvane {
 namespace {
@@ -15,35 +14,6 @@ namespace {
 using namespace belvane::test;
 
 const std::string kOpener = "#!/bin/sh\necho \"$@\" >> \"$BELVANE_TEST_MARK\"\n";
-
-// A port that nothing listens on right now.
-unsigned short freePort() {
-  net::io_context ioc;
-  tcp::acceptor acceptor(ioc, {net::ip::make_address("0.0.0.0"), 0});
-  return acceptor.local_endpoint().port();
-}
-
-Response getOn(unsigned short port, const std::string& target) {
-  net::io_context ioc;
-  tcp::socket socket(ioc);
-  socket.connect({net::ip::make_address("127.0.0.1"), port});
-  http::request<http::string_body> request{http::verb::get, target, 11};
-  request.set(http::field::host, "127.0.0.1:" + std::to_string(port));
-  http::write(socket, request);
-  beast::flat_buffer buffer;
-  Response response;
-  http::read(socket, buffer, response);
-  return response;
-}
-
-// The port named by a start-up line "... Belvane http://127.0.0.1:P/", 0 when it is not one.
-unsigned short portOfStartLine(const std::string& line) {
-  std::smatch match;
-  if (!std::regex_search(line, match, std::regex(R"( Belvane http://127\.0\.0\.1:(\d+)/\r?$)"))) {
-    return 0;
-  }
-  return static_cast<unsigned short>(std::stoul(match[1]));
-}
 
 std::string waitForFile(const fs::path& path) {
   std::string text;
@@ -73,8 +43,9 @@ protected:
     const unsigned short port = portOfStartLine(line);
     EXPECT_NE(port, 0) << "no start-up line: " << line << host.readAll(std::chrono::seconds(1));
     if (port == 0) return 0;
-    EXPECT_EQ(getOn(port, "/").result_int(), 200u);
-    const auto urls = nlohmann::json::parse(getOn(port, "/api/lan").body())["urls"];
+    Client client(port);
+    EXPECT_EQ(client.send("GET", "/").result_int(), 200u);
+    const auto urls = nlohmann::json::parse(client.send("GET", "/api/lan").body())["urls"];
     for (const auto& url : urls) {
       EXPECT_TRUE(url.get<std::string>().ends_with(":" + std::to_string(port))) << url;
     }

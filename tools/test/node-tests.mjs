@@ -1,9 +1,9 @@
 // Bundles and runs the TypeScript tests of one suite with node's test runner, printing the
-// usual report and a last line "RESULT <passed> <failed>" for the ./test summary.
+// usual report, a line "SKIPPED <test>" per skipped test and a last line
+// "RESULT <passed> <failed> <skipped>" for the ./test summary.
 //   unit: client/**/*.test.ts, run in parallel
 //   e2e: e2e/**/*.test.ts, one file at a time, all in one shared browser (e2e/harness.ts);
-//        a line "TIME <seconds> s (tests <seconds> s[, waited for the port <seconds> s]) <file>"
-//        per file before the result
+//        a line "TIME <seconds> s (tests <seconds> s) <file>" per file before the result
 //   firefox: e2e/firefox/**/*.test.ts, the same in Firefox ESR (and Chromium where a test pairs them)
 //   webkit: e2e/webkit/**/*.test.ts, a smoke run in WebKitGTK, on demand (see the README)
 // An optional second argument keeps only the test files whose path contains it.
@@ -65,24 +65,26 @@ const sharedBrowser = harnessModule ? await harnessModule.shareBrowser() : null;
 
 let passed = 0;
 let failed = 0;
+const skipped = [];
 const stream = run({ files, concurrency: suite === "unit" ? 2 : 1, timeout: 900_000 });
-// A skipped test passes nothing: it is left out of the count.
+// A skipped test passes nothing: it is counted apart, with its name and reason.
 stream.on('test:pass', (event) => {
-  if (event.details?.type !== 'suite' && !event.skip) passed += 1;
+  if (event.details?.type === 'suite') return;
+  if (event.skip) skipped.push(`${event.name}${typeof event.skip === 'string' ? `: ${event.skip}` : ''}`);
+  else passed += 1;
 });
 stream.on('test:fail', (event) => {
   if (event.details?.type !== 'suite') failed += 1;
 });
 // Wall time per file: files run one after another, so a file lasts from its start to the next
-// file's start (its hooks and process included, also a wait for the port). Beside it the time
-// its tests took.
+// file's start (its hooks and process included). Beside it the time its tests took.
 const fileTimes = [];
 stream.on('test:dequeue', (event) => {
   if (event.name !== event.file) return;
   const now = performance.now();
   const previous = fileTimes.at(-1);
   if (previous) previous.seconds = (now - previous.start) / 1000;
-  fileTimes.push({ file: event.file, start: now, seconds: 0, tests: 0, waited: 0 });
+  fileTimes.push({ file: event.file, start: now, seconds: 0, tests: 0 });
 });
 const countTime = (event) => {
   const entry = fileTimes.at(-1);
@@ -90,12 +92,6 @@ const countTime = (event) => {
 };
 stream.on('test:pass', countTime);
 stream.on('test:fail', countTime);
-stream.on('test:stderr', (event) => {
-  const entry = fileTimes.at(-1);
-  const mark = harnessModule?.portWaitMark;
-  const line = (event.message ?? '').split('\n').find((text) => mark && text.startsWith(mark));
-  if (entry && line) entry.waited += Number(line.slice(mark.length));
-});
 const report = stream.compose(spec);
 report.pipe(process.stdout);
 await new Promise((done) => report.on('end', done));
@@ -103,10 +99,10 @@ await sharedBrowser?.close();
 const last = fileTimes.at(-1);
 if (last) last.seconds = (performance.now() - last.start) / 1000;
 if (suite !== 'unit') {
-  for (const { file, seconds, tests, waited } of fileTimes) {
-    const parts = [`tests ${tests.toFixed(1)} s`, ...(waited ? [`waited for the port ${waited.toFixed(1)} s`] : [])];
-    console.log(`TIME ${seconds.toFixed(1)} s (${parts.join(', ')}) ${relative(outdir, file)}`);
+  for (const { file, seconds, tests } of fileTimes) {
+    console.log(`TIME ${seconds.toFixed(1)} s (tests ${tests.toFixed(1)} s) ${relative(outdir, file)}`);
   }
 }
-console.log(`RESULT ${passed} ${failed}`);
+for (const name of skipped) console.log(`SKIPPED ${name}`);
+console.log(`RESULT ${passed} ${failed} ${skipped.length}`);
 process.exitCode = failed ? 1 : 0;
