@@ -84,6 +84,7 @@ export function Menu(props: { screens: Screens; active: boolean }): JSX.Element 
             </div>
             <input
               class="slider"
+              style={`--fill: ${((s.difficulty - 1) / 9) * 100}%`}
               type="range"
               min="1"
               max="10"
