@@ -25,7 +25,8 @@ function report(): void {
       .belvane;
     if (!game) return;
     const audio = game.test.audio() as { ctx: { state: string } | null };
-    const line = `link-joiner ${game.dump().netStatus} ${audio.ctx?.state ?? 'none'} ${navigator.userActivation.hasBeenActive}`;
+    const activated = navigator.userActivation.hasBeenActive;
+    const line = `link-joiner ${game.dump().netStatus} ${audio.ctx?.state ?? 'none'} ${activated}`;
     if (line !== last) console.log((last = line));
   }, 25);
 }

@@ -98,13 +98,19 @@ export async function until(check: () => Promise<boolean>, what: string, timeout
   }
 }
 
-/** Page position of an arena point in the designer, which lays the arena out beside its panels. */
+/** Page position of an arena point in the designer: where it last drew the arena (beside its
+ * panels), or letterboxed on the whole canvas. */
 export async function designerPoint(page: Page, x: number, y: number): Promise<{ x: number; y: number }> {
   return page.evaluate(
     (ax, ay) => {
       const canvas = document.getElementById('game') as HTMLCanvasElement;
       const rect = canvas.getBoundingClientRect();
-      const band = window.belvane!.test.shell().designer.arenaRect();
+      type Box = { x: number; y: number; w: number; h: number };
+      const designer = window.belvane!.test.shell().designer as { arenaRect?: () => Box };
+      const scale = Math.min(rect.width / 960, rect.height / 540);
+      const [w, h] = [960 * scale, 540 * scale];
+      const letterboxed = { x: (rect.width - w) / 2, y: (rect.height - h) / 2, w, h };
+      const band = designer.arenaRect?.() ?? letterboxed;
       return { x: rect.left + band.x + (ax * band.w) / 960, y: rect.top + band.y + (ay * band.h) / 540 };
     },
     x,

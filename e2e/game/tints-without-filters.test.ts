@@ -40,7 +40,8 @@ async function open(hideFilter: boolean): Promise<Page> {
   return page;
 }
 
-const copiesOf = (page: Page): Promise<Copy[]> => page.evaluate(() => (window as unknown as Hook).belvane!.test.filteredCopies());
+const copiesOf = (page: Page): Promise<Copy[]> =>
+  page.evaluate(() => (window as unknown as Hook).belvane!.test.filteredCopies());
 
 test('sheets tinted from their pixels match the canvas filter within a few levels', async () => {
   const withFilter = await open(false);
@@ -98,12 +99,13 @@ test('sheets tinted from their pixels match the canvas filter within a few level
       draw.drawImage(ib, 0, 0, b.width / 2, b.height / 2, x + cell, y, cell, cell);
     }
     return { out, board: board.toDataURL() };
-  }, made.map((copy, i) => ({ made: copy.png!, pixel: fromPixels[i]!.png!, picture: copy.picture, filter: copy.filter })));
+  }, made.map((copy, i) => ({ ...copy, made: copy.png!, pixel: fromPixels[i]!.png! })));
 
   mkdirSync('build/figures', { recursive: true });
   writeFileSync('build/figures/tints.png', Buffer.from(results.board.split(',')[1] ?? '', 'base64'));
   const worst = Math.max(...results.out.map((r) => r.difference));
-  writeFileSync('build/figures/tints.json', `${JSON.stringify({ largestDifference: worst, copies: results.out }, null, 1)}\n`);
+  const figures = { largestDifference: worst, copies: results.out };
+  writeFileSync('build/figures/tints.json', `${JSON.stringify(figures, null, 1)}\n`);
   console.log(`largest per-channel difference, filter-made against pixel-made: ${worst} levels`);
   for (const { filter, sheet, difference, fromSheet } of results.out) {
     assert.ok(fromSheet > 20, `${sheet} ${filter} changes the sheet (${fromSheet})`);
