@@ -1,0 +1,55 @@
+// A smoke run in WebKit (the engine of Safari and of every iPhone browser), on demand and not in
+// ./test: the page boots with every picture, the archers' tints differ although the engine's
+// canvas has no filter, and a versus-AI match takes a held key. See the README for running it.
+// Writes what the player sees to build/figures/webkit-match.png.
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { after, before, test } from 'node:test';
+
+import { origin, startHost, type Host } from '../harness';
+import { WebKit } from './webkit-driver';
+
+let host: Host;
+let webkit: WebKit;
+
+before(async () => {
+  host = await startHost();
+  webkit = await WebKit.start();
+});
+
+after(async () => {
+  await webkit?.close();
+  await host?.stop();
+});
+
+test('the page boots, tints its archers without canvas filters and plays a match', async () => {
+  await webkit.goto(`${origin}/`);
+  await webkit.until("return window.belvane !== undefined && !!document.querySelector('#loading.done')", 'the game');
+  const loaded = await webkit.script<boolean[]>('return window.belvane.test.sprites()');
+  assert.deepEqual(loaded, new Array(23).fill(true));
+
+  // The four archer colours of the idle sheet, from pixels where the engine has no filter.
+  const tints = await webkit.script<string[]>(`
+    const copies = window.belvane.test.filteredCopies().filter((c) => c.picture === 0 && c.filter.startsWith('hue'));
+    return copies.map((c) => c.png);
+  `);
+  assert.equal(tints.length, 4);
+  assert.equal(new Set(tints).size, 4, 'four different tints');
+
+  await webkit.script("window.belvane.test.play('duel-ai', 'duel')");
+  await webkit.until("return window.belvane.dump().screen === 'playing'", 'the match');
+  // Past the spawn delay and standing: the same height over half a second.
+  await new Promise((done) => setTimeout(done, 1000));
+  for (let still = 0, last = NaN; still < 5; ) {
+    await new Promise((done) => setTimeout(done, 100));
+    const y = await webkit.script<number>('return window.belvane.getY()');
+    still = y === last ? still + 1 : 0;
+    last = y;
+  }
+  const x0 = await webkit.script<number>('return window.belvane.getX()');
+  await webkit.holdKey('d', 600);
+  const x1 = await webkit.script<number>('return window.belvane.getX()');
+  assert.ok(x1 > x0 + 20, `a held key walks: ${x0} to ${x1}`);
+  mkdirSync('build/figures', { recursive: true });
+  writeFileSync('build/figures/webkit-match.png', await webkit.screenshot());
+});
