@@ -4,6 +4,8 @@
 #include "game/model/arena_templates.hpp"
 #include "game/model/map_library.hpp"
 
+#include <algorithm>
+
 namespace belvane {
 
 std::string_view trimBlanks(std::string_view text) {
@@ -34,14 +36,50 @@ std::string saveDesign(LevelEditor& editor, Storage& storage, std::string_view n
   return *editor.id;
 }
 
-void deleteDesign(LevelEditor& editor, Storage& storage, std::string_view mapId) {
+namespace {
+
+// The place of the first stored entry with that id, or none.
+std::optional<std::size_t> storedIndex(const MapLibrary& library, std::string_view mapId) {
+  for (std::size_t i = 0; i < library.maps.size(); ++i) {
+    const std::optional<MapEntry> entry = mapEntryFromJson(library.maps[i]);
+    if (entry && entry->id == mapId) return i;
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+std::optional<BinnedMap> deleteDesign(LevelEditor& editor, Storage& storage,
+                                      std::string_view mapId) {
+  const MapLibrary before = readLibrary(storage);
+  const std::optional<std::size_t> at = storedIndex(before, mapId);
   const LibraryWrite write = deleteMap(storage, mapId);
   if (!write.stored) {
     editor.note(NotDeletedNote);
-    return;
+    return std::nullopt;
   }
   if (write.setAside) editor.note(SetAsideNote);
-  if (editor.id && *editor.id == mapId) editor.id.reset();
+  const bool wasOpen = editor.id && *editor.id == mapId;
+  if (wasOpen) editor.id.reset();
+  if (!at) return std::nullopt;
+  return BinnedMap{std::string(mapId), before.maps[*at], *at, wasOpen, editor.generation};
+}
+
+bool restoreDesign(LevelEditor& editor, Storage& storage, const BinnedMap& binned) {
+  MapLibrary library = readLibrary(storage);
+  if (!storedIndex(library, binned.id)) {
+    const std::size_t at = std::min(binned.index, library.maps.size());
+    library.maps.insert(library.maps.begin() + std::ptrdiff_t(at), binned.stored);
+    const LibraryWrite write = writeLibrary(storage, library);
+    if (!write.stored) {
+      editor.note(NotSavedNote);
+      return false;
+    }
+  }
+  if (binned.wasOpen && !editor.id && editor.generation == binned.generation) {
+    editor.id = binned.id;
+  }
+  return true;
 }
 
 bool openStoredMap(LevelEditor& editor, Storage& storage, std::string_view mapId) {

@@ -45,6 +45,19 @@ int wrapMod(long long value, int n) {
   return int(((value % n) + n) % n);
 }
 
+// Whether a mirror copy of a box at x, w wide, would overlap the box itself: a piece, spawn or
+// enemy on the mirror axis is not doubled.
+bool mirrorFallsOnItself(double x, double w) {
+  return std::abs((ArenaW - x - w) - x) < w;
+}
+
+// CSS pixels per arena unit of a view.
+double cssPerUnit(const EditorView& v) {
+  const double ratio = (v.cw > 0 ? v.cw : 1) / (v.dw > 0 ? v.dw : 1);
+  const double scale = v.scale > 0 ? v.scale : 1;
+  return scale / ratio;
+}
+
 bool isDrawingTool(Tool tool) {
   return tool == Tool::Brick || tool == Tool::Wood || tool == Tool::Ice || tool == Tool::Pit;
 }
@@ -58,6 +71,14 @@ const MoveLimits& limitsOf(PieceKind kind) {
   default:
     return MarkerMove;
   }
+}
+
+// A piece's corner moved to (x, y) within its kind's limits, widened to take in `from` (its
+// corner when the move began), so a piece placed beyond them never jumps when moved.
+Vec2 limitedMove(PieceKind kind, double x, double y, Vec2 from) {
+  const MoveLimits& lim = limitsOf(kind);
+  return {std::clamp(x, std::min(lim.minX, from.x), std::max(lim.maxX, from.x)),
+          std::clamp(y, std::min(lim.minY, from.y), std::max(lim.maxY, from.y))};
 }
 
 } // namespace
@@ -109,14 +130,14 @@ LevelEditor::LevelEditor() : def(blankArena()) {}
 
 void LevelEditor::load(const ArenaDef& arena, std::optional<std::string> mapId) {
   std::optional<ArenaDef> normal = normalizeArena(arenaToJson(cloneArena(arena)));
+  pushUndo();
   def = normal ? std::move(*normal) : cloneArena(arena);
   id = std::move(mapId);
+  ++generation;
   dropSelection();
   drawing.reset();
   anchor.reset();
   dirty = false;
-  undo.clear();
-  redo.clear();
   wave = 0;
   std::string text = "Loaded ";
   text += def.name;
@@ -132,19 +153,43 @@ std::string LevelEditor::toClipboard() const {
   return arenaText(exportArena());
 }
 
-bool LevelEditor::fromClipboard(std::string_view text) {
-  // The size bound keeps a hostile paste from filling memory through the undo history.
-  std::optional<ArenaDef> pasted;
-  if (text.size() <= MaxPasteBytes) pasted = parseArenaText(text);
-  if (!pasted) {
-    note("Paste failed");
+bool LevelEditor::takeArenaText(std::string_view text, ArenaSource source) {
+  // The size bound keeps hostile text from filling memory through the undo history.
+  std::optional<ArenaDef> taken;
+  if (text.size() <= MaxPasteBytes) taken = parseArenaText(text);
+  if (!taken) {
+    switch (source) {
+    case ArenaSource::Paste:
+      note("Paste failed");
+      break;
+    case ArenaSource::Import:
+      note("Import failed — not an arena file");
+      break;
+    case ArenaSource::Link:
+      note("Share link unreadable — nothing changed");
+      break;
+    }
     return false;
   }
   pushUndo();
-  def = std::move(*pasted);
+  def = std::move(*taken);
   id.reset();
+  ++generation;
   dropSelection();
-  note("Pasted arena");
+  drawing.reset();
+  anchor.reset();
+  wave = 0;
+  switch (source) {
+  case ArenaSource::Paste:
+    note("Pasted arena");
+    break;
+  case ArenaSource::Import:
+    note("Imported " + def.name);
+    break;
+  case ArenaSource::Link:
+    note("Opened " + def.name);
+    break;
+  }
   return true;
 }
 
@@ -206,7 +251,7 @@ void LevelEditor::setEnemyKind(std::string_view kind) {
 // ---- edits ----------------------------------------------------------------------------------
 
 void LevelEditor::pushUndo() {
-  undo.push_back(def);
+  undo.push_back({def, id});
   if (undo.size() > UndoDepth) undo.erase(undo.begin(), undo.end() - UndoDepth);
   redo.clear();
   dirty = true;
@@ -216,6 +261,7 @@ void LevelEditor::newBlank() {
   pushUndo();
   def = blankArena();
   id.reset();
+  ++generation;
   dropSelection();
   drawing.reset();
   anchor.reset();
@@ -316,7 +362,7 @@ void LevelEditor::nudge(int dx, int dy) {
   const EditorSelection sel = *selected;
   const EditorRect b = *box(sel);
   pushUndo();
-  applyMove(sel, b.x + dx * grid, b.y + dy * grid);
+  applyMove(sel, limitedMove(sel.t, b.x + dx * grid, b.y + dy * grid, {b.x, b.y}));
 }
 
 void LevelEditor::removeSel() {
@@ -334,8 +380,9 @@ void LevelEditor::removeSel() {
 
 void LevelEditor::undoOnce() {
   if (undo.empty()) return;
-  redo.push_back(std::move(def));
-  def = std::move(undo.back());
+  redo.push_back({std::move(def), std::move(id)});
+  def = std::move(undo.back().def);
+  id = std::move(undo.back().id);
   undo.pop_back();
   dropSelection();
   dirty = true;
@@ -344,8 +391,9 @@ void LevelEditor::undoOnce() {
 
 void LevelEditor::redoOnce() {
   if (redo.empty()) return;
-  undo.push_back(std::move(def));
-  def = std::move(redo.back());
+  undo.push_back({std::move(def), std::move(id)});
+  def = std::move(redo.back().def);
+  id = std::move(redo.back().id);
   redo.pop_back();
   dropSelection();
   dirty = true;
@@ -428,10 +476,23 @@ std::optional<std::string_view> LevelEditor::handleAt(double x, double y) const 
   if (!selected) return std::nullopt;
   const std::optional<EditorRect> b = box(*selected);
   if (!b) return std::nullopt;
-  for (const EditorHandle& h : handles(*b)) {
+  const std::array<EditorHandle, 8> all = handles(*b);
+  for (const EditorHandle& h : all) {
     if (std::abs(h.x - x) <= HandleReach && std::abs(h.y - y) <= HandleReach) return h.id;
   }
-  return std::nullopt;
+  // Inside the box a press moves the piece; outside it the handles reach as far as a finger.
+  if (inside(*b, x, y)) return std::nullopt;
+  std::optional<std::string_view> nearest;
+  double best = 0;
+  for (const EditorHandle& h : all) {
+    if (std::max(std::abs(h.x - x), std::abs(h.y - y)) > handleReach) continue;
+    const double d = std::hypot(h.x - x, h.y - y);
+    if (!nearest || d < best) {
+      best = d;
+      nearest = h.id;
+    }
+  }
+  return nearest;
 }
 
 double LevelEditor::snap(double value) const {
@@ -450,37 +511,71 @@ const Wave* LevelEditor::currentWave() const {
 
 // ---- input ----------------------------------------------------------------------------------
 
-void LevelEditor::swallowButtons(const MouseState& mouse) {
-  wasDown = mouse.down;
-  wasRight = mouse.right;
+EditorView LevelEditor::fitView(const ViewTransform& canvas) const {
+  if (!area || area->w <= 0 || area->h <= 0) return canvas;
+  const double rx = (canvas.cw > 0 ? canvas.cw : 1) / (canvas.dw > 0 ? canvas.dw : 1);
+  const double ry = (canvas.ch > 0 ? canvas.ch : 1) / (canvas.dh > 0 ? canvas.dh : 1);
+  const double w = area->w * rx, h = area->h * ry;
+  EditorView v = canvas;
+  v.scale = std::min(w / ArenaW, h / ArenaH);
+  v.ox = area->x * rx + (w - ArenaW * v.scale) / 2;
+  v.oy = area->y * ry + (h - ArenaH * v.scale) / 2;
+  return v;
 }
 
-void LevelEditor::tick(const MouseState& mouse, const KeySet& keys, const EditorView& view,
-                       double dt, bool textFocus) {
-  hover = world(mouse.x, mouse.y, view);
+void LevelEditor::swallowButtons() {
+  pointer.clear();
+  wasDown = false;
+  wasRight = false;
+}
+
+void LevelEditor::tick(const KeySet& keys, const EditorView& v, double dt, bool textFocus) {
+  lastView = v;
+  const double px = cssPerUnit(v);
+  handleReach = std::max(HandleReach, HandleTouchReachPx / px);
+  handleBox = std::max(HandleBoxUnits, HandleBoxPx / px);
   if (statusT > 0) statusT = std::max(0.0, statusT - dt);
 
-  const bool pressed = mouse.down && !wasDown;
-  const bool released = !mouse.down && wasDown;
-  const bool rightPressed = mouse.right && !wasRight;
-  wasDown = mouse.down;
-  wasRight = mouse.right;
-
-  if (rightPressed) {
-    if (const std::optional<EditorSelection> piece = hit(hover.x, hover.y)) {
-      selected = piece;
-      removeSel(); // right-click erases with every tool
-    }
-  }
   if (!textFocus) runShortcuts(keys);
-
   const bool shift = held(keys, "ShiftLeft") || held(keys, "ShiftRight");
   const bool alt = held(keys, "AltLeft") || held(keys, "AltRight");
-  if (pressed) pressStep(hover, alt);
-  if (mouse.down) dragStep(hover, shift);
-  if (released) releaseStep();
+  for (const PointerEvent& e : pointer.events()) pointerEvent(e, shift, alt);
+  pointer.clear();
+
   // After this tick's edits, so the hover outline never names a piece that just went away.
-  hovered = hit(hover.x, hover.y);
+  const Vec2 at = v.toArena(pointer.x(), pointer.y());
+  hover = {snap(at.x), snap(at.y)};
+  hovered = hit(at.x, at.y);
+}
+
+void LevelEditor::pointerEvent(const PointerEvent& e, bool shift, bool alt) {
+  const Vec2 exact = lastView.toArena(e.x, e.y);
+  const Vec2 p{snap(exact.x), snap(exact.y)};
+  switch (e.kind) {
+  case PointerEvent::Kind::Down:
+    if (e.button == 0 && !wasDown) {
+      wasDown = true;
+      pressStep(p, exact, alt);
+    } else if (e.button == 2 && !wasRight) {
+      wasRight = true;
+      if (const std::optional<EditorSelection> piece = hit(exact.x, exact.y)) {
+        selected = piece;
+        removeSel(); // right-click erases with every tool
+      }
+    }
+    return;
+  case PointerEvent::Kind::Move:
+    if (wasDown) dragStep(p, shift);
+    return;
+  case PointerEvent::Kind::Up:
+    if (wasDown && (e.button == 0 || (e.buttons & 1) == 0)) {
+      wasDown = false;
+      dragStep(p, shift);
+      releaseStep();
+    }
+    if (wasRight && (e.button == 2 || (e.buttons & 2) == 0)) wasRight = false;
+    return;
+  }
 }
 
 bool LevelEditor::shortcutEdge(int bit, bool down) {
@@ -497,8 +592,9 @@ bool LevelEditor::shortcutEdge(int bit, bool down) {
 void LevelEditor::runShortcuts(const KeySet& keys) {
   const bool ctrl = held(keys, "ControlLeft") || held(keys, "MetaLeft");
   const bool shift = held(keys, "ShiftLeft") || held(keys, "ShiftRight");
-  if (shortcutEdge(CutUndo, ctrl && held(keys, "KeyZ"))) undoOnce();
-  if (shortcutEdge(CutRedo, ctrl && held(keys, "KeyY"))) redoOnce();
+  const bool z = held(keys, "KeyZ");
+  if (shortcutEdge(CutUndo, ctrl && z && !shift)) undoOnce();
+  if (shortcutEdge(CutRedo, ctrl && (held(keys, "KeyY") || (z && shift)))) redoOnce();
   if (shortcutEdge(CutDuplicate, ctrl && held(keys, "KeyD"))) duplicateSel();
   if (shortcutEdge(CutRemove, held(keys, "Delete") || held(keys, "Backspace")) && selected) {
     removeSel();
@@ -527,20 +623,18 @@ void LevelEditor::runShortcuts(const KeySet& keys) {
   if (shortcutEdge(CutDown, held(keys, "ArrowDown"))) nudge(0, step);
 }
 
-void LevelEditor::pressStep(Vec2 p, bool alt) {
+void LevelEditor::pressStep(Vec2 p, Vec2 exact, bool alt) {
   switch (tool) {
   case Tool::Select:
   case Tool::Erase: {
     if (tool == Tool::Select && selected &&
         (selected->t == PieceKind::Plat || selected->t == PieceKind::Pit)) {
-      if (const std::optional<std::string_view> handle = handleAt(p.x, p.y)) {
-        const EditorRect start = *box(*selected);
-        pushUndo();
-        resizing = ResizeGesture{*selected, *handle, start};
+      if (const std::optional<std::string_view> handle = handleAt(exact.x, exact.y)) {
+        resizing = ResizeGesture{*selected, *handle, *box(*selected), p};
         return;
       }
     }
-    const std::optional<EditorSelection> picked = hit(p.x, p.y);
+    const std::optional<EditorSelection> picked = hit(exact.x, exact.y);
     if (tool == Tool::Erase) {
       if (picked) {
         selected = picked;
@@ -550,10 +644,8 @@ void LevelEditor::pressStep(Vec2 p, bool alt) {
     }
     selected = picked;
     if (!picked) return;
-    if (alt) duplicateSel(); // the copy is selected and moved
-    pushUndo();
     const EditorRect b = *box(*selected);
-    moving = MoveGesture{*selected, p.x, p.y, b.x, b.y};
+    moving = MoveGesture{*selected, p.x, p.y, b.x, b.y, alt};
     return;
   }
   case Tool::Spawn: {
@@ -561,7 +653,9 @@ void LevelEditor::pressStep(Vec2 p, bool alt) {
     const double x = std::clamp(p.x, MarkerMove.minX, MarkerMove.maxX);
     const double y = std::clamp(p.y, MarkerMove.minY, MarkerMove.maxY);
     setSpawn(spawnSlot, {x, y});
-    if (mirror) setSpawn(spawnSlot ^ 1, {ArenaW - x - SpawnBoxW, y});
+    if (mirror && !mirrorFallsOnItself(x, SpawnBoxW)) {
+      setSpawn(spawnSlot ^ 1, {ArenaW - x - SpawnBoxW, y});
+    }
     selected = EditorSelection{PieceKind::Spawn, spawnSlot};
     return;
   }
@@ -569,7 +663,9 @@ void LevelEditor::pressStep(Vec2 p, bool alt) {
     pushUndo();
     Wave& w = ensureWave(wave);
     w.push_back(WaveSpawn{std::string(enemyKind), p.x, p.y});
-    if (mirror) w.push_back(WaveSpawn{std::string(enemyKind), ArenaW - p.x - StampSize, p.y});
+    if (mirror && !mirrorFallsOnItself(p.x, StampSize)) {
+      w.push_back(WaveSpawn{std::string(enemyKind), ArenaW - p.x - StampSize, p.y});
+    }
     selected = EditorSelection{PieceKind::Enemy, int(w.size()) - 1};
     return;
   }
@@ -605,18 +701,50 @@ void LevelEditor::dragStep(Vec2 p, bool shift) {
         dx = 0; // on a tie the horizontal offset goes
       }
     }
-    applyMove(moving->sel, moving->sx + dx, moving->sy + dy);
-  } else if (resizing) {
-    applyResize(p);
+    if (!moving->begun) {
+      // Nothing is recorded until the piece would really move.
+      const Vec2 from{moving->sx, moving->sy};
+      const Vec2 to = limitedMove(moving->sel.t, from.x + dx, from.y + dy, from);
+      if (to.x == from.x && to.y == from.y) return;
+      beginMove();
+    }
+    const Vec2 from{moving->sx, moving->sy};
+    applyMove(moving->sel, limitedMove(moving->sel.t, from.x + dx, from.y + dy, from));
+  } else if (resizing && validSelection(resizing->sel)) {
+    const EditorRect r = resizedBox(*resizing, p);
+    if (!resizing->begun) {
+      if (r == resizing->start) return;
+      pushUndo();
+      resizing->begun = true;
+    }
+    setBox(resizing->sel, r);
   }
+}
+
+void LevelEditor::beginMove() {
+  MoveGesture& g = *moving;
+  g.begun = true;
+  if (g.alt) {
+    // The copy is selected and moved, not the piece it was copied from.
+    selected = g.sel;
+    duplicateSel();
+    g.sel = *selected;
+    const EditorRect b = *box(g.sel);
+    g.sx = b.x;
+    g.sy = b.y;
+  }
+  pushUndo();
 }
 
 void LevelEditor::releaseStep() {
   if (drawing && isDrawingTool(tool) && (drawing->w >= MinDrawn || drawing->h >= MinDrawn)) {
     const EditorRect r = *drawing;
     pushUndo();
-    commit(r);
-    if (mirror) commit({ArenaW - r.x - r.w, r.y, r.w, r.h});
+    // The mirror copy is the mirror of the piece as placed, with its minimum sizes.
+    const EditorRect placed = commit(r);
+    if (mirror && !mirrorFallsOnItself(placed.x, placed.w)) {
+      commit({ArenaW - placed.x - placed.w, placed.y, placed.w, placed.h});
+    }
   }
   drawing.reset();
   anchor.reset();
@@ -624,24 +752,25 @@ void LevelEditor::releaseStep() {
   resizing.reset();
 }
 
-void LevelEditor::commit(const EditorRect& r) {
+EditorRect LevelEditor::commit(const EditorRect& r) {
   if (tool == Tool::Pit) {
-    def.pits.push_back({r.x, r.y, std::max(PitDrawMinW, r.w), std::max(PitDrawMinH, r.h)});
+    const EditorRect placed{r.x, r.y, std::max(PitDrawMinW, r.w), std::max(PitDrawMinH, r.h)};
+    def.pits.push_back({placed.x, placed.y, placed.w, placed.h});
     selected = EditorSelection{PieceKind::Pit, int(def.pits.size()) - 1};
-    return;
+    return placed;
   }
   const bool brick = tool == Tool::Brick;
-  const double h = brick ? std::max(PlatformDrawMin, r.h) : LedgeHeight;
+  const EditorRect placed{r.x, r.y, std::max(PlatformDrawMin, r.w),
+                          brick ? std::max(PlatformDrawMin, r.h) : LedgeHeight};
   def.platforms.push_back(
-      makePlatform(r.x, r.y, std::max(PlatformDrawMin, r.w), h, !brick, def.theme, toolId(tool)));
+      makePlatform(placed.x, placed.y, placed.w, placed.h, !brick, def.theme, toolId(tool)));
   selected = EditorSelection{PieceKind::Plat, int(def.platforms.size()) - 1};
+  return placed;
 }
 
-void LevelEditor::applyMove(const EditorSelection& sel, double x, double y) {
+void LevelEditor::applyMove(const EditorSelection& sel, Vec2 corner) {
   if (!validSelection(sel)) return;
-  const MoveLimits& lim = limitsOf(sel.t);
-  x = std::clamp(x, lim.minX, lim.maxX);
-  y = std::clamp(y, lim.minY, lim.maxY);
+  const double x = corner.x, y = corner.y;
   const auto i = std::size_t(sel.i);
   switch (sel.t) {
   case PieceKind::Plat:
@@ -663,32 +792,39 @@ void LevelEditor::applyMove(const EditorSelection& sel, double x, double y) {
   dirty = true;
 }
 
-void LevelEditor::applyResize(Vec2 p) {
-  const ResizeGesture& g = *resizing;
-  if (!validSelection(g.sel)) return;
+EditorRect LevelEditor::resizedBox(const ResizeGesture& g, Vec2 p) const {
   const EditorRect& s = g.start;
   EditorRect r = s;
+  // The dragged edges move by the pointer's snapped offset from the press, so a piece keeps its
+  // own size until the pointer moves, also when that size is off the grid.
+  const double dx = p.x - g.press.x, dy = p.y - g.press.y;
   const auto has = [&](char c) { return g.handle.find(c) != std::string_view::npos; };
-  if (has('e')) r.w = std::max(ResizeMinW, snap(p.x - s.x));
-  if (has('s')) r.h = std::max(ResizeMinH, snap(p.y - s.y));
+  if (has('e')) r.w = std::max(ResizeMinW, s.w + dx);
+  if (has('s')) r.h = std::max(ResizeMinH, s.h + dy);
   if (has('w')) {
     const double right = s.x + s.w;
-    r.x = std::min(snap(p.x), right - ResizeMinW);
+    r.x = std::min(s.x + dx, right - ResizeMinW);
     r.w = right - r.x;
   }
   if (has('n')) {
     const double bottom = s.y + s.h;
-    r.y = std::min(snap(p.y), bottom - ResizeMinH);
+    r.y = std::min(s.y + dy, bottom - ResizeMinH);
     r.h = bottom - r.y;
   }
-  const auto i = std::size_t(g.sel.i);
-  if (g.sel.t == PieceKind::Plat) {
+  // A one-way platform keeps its ledge height; a pit takes the rectangle whole.
+  if (g.sel.t == PieceKind::Plat && def.platforms[std::size_t(g.sel.i)].oneWay) r.h = LedgeHeight;
+  return r;
+}
+
+void LevelEditor::setBox(const EditorSelection& sel, const EditorRect& r) {
+  const auto i = std::size_t(sel.i);
+  if (sel.t == PieceKind::Plat) {
     PlatformDef& pl = def.platforms[i];
     pl.x = r.x;
     pl.y = r.y;
     pl.w = r.w;
-    pl.h = pl.oneWay ? LedgeHeight : r.h;
-  } else if (g.sel.t == PieceKind::Pit) {
+    pl.h = r.h;
+  } else if (sel.t == PieceKind::Pit) {
     def.pits[i] = {r.x, r.y, r.w, r.h};
   }
   dirty = true;

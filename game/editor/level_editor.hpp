@@ -4,21 +4,24 @@
 // the status note) and turns pointer and keyboard input into edits.
 //
 // The shell owns one editor for the page's whole life. While the designer screen is open the
-// shell calls `tick` once per displayed frame with the pointer, the held keys, the letterbox
-// view and the frame's time; the renderer then draws the designer view from the fields here,
-// and the designer panel calls the operations below for its buttons and reads the fields back.
-// A tick runs, in order: pointer to snapped arena point, status countdown, button edges,
-// right-click erase, keyboard shortcuts (not while a text field has the focus), then the press,
-// drag and release steps of the current tool.
+// shell records the pointer's events into `pointer` as the page reports them and calls `tick`
+// once per displayed frame with the held keys, the view and the frame's time; the renderer then
+// draws the designer view from the fields here, and the designer panel calls the operations
+// below for its buttons and reads the fields back. A tick runs, in order: status countdown,
+// keyboard shortcuts (not while a text field has the focus), then every pointer event since the
+// last tick in its order (a press runs the press step, a move the drag step, a release the drag
+// step at its point and then the release step; a secondary press erases), then the hover.
 //
-// Every pointer position is snapped to the 8-unit grid (a value exactly halfway rounds up).
-// Every undoable edit records one snapshot of the whole arena before it changes anything; a
-// move, resize or nudge records it at its start, so one Undo reverts the whole gesture.
+// Positions that place or size things are snapped to the 8-unit grid (a value exactly halfway
+// rounds up); picking and handles use the pointer's own point. Every undoable edit records one
+// snapshot of the whole arena (with its library id) before it changes anything. A press on a
+// piece only selects it: a move or resize begins, and records its snapshot, when the pointer
+// has moved by a grid step, so one Undo reverts the whole gesture and a click changes nothing.
 //
 // The editor knows nothing of storage or play: saving goes through designer_library.hpp, and
 // playing is the shell's `playCustom`, which takes `exportArena`. It reads no clock: the frame
 // time comes in with `tick`. A tick in which nothing changes allocates nothing.
-#include "game/input/device_state.hpp"
+#include "game/editor/pointer_trail.hpp"
 #include "game/input/input_hub.hpp"
 #include "game/input/view_transform.hpp"
 #include "game/model/aim.hpp"
@@ -44,7 +47,12 @@ inline constexpr std::size_t MaxPasteBytes = 65536; // longer clipboard text is 
 inline constexpr double SpawnBoxW = 22, SpawnBoxH = 36; // a spawn point's archer box, units
 inline constexpr double StampSize = 28;                 // an enemy stamp's square, units
 inline constexpr double HandleReach = 7;                // a handle is hit within this, per axis
-inline constexpr double MirrorAxis = ArenaW / 2;        // mirror drawing flips about x = 480
+// Outside its piece a handle reaches at least this many CSS pixels, and is drawn at least this
+// big, so that a finger can take it on a small screen.
+inline constexpr double HandleTouchReachPx = 12;
+inline constexpr double HandleBoxUnits = 8;      // drawn handle square, units ...
+inline constexpr double HandleBoxPx = 8;         // ... and at least this many CSS pixels
+inline constexpr double MirrorAxis = ArenaW / 2; // mirror drawing flips about x = 480
 
 // ---- drawing --------------------------------------------------------------------------------
 inline constexpr double MinDrawn = 16;        // a drag smaller on both axes is a click: dropped
@@ -131,31 +139,47 @@ using EditorView = ViewTransform;
 struct MoveGesture {
   EditorSelection sel;
   double ox = 0, oy = 0; // snapped press point
-  double sx = 0, sy = 0; // the piece's corner at the press
+  double sx = 0, sy = 0; // the piece's corner at the press (of the copy, after an Alt copy)
+  bool alt = false;      // Alt was held at the press: the move drags a copy
+  bool begun = false;    // the pointer has moved: the snapshot is taken, the piece follows
 };
 
 struct ResizeGesture {
   EditorSelection sel;
   std::string_view handle; // id of the handle being dragged
   EditorRect start;        // the piece's box at the press
+  Vec2 press;              // snapped press point; the edges move by the pointer's offset
+  bool begun = false;      // the pointer has moved: the snapshot is taken
 };
+
+// One step of the history: the arena and the library id it had.
+struct EditorSnapshot {
+  ArenaDef def;
+  std::optional<std::string> id;
+  bool operator==(const EditorSnapshot&) const = default;
+};
+
+// Where arena text comes from; each has its own status notes.
+enum class ArenaSource : std::uint8_t { Paste, Import, Link };
 
 class LevelEditor {
 public:
   LevelEditor();
 
   // ---- loading and output -------------------------------------------------------------------
-  // Replaces the arena with a normalised copy and resets the editing state (no selection, not
-  // dirty, empty history, no gesture, wave 0); notes "Loaded " and the name.
+  // Records an undo step, replaces the arena with a normalised copy under `mapId` and resets the
+  // editing state (no selection, not dirty, no gesture, wave 0); notes "Loaded " and the name.
+  // One Undo brings back the arena that was open, with its id.
   void load(const ArenaDef& arena, std::optional<std::string> mapId);
   // The normalised arena: what a match from the designer plays and what a save stores.
   ArenaDef exportArena() const;
   // The arena text of the export, for the clipboard.
   std::string toClipboard() const;
-  // Reads arena text; on success records an undo step and replaces the arena as a new map
-  // (no id, no selection), noting "Pasted arena". On any failure notes "Paste failed" and
-  // changes nothing else.
-  bool fromClipboard(std::string_view text);
+  // Reads arena text (at most MaxPasteBytes); on success records an undo step and replaces the
+  // arena as a new map (no id, no selection, no gesture, wave 0). Notes what happened in the
+  // source's words; on any failure nothing else changes.
+  bool takeArenaText(std::string_view text, ArenaSource source);
+  bool fromClipboard(std::string_view text) { return takeArenaText(text, ArenaSource::Paste); }
   void note(std::string_view text);
 
   // ---- arena-wide settings (no undo step; all but setWave mark the arena dirty) ------------
@@ -189,19 +213,23 @@ public:
   EditorStats stats() const;
   std::optional<EditorRect> box(const EditorSelection& sel) const;
   std::optional<EditorSelection> hit(double x, double y) const;
+  // The selection's handle at a point: within HandleReach on both axes, or, outside the box,
+  // the nearest within `handleReach` (the touch-sized reach of the latest view).
   std::optional<std::string_view> handleAt(double x, double y) const;
   Vec2 world(double x, double y, const EditorView& view) const;
   double snap(double value) const;
   // The wave being edited, or null while it does not exist yet.
   const Wave* currentWave() const;
 
-  // ---- input --------------------------------------------------------------------------------
-  // One displayed frame: `dt` is the frame's time in seconds (it counts the status note down);
-  // `textFocus` says that a text field of the page has the keyboard.
-  void tick(const MouseState& mouse, const KeySet& keys, const EditorView& view, double dt,
-            bool textFocus);
-  // Buttons held when the designer opens give no press.
-  void swallowButtons(const MouseState& mouse);
+  // ---- view and input -----------------------------------------------------------------------
+  // The canvas's view with the arena fitted into `area` (the part of the canvas the panel
+  // leaves free, CSS pixels from the canvas's corner), or the canvas's own view without one.
+  EditorView fitView(const ViewTransform& canvas) const;
+  // One displayed frame: replays and clears `pointer`; `dt` is the frame's time in seconds (it
+  // counts the status note down); `textFocus` says that a text field of the page has the keys.
+  void tick(const KeySet& keys, const EditorView& view, double dt, bool textFocus);
+  // Buttons held when the designer opens give no press: the recorded events are dropped.
+  void swallowButtons();
 
   // ---- state (read by the renderer and the panel; change it through the operations) --------
   ArenaDef def;                            // the arena being edited
@@ -224,20 +252,34 @@ public:
   std::optional<ResizeGesture> resizing;   // resize in progress
   std::string status;                      // text of the status note
   double statusT = 0;                      // seconds the note still shows
-  // Arena snapshots, oldest first. Copies of the record: a copy shares nothing with `def`.
-  std::vector<ArenaDef> undo, redo;
-  bool wasDown = false, wasRight = false; // button states at the previous tick
+  // Snapshots, oldest first. Copies of the record: a copy shares nothing with `def`.
+  std::vector<EditorSnapshot> undo, redo;
+  bool wasDown = false, wasRight = false; // buttons held, as the replayed events left them
   std::uint32_t flags = 0;                // shortcuts held down (bit per shortcut)
+  PointerTrail pointer;                   // the pointer's events since the last tick
+  std::optional<EditorRect> area;         // free part of the canvas, CSS pixels; none: all
+  EditorView lastView;                    // the view of the latest tick
+  double handleReach = HandleReach;       // units a handle reaches outside its piece
+  double handleBox = HandleBoxUnits;      // units of a drawn handle's square
+  // Counts the arenas opened (load, new, paste, import, link): tells whether the arena open
+  // now is still the one that was open at some earlier moment.
+  std::uint32_t generation = 0;
 
 private:
-  void pressStep(Vec2 p, bool alt);
+  void pointerEvent(const PointerEvent& event, bool shift, bool alt);
+  void pressStep(Vec2 p, Vec2 exact, bool alt);
   void dragStep(Vec2 p, bool shift);
   void releaseStep();
+  void beginMove();
   void runShortcuts(const KeySet& keys);
   bool shortcutEdge(int bit, bool held);
-  void applyMove(const EditorSelection& sel, double x, double y);
-  void applyResize(Vec2 p);
-  void commit(const EditorRect& rect);
+  void applyMove(const EditorSelection& sel, Vec2 corner);
+  // The box a resize gives at the snapped point p: the dragged edges move by the pointer's
+  // snapped offset from the press (a piece keeps an off-grid size until the pointer moves).
+  EditorRect resizedBox(const ResizeGesture& gesture, Vec2 p) const;
+  void setBox(const EditorSelection& sel, const EditorRect& box);
+  // Appends the drawn piece with the tool's minimum sizes; returns its rectangle as placed.
+  EditorRect commit(const EditorRect& rect);
   // No selection and no move or resize: after any change that removes pieces or replaces
   // the arena, nothing may keep pointing into it.
   void dropSelection();

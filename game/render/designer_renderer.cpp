@@ -18,7 +18,6 @@ constexpr Color Accent = hexColor("#7ec8c4");
 constexpr Color Coral = hexColor("#c96b56");
 constexpr Color PitLine = rgba(142, 207, 224, 0.7f);
 constexpr float OtherWaveAlpha = 0.28f; // waves other than the one being edited
-constexpr float HandleSize = 8;         // units, square centred on each handle point
 constexpr std::string_view LabelFont = "700 11px Outfit, sans-serif";
 constexpr std::string_view PitFont = "600 10px Outfit, sans-serif";
 constexpr std::string_view StampFont = "600 9px Outfit, sans-serif";
@@ -182,13 +181,17 @@ void drawSelection(DisplayList& list, const LevelEditor& e) {
   list.lineWidth(2);
   list.strokeRect(f32(b->x - 2), f32(b->y - 2), f32(b->w + 4), f32(b->h + 4));
   if (e.selected->t != PieceKind::Plat && e.selected->t != PieceKind::Pit) return;
+  // A square centred on each handle point, big enough on screen to be taken by a finger.
+  const float size = f32(e.handleBox);
   list.fillColor(Ink);
   for (const EditorHandle& h : handles(*b)) {
-    list.fillRect(f32(h.x) - HandleSize / 2, f32(h.y) - HandleSize / 2, HandleSize, HandleSize);
+    list.fillRect(f32(h.x) - size / 2, f32(h.y) - size / 2, size, size);
   }
 }
 
 void drawCursor(DisplayList& list, const LevelEditor& e) {
+  // Beside the arena the page shows through: no lines there.
+  if (e.hover.x < 0 || e.hover.x > ArenaW || e.hover.y < 0 || e.hover.y > ArenaH) return;
   const float x = f32(e.hover.x), y = f32(e.hover.y);
   list.strokeColor(rgba(242, 240, 235, 0.4f));
   list.lineWidth(1);

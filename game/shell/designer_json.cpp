@@ -48,6 +48,16 @@ std::string designerJson(const LevelEditor& e) {
   return dumpJson(out);
 }
 
+std::string designerArenaJson(const LevelEditor& e) {
+  const EditorView& v = e.lastView;
+  const double rx = (v.cw > 0 ? v.cw : 1) / (v.dw > 0 ? v.dw : 1);
+  const double ry = (v.ch > 0 ? v.ch : 1) / (v.dh > 0 ? v.dh : 1);
+  return dumpJson(Json{{"x", jsonNumber(v.ox / rx)},
+                       {"y", jsonNumber(v.oy / ry)},
+                       {"w", jsonNumber(ArenaW * v.scale / rx)},
+                       {"h", jsonNumber(ArenaH * v.scale / ry)}});
+}
+
 std::string designerListsJson(Storage& storage) {
   Json templates = Json::array();
   for (const ArenaTemplate& t : templateArenas()) {

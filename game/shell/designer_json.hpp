@@ -14,6 +14,10 @@ namespace belvane {
 // ({w, h} or null), status (the note while it shows, else ""), issues, stats.
 std::string designerJson(const LevelEditor& editor);
 
+// {x, y, w, h}: where the latest tick drew the arena, CSS pixels from the canvas's corner (tests
+// and tools aim the pointer with it).
+std::string designerArenaJson(const LevelEditor& editor);
+
 // templates: [{id, name}] of templateArenas; maps: [{id, name, updated}] newest first.
 std::string designerListsJson(Storage& storage);
 

@@ -133,7 +133,7 @@ void GameShell::toMenu() {
   persist();
   closeNet();
   sim_.screen = fromEditor_ ? Screen::Editor : Screen::Menu;
-  if (fromEditor_) editor_.swallowButtons(input_.mouse());
+  if (fromEditor_) editor_.swallowButtons();
 }
 
 void GameShell::openEditor() {
@@ -141,7 +141,7 @@ void GameShell::openEditor() {
   fromEditor_ = true;
   sim_.screen = Screen::Editor;
   input_.swallowButtons();
-  editor_.swallowButtons(input_.mouse());
+  editor_.swallowButtons();
 }
 
 void GameShell::leaveEditor() {
@@ -161,6 +161,21 @@ void GameShell::playCustom(Mode mode) {
 
 std::string GameShell::saveDesign(std::string_view nameField, double nowMs) {
   return belvane::saveDesign(editor_, storage_, nameField, nowMs, random_);
+}
+
+void GameShell::pointerMove(double x, double y) {
+  input_.pointerMove(x, y);
+  if (sim_.screen == Screen::Editor) editor_.pointer.move(x, y);
+}
+
+void GameShell::pointerDown(double x, double y, int button) {
+  input_.pointerDown(x, y, button);
+  if (sim_.screen == Screen::Editor) editor_.pointer.down(x, y, button);
+}
+
+void GameShell::pointerUp(int button, int buttons) {
+  input_.pointerUp(button, buttons);
+  if (sim_.screen == Screen::Editor) editor_.pointer.up(button, buttons);
 }
 
 // ---- online
@@ -372,7 +387,7 @@ FrameReport GameShell::frame(double stampMs, bool reducedMotion, double pageSeco
   if (sim_.screen == Screen::Editor) {
     acc_ = AccumulatorStart;
     const KeySet& keys = input_.qaKeys() ? *input_.qaKeys() : input_.keys();
-    editor_.tick(input_.mouse(), keys, view_, f, textFocus_);
+    editor_.tick(keys, editor_.fitView(view_), f, textFocus_);
     draw(pageSeconds);
     hudT_ += f;
     if (hudT_ > EditorHudSeconds) {
@@ -439,7 +454,7 @@ void GameShell::draw(double pageSeconds) {
     shakeY = (random_() * 2 - 1) * 10 * n;
   }
   FrameInput input;
-  input.view = view_;
+  input.view = sim_.screen == Screen::Editor ? editor_.fitView(view_) : view_;
   input.seconds = pageSeconds;
   input.shakeX = shakeX;
   input.shakeY = shakeY;

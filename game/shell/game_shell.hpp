@@ -85,6 +85,11 @@ public:
   std::string saveDesign(std::string_view nameField, double nowMs);
   // A text field of the page has the keyboard: the editor's shortcuts stay quiet.
   void setTextFocus(bool focused) { textFocus_ = focused; }
+  // The pointer as the page reports it: to the input devices and, while the designer is open,
+  // to the editor's trail of events, which it replays in order at its next tick.
+  void pointerMove(double x, double y);
+  void pointerDown(double x, double y, int button);
+  void pointerUp(int button, int buttons);
   LevelEditor& editor() { return editor_; }
   const LevelEditor& editor() const { return editor_; }
   Storage& storage() { return storage_; }

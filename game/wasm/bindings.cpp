@@ -122,6 +122,7 @@ public:
   }
   void setTextFocus(bool focused) { shell_.setTextFocus(focused); }
   std::string designerJson() const { return belvane::designerJson(shell_.editor()); }
+  std::string designerArenaJson() const { return belvane::designerArenaJson(shell_.editor()); }
   std::string designerListsJson() { return belvane::designerListsJson(shell_.storage()); }
   void editorTool(std::string id) { shell_.editor().setTool(id); }
   void editorWave(double n) { shell_.editor().setWave(n); }
@@ -147,7 +148,30 @@ public:
   std::string editorSave(std::string nameField, double nowMs) {
     return shell_.saveDesign(nameField, nowMs);
   }
-  void editorDelete(std::string id) { deleteDesign(shell_.editor(), shell_.storage(), id); }
+  // The deleted map stays in the bin until the next delete, so the panel's Undo can restore it.
+  void editorDelete(std::string id) {
+    binned_ = deleteDesign(shell_.editor(), shell_.storage(), id);
+  }
+  bool editorRestoreDeleted() {
+    if (!binned_) return false;
+    const bool restored = restoreDesign(shell_.editor(), shell_.storage(), *binned_);
+    binned_.reset();
+    return restored;
+  }
+  // Arena text from a file ("import") or a share link ("link"); anything else is a paste.
+  bool editorTakeText(std::string text, std::string source) {
+    const ArenaSource from = source == "import" ? ArenaSource::Import
+                             : source == "link" ? ArenaSource::Link
+                                                : ArenaSource::Paste;
+    return shell_.editor().takeArenaText(text, from);
+  }
+  // The part of the canvas the panel leaves for the arena, CSS pixels; a zero size clears it.
+  void editorArea(double x, double y, double w, double h) {
+    if (w > 0 && h > 0)
+      shell_.editor().area = EditorRect{x, y, w, h};
+    else
+      shell_.editor().area.reset();
+  }
   bool editorOpenMap(std::string id) {
     return openStoredMap(shell_.editor(), shell_.storage(), id);
   }
@@ -157,9 +181,9 @@ public:
   void keyDown(std::string code) { shell_.input().keyDown(code); }
   void keyUp(std::string code) { shell_.input().keyUp(code); }
   void releaseAll() { shell_.input().releaseAll(); }
-  void pointerMove(double x, double y) { shell_.input().pointerMove(x, y); }
-  void pointerDown(double x, double y, int button) { shell_.input().pointerDown(x, y, button); }
-  void pointerUp(int button, int buttons) { shell_.input().pointerUp(button, buttons); }
+  void pointerMove(double x, double y) { shell_.pointerMove(x, y); }
+  void pointerDown(double x, double y, int button) { shell_.pointerDown(x, y, button); }
+  void pointerUp(int button, int buttons) { shell_.pointerUp(button, buttons); }
   void setGamepads(val flat, int count) {
     scratch_ = emscripten::convertJSArrayToNumberVector<double>(flat);
     shell_.input().setGamepads(scratch_, count);
@@ -193,6 +217,7 @@ private:
   SeededRandom simRandom_;
   GameShell shell_;
   std::vector<double> scratch_;
+  std::optional<BinnedMap> binned_;
 };
 
 std::string CoreShell::infoJson() const {
@@ -273,6 +298,7 @@ EMSCRIPTEN_BINDINGS(belvane_core) {
       .function("playCustom", &CoreShell::playCustom)
       .function("setTextFocus", &CoreShell::setTextFocus)
       .function("designerJson", &CoreShell::designerJson)
+      .function("designerArenaJson", &CoreShell::designerArenaJson)
       .function("designerListsJson", &CoreShell::designerListsJson)
       .function("editorTool", &CoreShell::editorTool)
       .function("editorWave", &CoreShell::editorWave)
@@ -296,6 +322,9 @@ EMSCRIPTEN_BINDINGS(belvane_core) {
       .function("editorToClipboard", &CoreShell::editorToClipboard)
       .function("editorFromClipboard", &CoreShell::editorFromClipboard)
       .function("editorSave", &CoreShell::editorSave)
+      .function("editorRestoreDeleted", &CoreShell::editorRestoreDeleted)
+      .function("editorTakeText", &CoreShell::editorTakeText)
+      .function("editorArea", &CoreShell::editorArea)
       .function("editorDelete", &CoreShell::editorDelete)
       .function("editorOpenMap", &CoreShell::editorOpenMap)
       .function("editorOpenTemplate", &CoreShell::editorOpenTemplate)

@@ -73,9 +73,10 @@ TEST(DesignerView, SelectionHandlesHoverAndRubberBand) {
   d.tool("select");
   d.click(400, 368); // the ledge: a platform shows its eight handles
   DisplayList list;
-  auto handleSquares = [](const std::vector<Command>& cmds) {
+  auto handleSquares = [&](const std::vector<Command>& cmds) {
+    const auto size = float(d.ed.handleBox);
     int n = 0;
-    for (const Command& c : withOp(cmds, Op::FillRect)) n += c[2] == 8 && c[3] == 8;
+    for (const Command& c : withOp(cmds, Op::FillRect)) n += c[2] == size && c[3] == size;
     return n;
   };
   auto cmds = draw(d.ed, list);
@@ -131,6 +132,28 @@ TEST(DesignerView, ReadoutAndFadingNote) {
   EXPECT_FALSE(has(texts(list, cmds), "Floor filled"));
   d.move(-20, -20); // left of and above the arena
   EXPECT_TRUE(has(texts(list, draw(d.ed, list)), "-16, -16"));
+}
+
+TEST(DesignerView, CursorLinesCrossTheArenaOnlyWhileThePointerIsOverIt) {
+  // Beside the arena the page shows through: a line at the pointer's row or column there would
+  // cross the panels' background.
+  test::EditorDriver d;
+  const auto cursorLines = [&](DisplayList& list) {
+    int n = 0;
+    for (const Command& c : withOp(draw(d.ed, list), Op::LineTo)) {
+      n += (c[0] == 960 && c[1] == float(d.ed.hover.y)) ||
+           (c[0] == float(d.ed.hover.x) && c[1] == 540);
+    }
+    return n;
+  };
+  DisplayList list;
+  d.move(333, 101);
+  EXPECT_EQ(cursorLines(list), 2);
+  for (const auto& [x, y] :
+       {std::pair{-20.0, 200.0}, {500.0, -20.0}, {1000.0, 200.0}, {500.0, 560.0}}) {
+    d.move(x, y);
+    EXPECT_EQ(cursorLines(list), 0) << x << ", " << y;
+  }
 }
 
 TEST(DesignerView, TheFrameComposerDrawsItOnTheEditorScreen) {

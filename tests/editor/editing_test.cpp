@@ -314,15 +314,23 @@ TEST(EditorMoving, EnemiesAndPitsClampToo) {
   EXPECT_EQ(d.ed.def.waves[0][0], (WaveSpawn{"bat", 920, 8}));
 }
 
-TEST(EditorMoving, APressOnAPieceRecordsItsSnapshotEvenWithoutAMove) {
+TEST(EditorMoving, AClickOnAPieceSelectsItAndChangesNothing) {
   EditorDriver d;
   d.tool("select");
-  d.click(400, 368);
+  d.press(400, 368);
+  d.move(402, 371); // a hand's jitter, within the grid step
+  d.release();
   EXPECT_EQ(d.ed.selected, (EditorSelection{PieceKind::Plat, 2}));
-  EXPECT_EQ(d.ed.undo.size(), 1u);
+  EXPECT_EQ(d.ed.def, blankArena());
+  EXPECT_TRUE(d.ed.undo.empty()) << "no move, no snapshot";
+  EXPECT_FALSE(d.ed.dirty);
+  d.hold({"AltLeft"});
+  d.click(400, 368);
+  EXPECT_EQ(d.ed.def, blankArena()) << "an Alt click copies nothing";
+  d.letGo({"AltLeft"});
   d.click(700, 100); // empty space: no selection, no snapshot
   EXPECT_FALSE(d.ed.selected);
-  EXPECT_EQ(d.ed.undo.size(), 1u);
+  EXPECT_TRUE(d.ed.undo.empty());
 }
 
 TEST(EditorMoving, AltDuplicatesAndMovesTheCopy) {
@@ -379,13 +387,13 @@ TEST(EditorResizing, HandlesResizeWithMinimumsAndLedgesKeepTheirHeight) {
        152,
        400,
        {100, 216, 100, 8}},
-      {"se handle takes both axes",
+      {"se handle takes both axes; an off-grid width moves by whole steps",
        makePlatform(100, 200, 100, 24, false, 0, "brick"),
        200,
        224,
        264,
        296,
-       {100, 200, 168, 96}},
+       {100, 200, 164, 96}},
       {"a ledge dragged by s stays 16 high",
        makePlatform(96, 200, 96, 16, true, 0, "wood"),
        144,
@@ -406,7 +414,9 @@ TEST(EditorResizing, HandlesResizeWithMinimumsAndLedgesKeepTheirHeight) {
     d.move(c.toX, c.toY);
     d.release();
     EXPECT_EQ(d.ed.box({PieceKind::Plat, 0}), c.after) << c.name;
-    EXPECT_EQ(d.ed.undo.size(), before + 1) << c.name;
+    const bool changed = c.after != EditorRect{c.piece.x, c.piece.y, c.piece.w, c.piece.h};
+    EXPECT_EQ(d.ed.undo.size(), before + (changed ? 1 : 0))
+        << c.name << ": a snapshot when changed";
   }
 }
 
@@ -544,7 +554,7 @@ TEST(EditorErasing, TheEraseToolRemovesTheTopmostPiece) {
 TEST(EditorShortcuts, EachFiresOncePerPressAndNotWhileTyping) {
   EditorDriver d;
   d.tool("select");
-  d.click(400, 368);
+  d.drag(400, 368, 408, 368); // moves the ledge one step: one snapshot, the ledge selected
   // Held for many ticks: one removal, one undo.
   d.typing = true;
   d.hold({"Delete"});
@@ -570,6 +580,9 @@ TEST(EditorShortcuts, EachFiresOncePerPressAndNotWhileTyping) {
   d.chord({"MetaLeft", "KeyY"});
   EXPECT_EQ(d.ed.def.platforms.size(), 3u);
   EXPECT_EQ(d.ed.status, "Redo");
+  d.chord({"ControlLeft", "ShiftLeft", "KeyZ"}); // the other redo
+  EXPECT_EQ(d.ed.def.platforms.size(), 2u);
+  EXPECT_EQ(d.ed.redo.size(), 0u);
 }
 
 TEST(EditorShortcuts, KeysChooseToolsSlotsGridMirrorAndNudge) {
@@ -631,7 +644,7 @@ TEST(EditorEdits, SelectionEditsDoNothingWithoutASelection) {
 TEST(EditorEdits, MaterialAndTrapOfASelectedPlatform) {
   EditorDriver d;
   d.tool("select");
-  d.click(80, 526); // the left floor piece, brick 160 x 18
+  d.click(80, 526); // the left floor piece, brick 160 x 18; a click records nothing
   d.ed.setPlatKind("wood");
   const PlatformDef& p = d.ed.def.platforms[0];
   EXPECT_TRUE(p.oneWay);
@@ -646,7 +659,7 @@ TEST(EditorEdits, MaterialAndTrapOfASelectedPlatform) {
   d.ed.setTrap("");
   EXPECT_FALSE(d.ed.def.platforms[0].trap);
   EXPECT_EQ(d.ed.status, "Trap off");
-  EXPECT_EQ(d.ed.undo.size(), 5u);
+  EXPECT_EQ(d.ed.undo.size(), 4u);
 }
 
 TEST(EditorEdits, FillFloorMirrorAndSettings) {
@@ -716,10 +729,11 @@ TEST(EditorStatus, TheNoteCountsDownInRealTime) {
   EXPECT_EQ(d.ed.statusT, 0);
 }
 
-TEST(EditorLoad, LoadResetsTheEditingState) {
+TEST(EditorLoad, LoadResetsTheEditingStateAndKeepsTheHistory) {
   EditorDriver d;
   d.drag(96, 96, 200, 200);
   d.ed.setWave(2);
+  const ArenaDef drawn = d.ed.def;
   ArenaDef other = blankArena();
   other.name = "Rooftops";
   other.pits = {{10, 10, 4, 2}}; // normalised on load
@@ -728,8 +742,11 @@ TEST(EditorLoad, LoadResetsTheEditingState) {
   EXPECT_EQ(d.ed.id, "m42");
   EXPECT_EQ(d.ed.wave, 0);
   EXPECT_FALSE(d.ed.dirty || d.ed.selected);
-  EXPECT_TRUE(d.ed.undo.empty() && d.ed.redo.empty());
+  EXPECT_EQ(d.ed.undo.size(), 2u) << "the drawing and the load";
   EXPECT_EQ(d.ed.status, "Loaded Rooftops");
+  d.ed.undoOnce();
+  EXPECT_EQ(d.ed.def, drawn);
+  EXPECT_FALSE(d.ed.id);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Drives a LevelEditor the way the shell does, one tick per call, with pointer positions given
-// in arena units (the view maps the 960 x 540 canvas one to one).
+// Drives a LevelEditor the way the shell does: the page's pointer events, then one tick per call,
+// with pointer positions given in arena units (the view maps the 960 x 540 canvas one to one).
 #include "game/editor/level_editor.hpp"
 
 #include <initializer_list>
@@ -10,13 +10,49 @@ namespace belvane::test {
 
 struct EditorDriver {
   LevelEditor ed;
-  MouseState mouse;
+  MouseState mouse; // the pointer as the next tick finds it
   KeySet keys;
   EditorView view{.scale = 1, .ox = 0, .oy = 0, .cw = 960, .ch = 540, .dw = 960, .dh = 540};
   bool typing = false;
   double dt = 1.0 / 60;
 
-  void tick() { ed.tick(mouse, keys, view, dt, typing); }
+  // Hands the changes of `mouse` since the last tick to the editor as the page's events (the
+  // move first, then the buttons), then runs one tick.
+  void tick() {
+    record();
+    ed.tick(keys, view, dt, typing);
+  }
+  void record() {
+    if (mouse.x != sent_.x || mouse.y != sent_.y) ed.pointer.move(mouse.x, mouse.y);
+    const int buttons = (mouse.down ? 1 : 0) | (mouse.right ? 2 : 0);
+    if (mouse.down != sent_.down) {
+      if (mouse.down)
+        ed.pointer.down(mouse.x, mouse.y, 0);
+      else
+        ed.pointer.up(0, buttons);
+    }
+    if (mouse.right != sent_.right) {
+      if (mouse.right)
+        ed.pointer.down(mouse.x, mouse.y, 2);
+      else
+        ed.pointer.up(2, buttons);
+    }
+    sent_ = mouse;
+  }
+  // A whole click or drag between two ticks, as a quick hand or a slow frame gives it: press,
+  // move and release all arrive before the editor's next tick.
+  void quickDrag(double x0, double y0, double x1, double y1) {
+    mouse.x = x0;
+    mouse.y = y0;
+    mouse.down = true;
+    record();
+    mouse.x = x1;
+    mouse.y = y1;
+    record();
+    mouse.down = false;
+    tick();
+  }
+  void tap(double x, double y) { quickDrag(x, y, x, y); }
   void move(double x, double y) {
     mouse.x = x;
     mouse.y = y;
@@ -63,6 +99,9 @@ struct EditorDriver {
     tick();
   }
   void tool(std::string_view id) { ed.setTool(id); }
+
+private:
+  MouseState sent_; // the pointer as last handed to the editor
 };
 
 } // namespace belvane::test

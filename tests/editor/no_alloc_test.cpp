@@ -58,9 +58,11 @@ TEST(EditorNoAllocation, MovingAPieceAllocatesOnlyItsOneSnapshot) {
   const double cx = d.ed.snap(start.x + start.w / 2), cy = d.ed.snap(start.y + start.h / 2);
   ASSERT_FALSE(d.ed.handleAt(cx, cy)) << cx << ", " << cy;
   const std::size_t snapshots = d.ed.undo.size();
-  d.press(cx, cy); // the press records the gesture's snapshot
+  d.press(cx, cy);
   ASSERT_TRUE(d.ed.moving);
   ASSERT_FALSE(d.ed.resizing);
+  EXPECT_EQ(d.ed.undo.size(), snapshots) << "a press alone records nothing";
+  d.move(cx + 8, cy); // the first step of the move records the gesture's snapshot
   EXPECT_EQ(d.ed.undo.size(), snapshots + 1);
   const long before = test::allocationCount();
   for (int i = 0; i < 60; ++i) {

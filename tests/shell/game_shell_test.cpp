@@ -222,11 +222,11 @@ TEST_F(ShellFixture, TheDesignerScreenTicksTheEditorAndPushesEveryTwelfthOfASeco
   int due = 0;
   int steps = 0;
   // Press and drag a brick across frames with the pointer the page reports.
-  shell->input().pointerDown(96, 96, 0);
+  shell->pointerDown(96, 96, 0);
   for (int i = 0; i < 60; ++i) {
     now += 1000.0 / 60;
-    if (i == 10) shell->input().pointerMove(200, 160);
-    if (i == 20) shell->input().pointerUp(0, 0);
+    if (i == 10) shell->pointerMove(200, 160);
+    if (i == 20) shell->pointerUp(0, 0);
     const FrameReport r = shell->frame(now, false, now / 1000);
     due += r.hudDue ? 1 : 0;
     steps += r.steps;
