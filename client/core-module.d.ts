@@ -86,6 +86,10 @@ declare module 'belvane-core' {
     editorFromClipboard(text: string): boolean;
     editorSave(nameField: string, nowMs: number): string;
     editorDelete(id: string): void;
+    editorRestoreDeleted(): boolean;
+    designerArenaJson(): string;
+    editorTakeText(text: string, source: string): boolean;
+    editorArea(x: number, y: number, w: number, h: number): void;
     editorOpenMap(id: string): boolean;
     editorOpenTemplate(id: string): boolean;
     keyDown(code: string): void;

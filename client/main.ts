@@ -3,6 +3,7 @@
 // game's shell to the screens when it runs. The served page already shows the menu, so the
 // takeover waits until it has painted and the loads are under way.
 import { compileCore } from './platform/core-compile';
+import { followShareLinks } from './ui/designer-link';
 import { startPictureLoads } from './platform/picture-loads';
 import { gamepadPolling } from './ui/gamepad';
 import { listenKeys } from './ui/keyboard';
@@ -41,7 +42,10 @@ async function start(): Promise<void> {
         if (!hook?.pinned) screens.setHud(state);
       },
     });
-    screens.attach(hook ? hook.wrap(shell) : shell);
+    const shown = hook ? hook.wrap(shell) : shell;
+    screens.attach(shown);
+    // A share link ("/#arena=…") opens the designer with its arena, now or when one is pasted.
+    followShareLinks(shown, () => ['menu', 'editor'].includes(screens.hud.screen));
     if (screens.joinFromLink(window.location.search)) {
       // The link has done its work: a reload should not join again.
       const params = new URLSearchParams(window.location.search);

@@ -201,6 +201,8 @@ export type DesignerOp = 'undo' | 'redo' | 'newBlank' | 'fillFloor' | 'mirrorX' 
 /** The designer panel's door to the editor and the map library; each call acts at once. */
 export interface DesignerApi {
   state(): DesignerState;
+  /** Where the arena lies on the page as last drawn, CSS pixels from the canvas's corner. */
+  arenaRect(): { x: number; y: number; w: number; h: number };
   lists(): DesignerLists;
   setTool(id: string): void;
   setWave(n: number): void;
@@ -220,9 +222,18 @@ export interface DesignerApi {
   fromClipboard(text: string): boolean;
   /** The save step with the name field's text; returns the map id, or "" when storage refused it. */
   save(nameField: string): string;
+  /** Deletes a stored map and keeps it in the bin until the next delete. */
   deleteMap(id: string): void;
+  /** Puts the map of the latest delete back in its place; false when none is binned or storage
+   * refused it. */
+  restoreDeleted(): boolean;
   openMap(id: string): boolean;
   openTemplate(id: string): boolean;
+  /** Arena text from a file or a share link, noted in that source's words; false changes nothing. */
+  takeText(text: string, source: 'import' | 'link'): boolean;
+  /** The part of the canvas the panel leaves free for the arena, CSS pixels from the canvas's
+   * corner; a zero size gives the arena the whole canvas. */
+  setArea(x: number, y: number, w: number, h: number): void;
 }
 
 /** Every operation the screens call; each takes effect between two frames. */

@@ -333,6 +333,7 @@ function designerApi(core: CoreShell): DesignerApi {
   };
   return {
     state: () => JSON.parse(core.designerJson()) as DesignerState,
+    arenaRect: () => JSON.parse(core.designerArenaJson()) as ReturnType<DesignerApi['arenaRect']>,
     lists: () => JSON.parse(core.designerListsJson()) as DesignerLists,
     setTool: (id) => core.editorTool(id),
     setWave: (n) => core.editorWave(n),
@@ -351,6 +352,9 @@ function designerApi(core: CoreShell): DesignerApi {
     fromClipboard: (text) => core.editorFromClipboard(text),
     save: (nameField) => core.editorSave(nameField, Date.now()),
     deleteMap: (id) => core.editorDelete(id),
+    restoreDeleted: () => core.editorRestoreDeleted(),
+    takeText: (text, source) => core.editorTakeText(text, source),
+    setArea: (x, y, w, h) => core.editorArea(x, y, w, h),
     openMap: (id) => core.editorOpenMap(id),
     openTemplate: (id) => core.editorOpenTemplate(id),
   };

@@ -159,7 +159,11 @@ export class Screens {
       this.designer?.close();
       this.designer = null;
       const shell = this.live;
-      if (state.screen === 'editor' && shell) this.designer = new DesignerPanel(shell, () => this.changed(), this.panelDeps);
+      if (state.screen === 'editor' && shell) {
+        // Share links go out under the address the lobby's invitations use.
+        const linkOrigin = (): string => this.networkAddress() ?? this.deps.origin();
+        this.designer = new DesignerPanel(shell, () => this.changed(), this.panelDeps, linkOrigin);
+      }
       // The menu's own dialogs belong to the menu screen.
       if (state.screen !== 'menu') this.dialog = null;
       for (const listener of this.screenListeners) listener();

@@ -34,7 +34,8 @@ declare global {
   }
 }
 
-const queries = new Set(['info', 'mapChoices', 'defaultMapId', 'state', 'lists', 'toClipboard']);
+// Queries, and the designer's report of its layout (sent on every resize), are not logged.
+const queries = new Set(['info', 'mapChoices', 'defaultMapId', 'state', 'lists', 'toClipboard', 'arenaRect', 'setArea']);
 
 /** A designer that answers with the blank arena and changes nothing. */
 function fakeDesigner(): DesignerApi {
@@ -61,6 +62,7 @@ function fakeDesigner(): DesignerApi {
   const nothing = (): void => undefined;
   return {
     state: () => state,
+    arenaRect: () => ({ x: 0, y: 0, w: 960, h: 540 }),
     lists: () => ({ templates: [], maps: [] }),
     setTool: nothing,
     setWave: nothing,
@@ -79,8 +81,11 @@ function fakeDesigner(): DesignerApi {
     fromClipboard: () => false,
     save: () => 'm0',
     deleteMap: nothing,
+    restoreDeleted: () => false,
     openMap: () => false,
     openTemplate: () => false,
+    takeText: () => false,
+    setArea: nothing,
   };
 }
 

@@ -1,7 +1,8 @@
 // Figures and pictures of the designer in headless Chromium: the core's designer frame time
 // (the editor's tick and the designer view into the display list) and the executor's time on a
-// busy arena, the size of that arena's text, and screenshots of the designer at desktop and
-// upright-phone sizes, empty and busy. Figures are reported, never asserted against a time.
+// busy arena, the size of that arena's text, and screenshots of the designer at two desktop
+// sizes and on a phone held either way, empty and busy. Figures are reported, never asserted
+// against a time.
 // Written to build/figures/designer.json and build/figures/designer-*.png.
 //
 // BELVANE_FIGURE_SECONDS sets the seconds measured (default 1; 5 or more for figures to quote).
@@ -75,10 +76,12 @@ test('designer frame time on a busy arena and the size of its text', async () =>
   await page.context().close();
 });
 
-test('screenshots: desktop and upright phone, empty and busy', async () => {
+test('screenshots: desktops and phones both ways, empty and busy', async () => {
   mkdirSync('build/figures', { recursive: true });
   for (const [width, height] of [
     [1280, 720],
+    [1920, 1080],
+    [844, 390],
     [390, 844],
   ] as const) {
     const page = await openAt(width, height);

@@ -25,21 +25,42 @@ export function screen(page: Page): Promise<string> {
 export async function openDesigner(page: Page): Promise<void> {
   await page.locator('.menu-item', { hasText: 'Level designer' }).click();
   await page.waitForSelector('.designer');
+  await waitForArenaInStage(page);
 }
 
-/** Page position of an arena point on the letterboxed canvas. */
-export async function pagePoint(page: Page, x: number, y: number): Promise<{ x: number; y: number }> {
-  return page.evaluate(
-    ([ax, ay]) => {
-      const canvas = document.getElementById('game') as HTMLCanvasElement;
-      const rect = canvas.getBoundingClientRect();
-      const scale = Math.min(rect.width / 960, rect.height / 540);
-      const ox = (rect.width - 960 * scale) / 2;
-      const oy = (rect.height - 540 * scale) / 2;
-      return { x: rect.left + ox + (ax ?? 0) * scale, y: rect.top + oy + (ay ?? 0) * scale };
+/** Waits until the editor draws the arena fitted into the stage the panel leaves free. */
+export async function waitForArenaInStage(page: Page): Promise<void> {
+  await page.waitForFunction(
+    () => {
+      const stage = document.querySelector('.designer-stage')?.getBoundingClientRect();
+      const canvas = document.getElementById('game')?.getBoundingClientRect();
+      const arena = window.belvane?.test.shell().designer.arenaRect();
+      if (!stage || !canvas || !arena || stage.width <= 0) return false;
+      const x = canvas.left + arena.x;
+      const y = canvas.top + arena.y;
+      const inside =
+        x >= stage.left - 1 && y >= stage.top - 1 && x + arena.w <= stage.right + 1 && y + arena.h <= stage.bottom + 1;
+      const fitted = Math.abs(arena.w - stage.width) < 1.5 || Math.abs(arena.h - stage.height) < 1.5;
+      return inside && fitted;
     },
-    [x, y] as const,
+    undefined,
+    { timeout: 10_000 },
   );
+}
+
+/** Where the arena lies on the page, as the editor last drew it (CSS pixels). */
+export async function arenaRect(page: Page): Promise<{ x: number; y: number; w: number; h: number }> {
+  return page.evaluate(() => {
+    const canvas = (document.getElementById('game') as HTMLCanvasElement).getBoundingClientRect();
+    const arena = window.belvane!.test.shell().designer.arenaRect();
+    return { x: canvas.left + arena.x, y: canvas.top + arena.y, w: arena.w, h: arena.h };
+  });
+}
+
+/** Page position of an arena point, in the part of the screen the designer draws the arena. */
+export async function pagePoint(page: Page, x: number, y: number): Promise<{ x: number; y: number }> {
+  const arena = await arenaRect(page);
+  return { x: arena.x + (x * arena.w) / 960, y: arena.y + (y * arena.h) / 540 };
 }
 
 /** A mouse drag between two arena points, in a few moves. Points on the 8-unit grid stay on it
