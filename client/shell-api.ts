@@ -35,13 +35,6 @@ export interface NetLink {
   relay: boolean;
 }
 
-/** Another page of an online room as this page reaches it. */
-export interface NetLink {
-  slot: number;
-  rtt: number | null;
-  relay: boolean;
-}
-
 export interface HudState {
   screen: Screen;
   mode: Mode;
@@ -79,8 +72,6 @@ export interface HudState {
   netReconnecting: boolean;
   /** A guest whose room's match is already running, without a seat until the next one. */
   netWaiting: boolean;
-  /** Every other page of the room: its seat (-1 none), round trip, and whether the relay serves it. */
-  netLinks: NetLink[];
   /** Every other page of the room: its seat (-1 none), round trip, and whether the relay serves it. */
   netLinks: NetLink[];
   clock: number;
@@ -128,7 +119,6 @@ export function defaultHud(best = 0, difficulty = 4, unlocked: string[] = ['bolt
     netDirect: false,
     netReconnecting: false,
     netWaiting: false,
-    netLinks: [],
     netLinks: [],
     clock: 0,
     sudden: false,
