@@ -32,6 +32,8 @@ declare module 'belvane-core' {
     displayStrings(): string;
     commandCount(): number;
     drainSounds(): string;
+    drainRumble(): string;
+    skipReplay(): void;
     hudJson(): string;
     play(mode: string, resume: boolean, mapId: string): void;
     retry(): void;

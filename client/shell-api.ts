@@ -80,6 +80,8 @@ export interface HudState {
   showClock: boolean;
   killGoal: number;
   deathSplash: DeathSplash | null;
+  /** The killer's slot while a duel's deciding kill plays again before the results, else -1. */
+  finalKill?: number;
 }
 
 /** The record the screens show before the shell exists (stored values default as well). */
@@ -139,6 +141,8 @@ export interface MapChoice {
 }
 
 export type SettingKey = 'music' | 'sfx' | 'shake';
+/** Switches that a record of an older page may lack: missing reads as on. */
+export type ExtraSettingKey = 'rumble' | 'killReplay';
 
 /** What the screens read of the save and the shell besides the HUD. */
 export interface ShellInfo {
@@ -148,7 +152,7 @@ export interface ShellInfo {
   lastAiCount: number;
   lastKillGoal: number;
   rules: Record<string, boolean>;
-  settings: Record<SettingKey, boolean>;
+  settings: Record<SettingKey, boolean> & Partial<Record<ExtraSettingKey, boolean>>;
   /** Whether a climb is stored ("Continue" shows). */
   canContinue: boolean;
 }
@@ -241,7 +245,9 @@ export interface ShellApi {
   leaveEditor(): void;
   playCustom(mode: Mode): void;
   setDifficulty(n: number): void;
-  setSetting(key: SettingKey, value: boolean): void;
+  setSetting(key: SettingKey | ExtraSettingKey, value: boolean): void;
+  /** Straight to the results while the deciding kill plays again. */
+  skipReplay?(): void;
   setRule(id: string, on: boolean): void;
   setRulesAll(on: boolean): void;
   setKillGoal(n: number): void;

@@ -19,6 +19,7 @@ import type {
   HudState,
   MapChoice,
   Mode,
+  ExtraSettingKey,
   SettingKey,
   ShellApi,
   ShellInfo,
@@ -28,6 +29,7 @@ import { execute, filteredCopy, prepareFilteredCopies } from './canvas-executor'
 import { DeviceCapture, isEditable, pageTargets } from './devices';
 import { FrameClock } from './frame-clock';
 import { NetBridge } from './net-bridge';
+import { playRumbles } from './rumble';
 import { SpriteBank } from './sprite-bank';
 import { PageStorage } from './storage';
 
@@ -191,6 +193,7 @@ export class PageShell implements ShellApi {
         }),
       );
     }
+    playRumbles(this.core.drainRumble(), navigator);
     for (let i = 0; i < steps; i++) this.audio.tick(STEP);
     // A pause press that resumed must take the dialog down before the next key arrives.
     if (!drawn) {
@@ -278,10 +281,13 @@ export class PageShell implements ShellApi {
   setDifficulty(n: number): void {
     this.command(() => this.core.setDifficulty(n));
   }
-  setSetting(key: SettingKey, value: boolean): void {
+  setSetting(key: SettingKey | ExtraSettingKey, value: boolean): void {
     this.command(() => this.core.setSetting(key, value));
     if (key === 'music') this.audio.setMusic(value);
     if (key === 'sfx') this.audio.setSfx(value);
+  }
+  skipReplay(): void {
+    this.command(() => this.core.skipReplay());
   }
   setRule(id: string, on: boolean): void {
     this.command(() => this.core.setRule(id, on));

@@ -6,6 +6,7 @@ import { useEffect, useReducer, useState } from 'preact/hooks';
 
 import { Designer } from './designer';
 import { Dialog } from './dialog';
+import { FinalKillBanner } from './final-kill';
 import { loadingCount, loadingWidth } from './format';
 import { HowToPlay } from './how';
 import { Banner, Hud } from './hud';
@@ -50,6 +51,7 @@ export function App(props: { screens: Screens }): JSX.Element {
   const onMenu = screen === 'menu';
   const inMatch = screen === 'playing' || screen === 'paused';
   const splash = screen === 'playing' ? hud.deathSplash : null;
+  const replaying = s.replaying();
   const menuBehind = onMenu || screen === 'how' || screen === 'options' || screen === 'lobby';
 
   return (
@@ -59,6 +61,7 @@ export function App(props: { screens: Screens }): JSX.Element {
       {inMatch ? <Hud screens={s} /> : null}
       {screen === 'playing' && hud.banner && !splash ? <Banner text={hud.banner} /> : null}
       {splash ? <KillSplash key={splash.id} splash={splash} /> : null}
+      {replaying ? <FinalKillBanner slot={hud.finalKill ?? 0} onSkip={s.skipReplay} /> : null}
       {screen === 'playing' && touch.controls ? <TouchControls write={(record) => s.setTouch(record)} /> : null}
       {inMatch && touch.upright && !turnHintDismissed ? <TurnHint onDismiss={() => dismissTurnHint(true)} /> : null}
 
@@ -120,7 +123,7 @@ export function App(props: { screens: Screens }): JSX.Element {
         render={() => <PauseDialog screens={s} />}
       />
       {/* A click outside the results card does nothing. */}
-      <Dialog open={screen === 'results'} size="small" label="Results" render={() => <ResultsDialog screens={s} />} />
+      <Dialog open={screen === 'results' && !replaying} size="small" label="Results" render={() => <ResultsDialog screens={s} />} />
 
       <Loading screens={s} />
     </>

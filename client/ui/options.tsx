@@ -1,4 +1,5 @@
-// Options: the twenty mutators with "Enable all" and "None".
+// Options: the twenty mutators with "Enable all" and "None", and the pad rumble and final-kill
+// replay switches.
 import type { JSX } from 'preact';
 import { useEffect, useRef } from 'preact/hooks';
 
@@ -50,6 +51,25 @@ export function Options(props: { screens: Screens }): JSX.Element {
             focused={s.listFocus === i}
             onClick={() => s.optionsEntry(i)}
           />
+        ))}
+      </div>
+      <div class="dialog-actions two">
+        {(
+          [
+            ['rumble', 'Pad rumble'],
+            ['killReplay', 'Final-kill replay'],
+          ] as const
+        ).map(([key, label]) => (
+          <button
+            key={key}
+            type="button"
+            class={`button${s[key] ? ' on' : ''}`}
+            data-setting={key}
+            aria-pressed={s[key] ? 'true' : 'false'}
+            onClick={() => s.toggleExtra(key)}
+          >
+            {label}: {s[key] ? 'On' : 'Off'}
+          </button>
         ))}
       </div>
       <div class="dialog-actions two">

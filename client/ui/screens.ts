@@ -93,6 +93,8 @@ export class Screens {
   difficulty = 4;
   music = true;
   shake = true;
+  rumble = true;
+  killReplay = true;
   rules: Record<string, boolean> = {};
   /** The designer panel, while the screen is "editor". */
   designer: DesignerPanel | null = null;
@@ -138,6 +140,8 @@ export class Screens {
     const info = shell.info();
     this.music = info.settings.music;
     this.shake = info.settings.shake;
+    this.rumble = info.settings.rumble ?? true;
+    this.killReplay = info.settings.killReplay ?? true;
     this.rules = { ...info.rules };
     this.changed();
   }
@@ -337,6 +341,7 @@ export class Screens {
   // ---- confirm and back ----
 
   confirm(): void {
+    if (this.replaying()) return this.skipReplay();
     switch (this.context()) {
       case 'join':
         this.join();
@@ -379,12 +384,14 @@ export class Screens {
 
   /** The pad's Start: resumes on the pause screen, else confirms. */
   start(): void {
+    if (this.replaying()) return this.skipReplay();
     if (this.context() === 'paused') this.live?.resume();
     else if (this.context() === 'editor') this.live?.playCustom('duel-local');
     else this.confirm();
   }
 
   back(): void {
+    if (this.replaying()) return this.skipReplay();
     switch (this.context()) {
       case 'join':
       case 'map':
@@ -484,6 +491,25 @@ export class Screens {
     shell.setSetting('shake', this.shake);
     this.changed();
   }
+
+  /** The options' "Pad rumble" and "Final-kill replay" switches. */
+  toggleExtra(key: 'rumble' | 'killReplay'): void {
+    const shell = this.live;
+    if (!shell) return;
+    this[key] = !this[key];
+    shell.setSetting(key, this[key]);
+    this.changed();
+  }
+
+  /** The deciding kill plays again: any confirm or back goes straight to the results. */
+  replaying(): boolean {
+    return this.hud.screen === 'results' && (this.hud.finalKill ?? -1) >= 0;
+  }
+
+  /** Bound: the banner hands it to its listeners. */
+  readonly skipReplay = (): void => {
+    this.live?.skipReplay?.();
+  };
 
   private toMenuScreen(): void {
     this.live?.setScreen('menu');

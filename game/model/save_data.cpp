@@ -74,6 +74,10 @@ SaveData normalizeSave(const Json& value) {
       readBool(v, s.sfx);
     } else if (key == "shake") {
       readBool(v, s.shake);
+    } else if (key == "rumble") {
+      readBool(v, s.rumble);
+    } else if (key == "killReplay") {
+      readBool(v, s.killReplay);
     } else if (key == "highestFloor") {
       readInt(v, s.highestFloor);
     } else if (key == "unlocked") {
@@ -137,6 +141,8 @@ Json saveToJson(const SaveData& save) {
   o["p2Wins"] = save.p2Wins;
   o["aiWins"] = save.aiWins;
   o["rules"] = rulesToJson(save.rules);
+  o["rumble"] = save.rumble;
+  o["killReplay"] = save.killReplay;
   if (save.extra.is_object()) {
     for (const auto& [key, v] : save.extra.items()) {
       if (!o.contains(key)) o[key] = v;

@@ -35,6 +35,8 @@ struct SaveData {
   long long p2Wins = 0;                      // matches won by a human slot 1
   long long aiWins = 0;                      // matches won by an AI rival
   Rules rules;                               // mutator switches
+  bool rumble = true;                        // pads with an actuator rumble on hits and kills
+  bool killReplay = true;                    // a duel's deciding kill plays again, slowed
   Json extra = Json::object();               // stored keys beyond these, written back as read
 
   bool operator==(const SaveData&) const = default;

@@ -331,6 +331,8 @@ void GameShell::setSetting(std::string_view key, bool value) {
   if (key == "music") save_.music = value;
   if (key == "sfx") save_.sfx = value;
   if (key == "shake") save_.shake = value;
+  if (key == "rumble") save_.rumble = value;
+  if (key == "killReplay") save_.killReplay = value;
   persist();
 }
 
@@ -373,6 +375,7 @@ void GameShell::persist() {
 FrameReport GameShell::frame(double stampMs, bool reducedMotion, double pageSeconds, bool drawn) {
   FrameReport report;
   nowMs_ = stampMs;
+  recordedThisFrame_ = false;
   const double f = firstFrame_ ? 0 : std::clamp((stampMs - last_) / 1000, 0.0, MaxFrameSeconds);
   firstFrame_ = false;
   last_ = stampMs;
@@ -406,13 +409,16 @@ FrameReport GameShell::frame(double stampMs, bool reducedMotion, double pageSeco
     acc_ -= StepSeconds;
   }
   if (net_) {
+    const bool shown = sim_.screen == Screen::Playing;
     if (const std::optional<RemoteApplied> applied = netApplyFrame(*net_, sim_, stampMs)) {
+      if (shown && sim_.isGuest()) recordState(); // a guest keeps what it shows
       snapsApplied_ += 1;
       if (applied->localSnapped) snapBacks_ += 1;
       largestCorrection_ = std::max(largestCorrection_, applied->correction);
     }
   }
   if (sim_.screen == Screen::Results) persist();
+  replayFrame(f);
   if (drawn) draw(pageSeconds);
   hudT_ += f;
   if (hudT_ > HudPushSeconds || sim_.deathSplashT > SplashPushUntil) {
@@ -428,6 +434,7 @@ void GameShell::stepOnce(bool reducedMotion) {
   mouseAim();
   const Screen before = sim_.screen;
   sim_.update(StepSeconds, &input_, input_.pads());
+  if (before == Screen::Playing && !sim_.isGuest()) recordState();
   if (const Actor* me = localArcher()) qaDist_ += std::hypot(me->vx, me->vy) * StepSeconds;
   if (net_) netAfterStep(*net_, sim_, before);
   if (before == Screen::Playing && sim_.screen == Screen::Paused) persist();
@@ -473,6 +480,7 @@ Actor* GameShell::localArcher() {
 HudState GameShell::hud() const {
   HudState h = sim_.hud();
   h.pads = input_.pads();
+  if (replay_.active()) h.finalKill = replay_.killerSlot();
   if (!net_) return h;
   const NetSession& net = *net_;
   h.netRole = std::string(netModeId(net.role));
@@ -593,6 +601,45 @@ std::string GameShell::dumpJson() {
                     {"snapBacks", snapBacks_},
                     {"largestCorrection", std::round(largestCorrection_ * 100) / 100}};
   return belvane::dumpJson(out);
+}
+
+// ---- the deciding kill
+// -------------------------------------------------------------------------------------
+
+void GameShell::recordState() {
+  if (recordingMatch_ != sim_.starts) {
+    recordingMatch_ = sim_.starts;
+    killRing_.begin();
+  }
+  killRing_.record(sim_);
+  recordedThisFrame_ = true;
+}
+
+void GameShell::replayFrame(double dt) {
+  if (sim_.screen != Screen::Results) {
+    replay_.stop(); // a rematch began under it
+    return;
+  }
+  if (replay_.active()) {
+    replay_.advance(sim_, dt);
+    return;
+  }
+  if (replayedMatch_ == sim_.starts) return;
+  replayedMatch_ = sim_.starts;
+  // A duel won by a kill: a winner, and someone down with it (a crown or a clock leaves nobody
+  // down; "left" and "draw" name no winner).
+  const std::string& key = sim_.resultKey;
+  const bool won = key.size() == 2 && key[0] == 'p' && key[1] >= '0' && key[1] <= '3';
+  const bool down =
+      std::any_of(sim_.players.begin(), sim_.players.end(), [](const Actor& p) { return p.dead; });
+  if (!save_.killReplay || sim_.mode == Mode::Ascent || !won || !down) return;
+  if (recordingMatch_ != sim_.starts) return;
+  // A kill between steps (the automation's) left the last state unrecorded.
+  if (!recordedThisFrame_) recordState();
+  const int killer = sim_.deathSplash ? sim_.deathSplash->slot : key[1] - '0';
+  if (replay_.start(killRing_, reducedMotion_ ? 1 : ReplaySlowdown, killer)) {
+    replay_.advance(sim_, 0);
+  }
 }
 
 } // namespace belvane

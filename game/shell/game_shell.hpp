@@ -19,6 +19,7 @@
 #include "game/net/queue_transport.hpp"
 #include "game/render/designer_renderer.hpp"
 #include "game/render/display_list.hpp"
+#include "game/shell/final_kill_replay.hpp"
 #include "game/sim/match_modes.hpp"
 #include "game/sim/simulation.hpp"
 
@@ -121,7 +122,7 @@ public:
   void setKillGoal(int n);
   void setAiCount(int n);
   void setDifficulty(int n);
-  // "music", "sfx" or "shake"; other keys are ignored.
+  // "music", "sfx", "shake", "rumble" or "killReplay"; other keys are ignored.
   void setSetting(std::string_view key, bool value);
   void setRule(std::string_view id, bool on);
   void setRulesAll(bool on);
@@ -149,6 +150,13 @@ public:
   void frag();
   void setPos(double x, double y);
   std::string dumpJson();
+
+  // ---- the deciding kill, shown again before the results (final_kill_replay.hpp) -------------
+  bool replaying() const { return replay_.active(); }
+  // A confirm, back, click or touch: straight to the results.
+  void skipReplay() { replay_.skip(sim_); }
+  const KillRing& killRing() const { return killRing_; }
+  const FinalKillReplay& replay() const { return replay_; }
 
   // ---- parts ----------------------------------------------------------------------------------
   Simulation& sim() { return sim_; }
@@ -200,6 +208,14 @@ private:
   int snapBacks_ = 0;
   double largestCorrection_ = 0; // units, the largest correction of the own archer eased in
   int snapsApplied_ = 0;
+  // Records while a match is in play; the replay starts once per match's results.
+  void recordState();
+  void replayFrame(double dt);
+  KillRing killRing_;
+  FinalKillReplay replay_;
+  long long recordingMatch_ = -1; // `sim_.starts` of the match the ring holds
+  long long replayedMatch_ = -1;  // `sim_.starts` of the match whose results were looked at
+  bool recordedThisFrame_ = false;
 };
 
 } // namespace belvane

@@ -77,6 +77,7 @@ std::string hudToJson(const HudState& h) {
       {"showClock", h.showClock},
       {"killGoal", h.killGoal},
       {"deathSplash", splash},
+      {"finalKill", h.finalKill},
   };
   return dumpJson(out);
 }

@@ -362,6 +362,7 @@ bool Simulation::hurt(Actor& t, int damage, double fromX, double knock, std::str
     banner = "Phoenix";
     bannerT = 0.9;
     audio.play(SoundEffect::Death);
+    feel.raise(t.slot, Feel::Hit);
     return false;
   }
   if (t.hp <= 0) {
@@ -372,6 +373,7 @@ bool Simulation::hurt(Actor& t, int damage, double fromX, double knock, std::str
     if (t.isArcher()) onPlayerDown(t, killer);
     return true;
   }
+  if (t.isArcher()) feel.raise(t.slot, Feel::Hit);
   return false;
 }
 

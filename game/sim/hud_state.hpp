@@ -79,6 +79,7 @@ struct HudState {
   bool showClock = false;
   int killGoal = 0;
   std::optional<DeathSplash> deathSplash;
+  int finalKill = -1; // the killer's slot while the deciding kill plays again, else -1
 };
 
 } // namespace belvane

@@ -109,6 +109,7 @@ Actor* Simulation::localPlayer() {
 }
 
 void Simulation::start(Mode m, int diff, bool resume, const SaveData& save, int startFloor) {
+  ++starts;
   mode = m;
   difficulty = diff;
   best = save.bestScore;
@@ -418,6 +419,7 @@ void Simulation::clearFloor() {
 
 void Simulation::onPlayerDown(Actor& archer, Actor* killer) {
   audio.play(SoundEffect::KillCall);
+  feel.raise(archer.slot, Feel::Death);
   if (rules.streak && archer.streak >= 4) explodeAt(archer.cx(), archer.cy(), 72, archer.id);
   if (crown.holder == archer.id) {
     crown.holder = -1;
@@ -433,6 +435,7 @@ void Simulation::onPlayerDown(Actor& archer, Actor* killer) {
   if (killer && killer != &archer) {
     bumpStreak(*killer);
     killer->kills += 1;
+    feel.raise(killer->slot, Feel::Kill);
     if (rules.vamp) {
       killer->hp = std::min(killer->maxHp, killer->hp + 1);
       spark(killer->cx(), killer->cy(), "#c96b56", 8);

@@ -19,6 +19,7 @@
 #include "game/model/tile_grid.hpp"
 #include "game/sim/actor.hpp"
 #include "game/sim/arrow.hpp"
+#include "game/sim/feel_events.hpp"
 #include "game/sim/hud_state.hpp"
 #include "game/sim/input_source.hpp"
 #include "game/sim/match_modes.hpp"
@@ -203,6 +204,8 @@ public:
   bool wrapY = false;
   std::vector<TorchPoint> torches;
   SoundQueue audio;
+  FeelQueue feel;       // hits, deaths and kills per archer, for the pads that rumble
+  long long starts = 0; // matches begun, never reset: tells one match's results from the next
   bool reducedMotion = false;
   NetMode netMode = NetMode::None;
   int localSlot = 0;

@@ -10,6 +10,7 @@
 #include "game/render/sheet_filters.hpp"
 #include "game/shell/designer_json.hpp"
 #include "game/shell/game_shell.hpp"
+#include "game/shell/pad_rumble.hpp"
 #include "game/sim/seeded_random.hpp"
 #include "game/wasm/page_storage.hpp"
 
@@ -78,7 +79,17 @@ public:
     });
     return out;
   }
+  // Pending rumbles as "pad:strong:weak:ms" joined by spaces, drained; none with "Pad rumble"
+  // off.
+  std::string drainRumble() {
+    std::string out;
+    if (shell_.save().rumble) appendRumbles(out, shell_.sim(), shell_.sim().feel.pending());
+    shell_.sim().feel.clear();
+    return out;
+  }
   std::string hudJson() const { return shell_.hudJson(); }
+  // Any confirm, back, click or touch while the deciding kill plays again.
+  void skipReplay() { shell_.skipReplay(); }
 
   // Operations of the screens.
   void play(std::string mode, bool resume, std::string mapId) {
@@ -222,15 +233,19 @@ private:
 
 std::string CoreShell::infoJson() const {
   const SaveData& save = shell_.save();
-  const Json info = {
-      {"running", shell_.running()},
-      {"playMapId", shell_.playMapId()},
-      {"fromEditor", shell_.fromEditor()},
-      {"lastAiCount", save.lastAiCount},
-      {"lastKillGoal", save.lastKillGoal},
-      {"rules", rulesToJson(save.rules)},
-      {"settings", {{"music", save.music}, {"sfx", save.sfx}, {"shake", save.shake}}},
-      {"canContinue", shell_.canContinue()}};
+  const Json info = {{"running", shell_.running()},
+                     {"playMapId", shell_.playMapId()},
+                     {"fromEditor", shell_.fromEditor()},
+                     {"lastAiCount", save.lastAiCount},
+                     {"lastKillGoal", save.lastKillGoal},
+                     {"rules", rulesToJson(save.rules)},
+                     {"settings",
+                      {{"music", save.music},
+                       {"sfx", save.sfx},
+                       {"shake", save.shake},
+                       {"rumble", save.rumble},
+                       {"killReplay", save.killReplay}}},
+                     {"canContinue", shell_.canContinue()}};
   return dumpJson(info);
 }
 
@@ -271,6 +286,8 @@ EMSCRIPTEN_BINDINGS(belvane_core) {
       .function("displayStrings", &CoreShell::displayStrings)
       .function("commandCount", &CoreShell::commandCount)
       .function("drainSounds", &CoreShell::drainSounds)
+      .function("drainRumble", &CoreShell::drainRumble)
+      .function("skipReplay", &CoreShell::skipReplay)
       .function("hudJson", &CoreShell::hudJson)
       .function("play", &CoreShell::play)
       .function("retry", &CoreShell::retry)

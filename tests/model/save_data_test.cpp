@@ -123,12 +123,30 @@ TEST(SaveData, OtherFieldsAreTakenAsStoredAndUnknownKeysWrittenBack) {
   // Known keys come first in table order, the extra ones after them in stored order.
   std::vector<std::string> keys;
   for (const auto& [key, value] : written.items()) keys.push_back(key);
-  ASSERT_EQ(keys.size(), 20u);
+  ASSERT_EQ(keys.size(), 22u);
   EXPECT_EQ(keys[0], "version");
   EXPECT_EQ(keys[17], "rules");
-  EXPECT_EQ(keys[18], "zFuture");
-  EXPECT_EQ(keys[19], "aFlag");
+  EXPECT_EQ(keys[18], "rumble");
+  EXPECT_EQ(keys[19], "killReplay");
+  EXPECT_EQ(keys[20], "zFuture");
+  EXPECT_EQ(keys[21], "aFlag");
   EXPECT_EQ(normalizeSave(written), d); // stable through a store and a load
+}
+
+TEST(SaveData, RumbleAndReplaySwitchesDefaultOnAndKeepWhatWasStored) {
+  struct Case {
+    const char* text;
+    bool rumble, killReplay;
+  };
+  for (const Case& c : {Case{R"({"version": 2, "shake": false})", true, true},
+                        Case{R"({"rumble": false, "killReplay": true})", false, true},
+                        Case{R"({"rumble": true, "killReplay": false})", true, false},
+                        Case{R"({"rumble": 0, "killReplay": "off"})", true, true}}) {
+    const SaveData d = repaired(c.text);
+    EXPECT_EQ(d.rumble, c.rumble) << c.text;
+    EXPECT_EQ(d.killReplay, c.killReplay) << c.text;
+    EXPECT_EQ(normalizeSave(saveToJson(d)), d) << c.text;
+  }
 }
 
 TEST(SaveData, NonObjectsGiveTheDefaults) {

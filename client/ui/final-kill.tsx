@@ -1,0 +1,27 @@
+// The "Final kill" banner, in the killer's colour, over the deciding kill as it plays again.
+// A click or touch anywhere skips to the results (confirm and back go through the screens).
+import type { JSX } from 'preact';
+import { useEffect } from 'preact/hooks';
+
+import { playerColor } from './tables';
+
+export function FinalKillBanner(props: { slot: number; onSkip: () => void }): JSX.Element {
+  const { onSkip } = props;
+  useEffect(() => {
+    const skip = (): void => onSkip();
+    window.addEventListener('pointerdown', skip);
+    window.addEventListener('touchstart', skip);
+    return () => {
+      window.removeEventListener('pointerdown', skip);
+      window.removeEventListener('touchstart', skip);
+    };
+  }, [onSkip]);
+  const color = playerColor(props.slot);
+  return (
+    <div class="banner-layer final-kill" data-slot={props.slot}>
+      <p class="banner display" style={{ color: color.hex }}>
+        Final kill
+      </p>
+    </div>
+  );
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The deciding kill of a duel, shown again before the results. While a match is in play the
+// page keeps its last states in the snapshot form an online host sends (a guest packs the world
+// it shows), in a ring made once and reused, so recording allocates nothing per tick. When a
+// kill decides the duel, the newest states are read back and merged into the world through the
+// same path that shows a guest the host's world, a third as fast as they were recorded.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace belvane {
+
+class Simulation;
+
+inline constexpr std::size_t KillRingStates = 180;     // 3 s of steps
+inline constexpr std::size_t KillRingSlotBytes = 4096; // a four-archer world with many arrows
+inline constexpr std::size_t ReplayStates = 150;       // the last 2.5 s are shown
+inline constexpr double ReplaySlowdown = 3;            // the replay's pace, a third
+inline constexpr double StatesPerSecond = 60;          // one state per fixed step
+
+// The last KillRingStates world states of the match in play.
+class KillRing {
+public:
+  // A new match: the states of the last are forgotten; the storage is made once and kept.
+  void begin();
+  // Packs the world after a step (or, on a guest, as shown) into the oldest slot.
+  void record(const Simulation& sim);
+  std::size_t size() const { return count_; }
+  // State `i`, oldest first.
+  std::string_view at(std::size_t i) const;
+  // Bytes the ring holds, its storage included.
+  std::size_t bytes() const;
+
+private:
+  std::vector<std::string> slots_;
+  std::size_t next_ = 0;
+  std::size_t count_ = 0;
+  long long tick_ = 0;
+};
+
+// Plays the newest states of a ring into a Simulation.
+class FinalKillReplay {
+public:
+  // Starts on the newest ReplayStates of `ring` (fewer when it holds fewer); `slowdown` 1 runs
+  // at the recorded pace. False when there is nothing to show.
+  bool start(const KillRing& ring, double slowdown, int killerSlot);
+  bool active() const { return active_; }
+  int killerSlot() const { return killer_; }
+  // The ring index of the state on show.
+  std::size_t shown() const { return shown_; }
+  // `dt` seconds later: shows the state now due; on the last (the kill) the replay ends.
+  void advance(Simulation& sim, double dt);
+  // Shows the last state without its sounds and ends.
+  void skip(Simulation& sim);
+  // Ends without touching the world (a new match began under it).
+  void stop() { active_ = false; }
+
+private:
+  void show(Simulation& sim, std::size_t index, bool withSounds);
+
+  const KillRing* ring_ = nullptr;
+  std::size_t first_ = 0;
+  std::size_t last_ = 0;
+  std::size_t shown_ = 0;
+  double t_ = 0;
+  double slowdown_ = ReplaySlowdown;
+  int killer_ = -1;
+  bool active_ = false;
+};
+
+} // namespace belvane
