@@ -1,7 +1,8 @@
-// The port setting of the real host programs over real sockets: the port comes from --port or
+// The settings of the real host programs over real sockets: the port comes from --port or
 // BELVANE_PORT (the flag wins, 0 lets the system pick), and the start-up line, the browser
 // launch and the LAN list all name the port actually bound. A malformed value ends the start
-// with status 1 before anything listens or opens. These hosts never touch the default port.
+// with status 1 before anything listens or opens, and never repeats a password it was given.
+// These hosts never touch the default port.
 #include "host_process.hpp"
 #include "wine.hpp"
 
@@ -92,6 +93,11 @@ TEST_F(PortSetting, MalformedValueEndsTheStartWithStatusOne) {
       {{"--port"}, {}, "--port needs a value"},
       {{}, {"BELVANE_PORT=x"}, "bad port \"x\" from BELVANE_PORT"},
       {{"--colour", "red"}, {}, "unknown argument \"--colour\""},
+      {{},
+       {"BELVANE_ICE=turn:ann:Hush9.turn.example"},
+       "bad ICE servers from BELVANE_ICE: server 1"},
+      {{"--ice=stun:a.example,stun:ann:Hush9@b.example"}, {}, "from --ice: server 2: a STUN"},
+      {{"--ise=turn:ann:Hush9@b.example"}, {}, "unknown argument \"--ise\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
@@ -101,6 +107,7 @@ TEST_F(PortSetting, MalformedValueEndsTheStartWithStatusOne) {
     const std::string err = host.readAll(std::chrono::seconds(1));
     EXPECT_NE(err.find(c.says), std::string::npos) << err;
     EXPECT_EQ(err.find("Belvane http"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Hush9"), std::string::npos) << err;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(readFile(mark()), "");
   }
