@@ -1,5 +1,6 @@
 # Assembles the web root and packs it into one file that the host embeds.
-#   full: art (tools/artgen) + wasm core (Emscripten sub-build) + client bundle + web/
+#   full: art (tools/artgen) + wasm core (Emscripten sub-build) + client bundle + web/, with the
+#         compressed forms of its text files and the core (tools/web/encode.mjs)
 #   off:  web/ as it stands (host development without Emscripten or npm)
 # The Windows host (cmake/WindowsHost.cmake) embeds that web root as it is; the Linux host's
 # adds the Windows program at "/Belvane.exe".
@@ -50,7 +51,9 @@ if(BELVANE_FULL_WEB)
   set(ART_DIR ${CMAKE_BINARY_DIR}/art)
   set(ART_STAMP ${ART_DIR}/.stamp)
   if(TARGET artgen)
+    # A fresh folder each time, so a picture the generator no longer makes leaves the web root.
     add_custom_command(OUTPUT ${ART_STAMP}
+      COMMAND ${CMAKE_COMMAND} -E rm -rf ${ART_DIR}
       COMMAND artgen ${ART_DIR}
       COMMAND ${CMAKE_COMMAND} -E touch ${ART_STAMP}
       DEPENDS artgen
@@ -69,8 +72,8 @@ if(BELVANE_FULL_WEB)
             --art ${ART_DIR} --wasm ${WASM_DIR}/game/wasm --out ${WEB_DIR}
     COMMAND ${NODE} ${CMAKE_SOURCE_DIR}/tools/web/pack.mjs ${WEB_DIR} ${BELVANE_WEB_BASE_PACK}
     DEPENDS ${WASM_JS} ${ART_STAMP} ${WEB_SOURCES} ${CLIENT_FILES}
-            ${CMAKE_SOURCE_DIR}/tools/web/assemble.mjs ${CMAKE_SOURCE_DIR}/tools/web/pack.mjs
-            ${CMAKE_SOURCE_DIR}/package-lock.json
+            ${CMAKE_SOURCE_DIR}/tools/web/assemble.mjs ${CMAKE_SOURCE_DIR}/tools/web/encode.mjs
+            ${CMAKE_SOURCE_DIR}/tools/web/pack.mjs ${CMAKE_SOURCE_DIR}/package-lock.json
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     COMMENT "Assembling the web root"
     VERBATIM)

@@ -16,6 +16,8 @@ struct HttpRequest {
   std::string range;       // Range header, empty when absent
   bool hasIfRange = false; // an If-Range header was sent
   std::string body;
+  std::string acceptEncoding = {}; // Accept-Encoding header
+  bool hasAcceptEncoding = false;  // the header was sent (an empty one accepts identity only)
 };
 
 struct HttpReply {

@@ -70,6 +70,10 @@ private:
       request.range = std::string(range->value());
     }
     request.hasIfRange = message.find(http::field::if_range) != message.end();
+    if (const auto coding = message.find(http::field::accept_encoding); coding != message.end()) {
+      request.acceptEncoding = std::string(coding->value());
+      request.hasAcceptEncoding = true;
+    }
     request.body = std::move(message.body());
     send(router_.handle(request), message.version(), message.keep_alive());
   }

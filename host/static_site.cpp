@@ -1,9 +1,12 @@
 #include "host/static_site.hpp"
 
+#include "host/content_coding.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -12,6 +15,9 @@ namespace belvane {
 namespace {
 
 constexpr std::string_view kProgramType = "application/vnd.microsoft.portable-executable";
+
+// The compressed forms the build makes, best first.
+constexpr std::array<std::string_view, 2> kCodings{"br", "gzip"};
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 22> kTypes{{
     {".html", "text/html; charset=utf-8"},
@@ -166,6 +172,25 @@ HttpReply StaticSite::serveFile(const HttpRequest& request, std::string_view nam
   reply.fromFile = true;
   reply.fileBody = data;
   reply.headOnly = request.method == "HEAD";
+  if (root_.hasEncodings(name)) {
+    reply.setHeader("Vary", "Accept-Encoding");
+    // A byte range always counts in the file as it is, so a request that names one gets that.
+    if (request.range.empty()) {
+      std::array<std::string_view, kCodings.size()> available;
+      std::size_t count = 0;
+      for (const std::string_view coding : kCodings) {
+        if (root_.encoded(name, coding)) available[count++] = coding;
+      }
+      const std::string_view coding =
+          chooseCoding(request.acceptEncoding, request.hasAcceptEncoding,
+                       std::span<const std::string_view>(available.data(), count));
+      if (!coding.empty()) {
+        reply.setHeader("Content-Encoding", coding);
+        reply.fileBody = *root_.encoded(name, coding);
+        return reply;
+      }
+    }
+  }
   const bool rangeable = request.method == "GET" || request.method == "HEAD";
   if (!rangeable || request.range.empty() || request.hasIfRange) return reply;
 

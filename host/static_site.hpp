@@ -1,6 +1,9 @@
 // The static route: every path that is not an API route is answered from the mounted web root.
 // Paths that name nothing fall back to the page document (the client routes on its own), so this
 // route never answers "not found"; folders are redirected or answered with the page, never listed.
+// A file the build compressed goes out in the coding the browser prefers (Content-Encoding, and
+// Vary: Accept-Encoding on every reply of that file); a byte range is always one of the file as
+// it is. No reply carries caching headers: the compiled-in files have no time.
 #pragma once
 
 #include "host/http_message.hpp"

@@ -1,5 +1,6 @@
 #include "host/web_root.hpp"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace belvane {
@@ -7,6 +8,7 @@ namespace belvane {
 namespace {
 
 constexpr std::string_view kMagic{"BVWEB1\0\0", 8};
+constexpr std::string_view kEncodedFolder = ".encoded/";
 
 class PackReader {
 public:
@@ -52,11 +54,18 @@ WebRoot WebRoot::mount(std::string_view pack) {
   WebRoot root;
   root.folders_.insert(".");
   const std::uint32_t count = reader.u32();
+  std::map<std::string, std::string_view> encodings; // ".encoded/..." path -> bytes
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::uint32_t pathLength = reader.u32();
     const std::uint32_t dataLength = reader.u32();
     const std::string path(reader.bytes(pathLength));
     const std::string_view data = reader.bytes(dataLength);
+    if (path.starts_with(kEncodedFolder)) {
+      if (!encodings.emplace(path, data).second) {
+        throw MountError("web root pack names a path twice: " + path);
+      }
+      continue;
+    }
     if (path == "." || !validPath(path)) throw MountError("web root pack has a bad path: " + path);
     if (root.files_.contains(path) || root.folders_.contains(path)) {
       throw MountError("web root pack names a path twice: " + path);
@@ -72,6 +81,16 @@ WebRoot WebRoot::mount(std::string_view pack) {
     root.files_.emplace(path, data);
   }
   if (!reader.done()) throw MountError("web root pack has trailing bytes");
+  // Each compressed form belongs to a file of the tree.
+  for (const auto& [path, data] : encodings) {
+    const std::string_view rest = std::string_view(path).substr(kEncodedFolder.size());
+    const std::size_t slash = rest.find('/');
+    const std::string_view file = slash == std::string_view::npos ? "" : rest.substr(slash + 1);
+    if (slash == 0 || file.empty() || !root.files_.contains(file)) {
+      throw MountError("web root pack has a compressed form of no file: " + path);
+    }
+    root.encoded_[std::string(rest.substr(0, slash))].emplace(file, data);
+  }
   if (!root.files_.contains(std::string_view("index.html"))) {
     throw MountError("web root has no index.html");
   }
@@ -88,6 +107,20 @@ WebRoot::Kind WebRoot::lookup(std::string_view path) const {
 std::string_view WebRoot::file(std::string_view path) const {
   const auto found = files_.find(path);
   return found == files_.end() ? std::string_view() : found->second;
+}
+
+std::optional<std::string_view> WebRoot::encoded(std::string_view path,
+                                                 std::string_view coding) const {
+  const auto forms = encoded_.find(coding);
+  if (forms == encoded_.end()) return std::nullopt;
+  const auto found = forms->second.find(path);
+  if (found == forms->second.end()) return std::nullopt;
+  return found->second;
+}
+
+bool WebRoot::hasEncodings(std::string_view path) const {
+  return std::any_of(encoded_.begin(), encoded_.end(),
+                     [&](const auto& forms) { return forms.second.contains(path); });
 }
 
 } // namespace belvane

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   cmake g++ make pkg-config clang-format ccache
   emscripten node-acorn
-  libboost-dev nlohmann-json3-dev libpng-dev libjpeg-dev
+  libboost-dev nlohmann-json3-dev libpng-dev libjpeg-dev libwebp-dev
   googletest libgtest-dev libbenchmark-dev
   chromium fonts-dejavu-core
   firefox-esr # the browser tests' Firefox set (e2e/firefox)

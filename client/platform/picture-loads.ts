@@ -26,7 +26,7 @@ export const BackgroundList = ['crypt', 'ember', 'moss', 'crystal', 'storm', 'ni
 
 export const PictureUrls: readonly string[] = [
   ...SheetList.map((name) => `/sprites/${name}.png`),
-  ...BackgroundList.map((name) => `/maps/${name}.jpg`),
+  ...BackgroundList.map((name) => `/maps/${name}.webp`),
 ];
 
 /** Starts one image load and settles with the image, or null when it failed. */

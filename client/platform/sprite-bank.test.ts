@@ -8,8 +8,8 @@ test('the bank loads 23 pictures in order, sheets before backgrounds', () => {
   assert.equal(PictureUrls.length, 23);
   assert.equal(PictureUrls[0], '/sprites/p1-idle.png');
   assert.equal(PictureUrls[15], '/sprites/explode.png');
-  assert.equal(PictureUrls[16], '/maps/crypt.jpg');
-  assert.equal(PictureUrls[22], '/maps/title.jpg');
+  assert.equal(PictureUrls[16], '/maps/crypt.webp');
+  assert.equal(PictureUrls[22], '/maps/title.webp');
 });
 
 test('progress counts every settled load, failures included, and ready follows the last', async () => {
@@ -61,19 +61,19 @@ test('backgrounds are swapped for decoded copies one idle moment at a time; shee
   assert.equal(moments, 7, 'one idle moment per background');
   assert.deepEqual(
     decoded,
-    ['crypt', 'ember', 'crystal', 'storm', 'night', 'title'].map((name) => `/maps/${name}.jpg`),
+    ['crypt', 'ember', 'crystal', 'storm', 'night', 'title'].map((name) => `/maps/${name}.webp`),
   );
   assert.deepEqual(bank.pictures.slice(0, SheetList.length), loaded.slice(0, SheetList.length));
   const urls = bank.pictures
     .slice(SheetList.length)
     .map((picture) => (picture as unknown as { url: string } | null)?.url ?? null);
   assert.deepEqual(urls, [
-    '/maps/crypt.jpg decoded',
-    '/maps/ember.jpg decoded',
+    '/maps/crypt.webp decoded',
+    '/maps/ember.webp decoded',
     null, // moss never loaded
-    '/maps/crystal.jpg decoded',
-    '/maps/storm.jpg',
+    '/maps/crystal.webp decoded',
+    '/maps/storm.webp',
     'swapped meanwhile',
-    '/maps/title.jpg decoded',
+    '/maps/title.webp decoded',
   ]);
 });

@@ -179,7 +179,7 @@ test('backgrounds decoded ahead are the same pictures, made without a second dow
     const names = ['crypt', 'ember', 'moss', 'crystal', 'storm', 'night', 'title'];
     for (const [i, name] of names.entries()) {
       const image = new Image();
-      image.src = `/maps/${name}.jpg`;
+      image.src = `/maps/${name}.webp`;
       await image.decode();
       const [want, got] = [pixels(image), pixels(pictures[16 + i]!)];
       for (let k = 0; k < want.length; k++) maxChannel = Math.max(maxChannel, Math.abs(want[k]! - got[k]!));

@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include <webp/decode.h>
 
 namespace fs = std::filesystem;
 
@@ -202,14 +203,26 @@ TEST_F(ArtgenOutput, SpriteSheetsAreFourFramesOnTransparency) {
   }
 }
 
-TEST_F(ArtgenOutput, BackgroundsAreFullSizeJpegs) {
+// Lossless ("VP8L") WebP, opaque, decoding whole: the pixels are the painting's own.
+TEST_F(ArtgenOutput, BackgroundsAreFullSizeLosslessWebps) {
   for (const char* name : Maps) {
     SCOPED_TRACE(name);
-    JpegInfo j = readJpeg(first_ / "maps" / (std::string(name) + ".jpg"));
-    ASSERT_TRUE(j.ok);
-    EXPECT_EQ(j.width, 1792);
-    EXPECT_EQ(j.height, 1008);
-    EXPECT_EQ(j.components, 3);
+    const std::string bytes = readFile(first_ / "maps" / (std::string(name) + ".webp"));
+    ASSERT_GT(bytes.size(), 16u);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 8), "WEBPVP8L");
+    WebPBitstreamFeatures features;
+    ASSERT_EQ(WebPGetFeatures(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                              &features),
+              VP8_STATUS_OK);
+    EXPECT_EQ(features.width, 1792);
+    EXPECT_EQ(features.height, 1008);
+    EXPECT_FALSE(features.has_alpha);
+    int w = 0, h = 0;
+    std::uint8_t* pixels =
+        WebPDecodeRGB(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), &w, &h);
+    EXPECT_NE(pixels, nullptr);
+    WebPFree(pixels);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <png.h>
 #include <stdexcept>
 #include <vector>
+#include <webp/encode.h>
 
 namespace belvane::artgen {
 
@@ -121,6 +122,32 @@ void writeJpeg(const std::filesystem::path& file, const Image& img, int quality)
   if (!encodeJpeg(f.get(), static_cast<JDIMENSION>(img.width()),
                   static_cast<JDIMENSION>(img.height()), quality, rows.data()))
     throw std::runtime_error("libjpeg: cannot write " + file.string());
+}
+
+std::string encodeWebpLossless(const Image& img) {
+  WebPConfig config;
+  if (!WebPConfigInit(&config) || !WebPConfigLosslessPreset(&config, 9)) {
+    throw std::runtime_error("libwebp: bad configuration");
+  }
+  WebPPicture picture;
+  if (!WebPPictureInit(&picture)) throw std::runtime_error("libwebp: bad version");
+  picture.use_argb = 1;
+  picture.width = img.width();
+  picture.height = img.height();
+  std::vector<std::uint8_t> rgb;
+  rgb.reserve(img.pixels().size() * 3);
+  for (const Rgba& p : img.pixels()) rgb.insert(rgb.end(), {p.r, p.g, p.b});
+  WebPMemoryWriter writer;
+  WebPMemoryWriterInit(&writer);
+  picture.writer = WebPMemoryWrite;
+  picture.custom_ptr = &writer;
+  const bool ok =
+      WebPPictureImportRGB(&picture, rgb.data(), img.width() * 3) && WebPEncode(&config, &picture);
+  std::string bytes(reinterpret_cast<const char*>(writer.mem), writer.size);
+  WebPPictureFree(&picture);
+  WebPMemoryWriterClear(&writer);
+  if (!ok) throw std::runtime_error("libwebp: cannot encode a picture");
+  return bytes;
 }
 
 void writeBytes(const std::filesystem::path& file, std::string_view bytes) {

@@ -5,6 +5,7 @@
 #include "tools/artgen/image.hpp"
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace belvane::artgen {
@@ -15,6 +16,10 @@ void writePng(const std::filesystem::path& file, const Image& img, bool alpha = 
               int level = 9);
 // Baseline JPEG of the opaque picture.
 void writeJpeg(const std::filesystem::path& file, const Image& img, int quality);
+// Lossless WebP of the opaque picture at libwebp's strongest effort (slow: seconds for a
+// background, so callers may encode several at once). The generated backdrops are pixel art
+// enlarged three times, which lossless WebP stores in less than a lossy JPEG takes, pixel-exact.
+std::string encodeWebpLossless(const Image& img);
 void writeBytes(const std::filesystem::path& file, std::string_view bytes);
 
 } // namespace belvane::artgen

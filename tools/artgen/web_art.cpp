@@ -10,6 +10,7 @@
 #include "tools/artgen/kill_sample.hpp"
 #include "tools/artgen/promo_art.hpp"
 
+#include <future>
 #include <vector>
 
 namespace belvane::artgen {
@@ -22,10 +23,16 @@ void writeWebArt(const std::filesystem::path& outDir) {
   for (SpriteArt& a : drawEffectSheets()) sprites.push_back(std::move(a));
   for (const SpriteArt& a : sprites)
     writePng(outDir / "sprites" / (a.name + ".png"), composeSheet(a));
+  // The backgrounds are encoded side by side: each takes seconds at libwebp's strongest effort.
+  std::vector<Background> drawn = drawBackgrounds();
+  std::vector<std::future<std::string>> encoded;
+  for (const Background& b : drawn) {
+    encoded.push_back(std::async(std::launch::async, [&b] { return encodeWebpLossless(b.image); }));
+  }
   std::vector<Image> backgrounds;
-  for (Background& b : drawBackgrounds()) {
-    writeJpeg(outDir / "maps" / (b.name + ".jpg"), b.image, 88);
-    backgrounds.push_back(std::move(b.image));
+  for (std::size_t i = 0; i < drawn.size(); ++i) {
+    writeBytes(outDir / "maps" / (drawn[i].name + ".webp"), encoded[i].get());
+    backgrounds.push_back(std::move(drawn[i].image));
   }
   writeBytes(outDir / "favicon.svg", faviconSvg());
   writeBytes(outDir / "sfx" / "kill.wav", encodeWav(synthKillCall(), KillRate));

@@ -1,5 +1,6 @@
 // Assembles the web root: generated art, the wasm core and the client bundle under
-// content-hashed names in assets/, the local font files, and the page with its head filled in.
+// content-hashed names in assets/, the local font files, the page with its head filled in, and
+// the compressed forms of the text files and the core (encode.mjs).
 //   node tools/web/assemble.mjs --art DIR --wasm DIR --out DIR
 import { createHash } from 'node:crypto';
 import { cpSync, mkdirSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
@@ -7,6 +8,8 @@ import { basename, join, resolve } from 'node:path';
 import { parseArgs } from 'node:util';
 
 import * as esbuild from 'esbuild';
+
+import { encodeFolder } from './encode.mjs';
 
 const { values } = parseArgs({
   options: { art: { type: 'string' }, wasm: { type: 'string' }, out: { type: 'string' } },
@@ -115,3 +118,6 @@ const head = [
 const page = readFileSync(join(root, 'web/index.html'), 'utf8');
 if (!page.includes('<!--belvane:head-->')) throw new Error('page template lost its head marker');
 writeFileSync(join(out, 'index.html'), page.replace('<!--belvane:head-->', head));
+
+// The compressed forms of the text files and the core, once the files are final.
+await encodeFolder(out);

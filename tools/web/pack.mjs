@@ -2,6 +2,8 @@
 //   node pack.mjs FOLDER OUT [NAME=FILE ...]   (each NAME=FILE adds FILE at the root as NAME)
 // Format (little-endian): "BVWEB1\0\0", u32 file count, then per file in path order:
 // u32 path length, u32 data length, the path (UTF-8, "/"-separated, relative), the data.
+// Hidden files stay out, except the compressed forms that encode.mjs left in FOLDER/.encoded/,
+// which go in under that name for the host to keep beside their files.
 import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { join, relative, sep } from 'node:path';
 
@@ -21,7 +23,10 @@ function walk(dir) {
 }
 
 const entries = walk(root)
-  .filter((f) => !f.split(sep).some((part) => part.startsWith('.')))
+  .filter((f) => {
+    const parts = relative(root, f).split(sep);
+    return !parts.some((part, i) => part.startsWith('.') && !(i === 0 && part === '.encoded'));
+  })
   .map((file) => [relative(root, file).split(sep).join('/'), file]);
 for (const extra of extras) {
   const at = extra.indexOf('=');
