@@ -2,6 +2,9 @@
 // audio suspended; its first key, click or touch anywhere on the page must start it. The guests
 // run in a Chromium of their own that asks for a gesture before audio, as browsers do for
 // players (the shared test browser lets every page play), and join a room hosted in the shared one.
+// Chromium itself starts a held context at the first gesture, so this checks what the player gets
+// there; the page's own unlock on any press (client/audio/gesture-unlock.ts, tested on its own) is
+// for engines that start audio only from a gesture's handler, as Safari does.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
