@@ -41,9 +41,15 @@ std::size_t KillRing::bytes() const {
   return total;
 }
 
-bool FinalKillReplay::start(const KillRing& ring, double slowdown, int killerSlot) {
+bool FinalKillReplay::start(const KillRing& ring, const Simulation& sim, double slowdown,
+                            int killerSlot) {
   active_ = false;
   if (ring.size() == 0) return false;
+  for (std::size_t i = 0; i < sim.players.size() && i < kills_.size(); ++i) {
+    kills_[i] = sim.players[i].kills;
+    stocks_[i] = sim.players[i].stocks;
+  }
+  score_ = sim.score;
   ring_ = &ring;
   last_ = ring.size() - 1;
   first_ = ring.size() > ReplayStates ? ring.size() - ReplayStates : 0;
@@ -83,6 +89,12 @@ void FinalKillReplay::show(Simulation& sim, std::size_t index, bool withSounds) 
   const std::size_t heard = sim.audio.pending().size();
   applyRemote(sim, snap);
   sim.localSlot = localSlot;
+  // The tally is the match's result, not a moment of it.
+  for (std::size_t i = 0; i < sim.players.size() && i < kills_.size(); ++i) {
+    sim.players[i].kills = kills_[i];
+    sim.players[i].stocks = stocks_[i];
+  }
+  sim.score = score_;
   // The match's sounds were heard when they happened; only the kill itself is heard again.
   sim.audio.truncate(heard);
   if (withSounds) {

@@ -4,6 +4,7 @@
 // it shows), in a ring made once and reused, so recording allocates nothing per tick. When a
 // kill decides the duel, the newest states are read back and merged into the world through the
 // same path that shows a guest the host's world, a third as fast as they were recorded.
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -14,7 +15,7 @@ namespace belvane {
 class Simulation;
 
 inline constexpr std::size_t KillRingStates = 180;     // 3 s of steps
-inline constexpr std::size_t KillRingSlotBytes = 4096; // a four-archer world with many arrows
+inline constexpr std::size_t KillRingSlotBytes = 2048; // four archers and 30 arrows take ~1.1 KB
 inline constexpr std::size_t ReplayStates = 150;       // the last 2.5 s are shown
 inline constexpr double ReplaySlowdown = 3;            // the replay's pace, a third
 inline constexpr double StatesPerSecond = 60;          // one state per fixed step
@@ -43,8 +44,9 @@ private:
 class FinalKillReplay {
 public:
   // Starts on the newest ReplayStates of `ring` (fewer when it holds fewer); `slowdown` 1 runs
-  // at the recorded pace. False when there is nothing to show.
-  bool start(const KillRing& ring, double slowdown, int killerSlot);
+  // at the recorded pace. The match's final tally of `sim` (kills, stocks, score) stays shown
+  // throughout. False when there is nothing to show.
+  bool start(const KillRing& ring, const Simulation& sim, double slowdown, int killerSlot);
   bool active() const { return active_; }
   int killerSlot() const { return killer_; }
   // The ring index of the state on show.
@@ -67,6 +69,9 @@ private:
   double slowdown_ = ReplaySlowdown;
   int killer_ = -1;
   bool active_ = false;
+  std::array<int, 4> kills_{};  // per slot, at the end of the match
+  std::array<int, 4> stocks_{}; // per slot, at the end of the match
+  long long score_ = 0;
 };
 
 } // namespace belvane

@@ -178,6 +178,11 @@ void GameShell::pointerUp(int button, int buttons) {
   if (sim_.screen == Screen::Editor) editor_.pointer.up(button, buttons);
 }
 
+void GameShell::keyDown(std::string_view code) {
+  input_.keyDown(code);
+  if (sim_.screen == Screen::Editor) editor_.keyDown(code);
+}
+
 // ---- online
 // ------------------------------------------------------------------------------------------
 
@@ -637,7 +642,7 @@ void GameShell::replayFrame(double dt) {
   // A kill between steps (the automation's) left the last state unrecorded.
   if (!recordedThisFrame_) recordState();
   const int killer = sim_.deathSplash ? sim_.deathSplash->slot : key[1] - '0';
-  if (replay_.start(killRing_, reducedMotion_ ? 1 : ReplaySlowdown, killer)) {
+  if (replay_.start(killRing_, sim_, reducedMotion_ ? 1 : ReplaySlowdown, killer)) {
     replay_.advance(sim_, 0);
   }
 }

@@ -106,6 +106,7 @@ TEST_F(ShellFixture, TheReplayShowsTheLast150StatesInOrderAtAThirdOfTheirPaceAnd
     const std::size_t i = shell->replay().shown();
     if (i != shown.back()) shown.push_back(i);
     EXPECT_EQ(shownX(*this), d.recordedX[i]) << "frame " << frames;
+    EXPECT_EQ(shell->sim().players[0].kills, 1) << "the tally stays the result's";
     if (shell->replaying() && !shell->sim().audio.pending().empty()) soundsBeforeTheEnd = true;
   }
   // Every state once, in order, three frames each, ending on the kill.
@@ -230,10 +231,14 @@ TEST_F(ShellFixture, FiguresOfAFourArcherMatchWith30Arrows) {
       sim.arrows.push_back(a);
     }
   };
+  // In play nobody may die: the arrows keep flying and the match goes on.
   const auto timeFrames = [&](int count, bool refill) {
     const auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < count; ++i) {
-      if (refill) volley();
+      if (refill) {
+        volley();
+        for (Actor& p : sim.players) p.invuln = 1;
+      }
       frame();
     }
     return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
