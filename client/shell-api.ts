@@ -81,7 +81,7 @@ export interface HudState {
   killGoal: number;
   deathSplash: DeathSplash | null;
   /** The killer's slot while a duel's deciding kill plays again before the results, else -1. */
-  finalKill?: number;
+  finalKill: number;
 }
 
 /** The record the screens show before the shell exists (stored values default as well). */
@@ -128,6 +128,7 @@ export function defaultHud(best = 0, difficulty = 4, unlocked: string[] = ['bolt
     showClock: false,
     killGoal: 0,
     deathSplash: null,
+    finalKill: -1,
   };
 }
 

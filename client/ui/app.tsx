@@ -61,7 +61,7 @@ export function App(props: { screens: Screens }): JSX.Element {
       {inMatch ? <Hud screens={s} /> : null}
       {screen === 'playing' && hud.banner && !splash ? <Banner text={hud.banner} /> : null}
       {splash ? <KillSplash key={splash.id} splash={splash} /> : null}
-      {replaying ? <FinalKillBanner slot={hud.finalKill ?? 0} onSkip={s.skipReplay} /> : null}
+      {replaying ? <FinalKillBanner slot={Math.max(0, hud.finalKill)} onSkip={s.skipReplay} /> : null}
       {screen === 'playing' && touch.controls ? <TouchControls write={(record) => s.setTouch(record)} /> : null}
       {inMatch && touch.upright && !turnHintDismissed ? <TurnHint onDismiss={() => dismissTurnHint(true)} /> : null}
 

@@ -503,7 +503,7 @@ export class Screens {
 
   /** The deciding kill plays again: any confirm or back goes straight to the results. */
   replaying(): boolean {
-    return this.hud.screen === 'results' && (this.hud.finalKill ?? -1) >= 0;
+    return this.hud.screen === 'results' && this.hud.finalKill >= 0;
   }
 
   /** Bound: the banner hands it to its listeners. */
