@@ -525,8 +525,13 @@ EditorView LevelEditor::fitView(const ViewTransform& canvas) const {
 
 void LevelEditor::swallowButtons() {
   pointer.clear();
+  keysDown.clear();
   wasDown = false;
   wasRight = false;
+}
+
+void LevelEditor::keyDown(std::string_view code) {
+  keysDown.emplace(code);
 }
 
 void LevelEditor::tick(const KeySet& keys, const EditorView& v, double dt, bool textFocus) {
@@ -536,9 +541,18 @@ void LevelEditor::tick(const KeySet& keys, const EditorView& v, double dt, bool 
   handleBox = std::max(HandleBoxUnits, HandleBoxPx / px);
   if (statusT > 0) statusT = std::max(0.0, statusT - dt);
 
-  if (!textFocus) runShortcuts(keys);
-  const bool shift = held(keys, "ShiftLeft") || held(keys, "ShiftRight");
-  const bool alt = held(keys, "AltLeft") || held(keys, "AltRight");
+  // Keys tapped since the last tick count as held for this one (a tick without taps allocates
+  // nothing).
+  KeySet merged;
+  if (!keysDown.empty()) {
+    merged = keys;
+    merged.merge(keysDown);
+    keysDown.clear();
+  }
+  const KeySet& down = merged.empty() ? keys : merged;
+  if (!textFocus) runShortcuts(down);
+  const bool shift = held(down, "ShiftLeft") || held(down, "ShiftRight");
+  const bool alt = held(down, "AltLeft") || held(down, "AltRight");
   for (const PointerEvent& e : pointer.events()) pointerEvent(e, shift, alt);
   pointer.clear();
 

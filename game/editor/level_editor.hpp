@@ -228,8 +228,11 @@ public:
   // One displayed frame: replays and clears `pointer`; `dt` is the frame's time in seconds (it
   // counts the status note down); `textFocus` says that a text field of the page has the keys.
   void tick(const KeySet& keys, const EditorView& view, double dt, bool textFocus);
-  // Buttons held when the designer opens give no press: the recorded events are dropped.
+  // Buttons and keys pressed before the designer opens give no press: what was recorded goes.
   void swallowButtons();
+  // A key went down: it counts as held at the next tick even when it is up again by then, so a
+  // shortcut tapped inside one frame still fires.
+  void keyDown(std::string_view code);
 
   // ---- state (read by the renderer and the panel; change it through the operations) --------
   ArenaDef def;                            // the arena being edited
@@ -257,6 +260,7 @@ public:
   bool wasDown = false, wasRight = false; // buttons held, as the replayed events left them
   std::uint32_t flags = 0;                // shortcuts held down (bit per shortcut)
   PointerTrail pointer;                   // the pointer's events since the last tick
+  KeySet keysDown;                        // keys that went down since the last tick
   std::optional<EditorRect> area;         // free part of the canvas, CSS pixels; none: all
   EditorView lastView;                    // the view of the latest tick
   double handleReach = HandleReach;       // units a handle reaches outside its piece

@@ -178,6 +178,11 @@ void GameShell::pointerUp(int button, int buttons) {
   if (sim_.screen == Screen::Editor) editor_.pointer.up(button, buttons);
 }
 
+void GameShell::keyDown(std::string_view code) {
+  input_.keyDown(code);
+  if (sim_.screen == Screen::Editor) editor_.keyDown(code);
+}
+
 // ---- online
 // ------------------------------------------------------------------------------------------
 

@@ -91,6 +91,9 @@ public:
   void pointerMove(double x, double y);
   void pointerDown(double x, double y, int button);
   void pointerUp(int button, int buttons);
+  // A key went down (by physical code): to the input devices and, in the designer, to the editor,
+  // which counts a tap shorter than a frame.
+  void keyDown(std::string_view code);
   LevelEditor& editor() { return editor_; }
   const LevelEditor& editor() const { return editor_; }
   Storage& storage() { return storage_; }

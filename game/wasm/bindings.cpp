@@ -189,7 +189,7 @@ public:
   bool editorOpenTemplate(std::string id) { return openTemplate(shell_.editor(), id); }
 
   // Raw devices.
-  void keyDown(std::string code) { shell_.input().keyDown(code); }
+  void keyDown(std::string code) { shell_.keyDown(code); }
   void keyUp(std::string code) { shell_.input().keyUp(code); }
   void releaseAll() { shell_.input().releaseAll(); }
   void pointerMove(double x, double y) { shell_.pointerMove(x, y); }

@@ -113,6 +113,25 @@ TEST(EditorQuickPresses, ARightTapErasesAndAReleaseWithoutItsPressDoesNothing) {
   EXPECT_EQ(d.ed.undo.size(), 1u);
 }
 
+TEST(EditorQuickPresses, AShortcutTappedInsideOneFrameFiresOnce) {
+  EditorDriver d;
+  d.drag(96, 96, 200, 200);
+  d.drag(296, 96, 400, 200);
+  ASSERT_EQ(d.ed.def.platforms.size(), 5u);
+  for (std::string_view code : {"ControlLeft", "KeyZ"}) d.ed.keyDown(code);
+  d.tick(); // both keys are up again by now
+  EXPECT_EQ(d.ed.def.platforms.size(), 4u);
+  d.tick();
+  EXPECT_EQ(d.ed.def.platforms.size(), 4u) << "once per tap";
+  for (std::string_view code : {"ControlLeft", "ShiftLeft", "KeyZ"}) d.ed.keyDown(code);
+  d.tick();
+  EXPECT_EQ(d.ed.def.platforms.size(), 5u) << "Ctrl+Shift+Z redoes";
+  d.ed.keyDown("Digit5");
+  d.typing = true;
+  d.tick();
+  EXPECT_EQ(d.ed.tool, Tool::Brick) << "not while a text field has the keys";
+}
+
 TEST(EditorQuickPresses, ButtonsHeldWhenTheDesignerOpensGiveNoPress) {
   EditorDriver d;
   d.tool("spawn");
