@@ -385,6 +385,12 @@ function Status(props: { panel: DesignerPanel; state: DesignerState }): JSX.Elem
 
 function ShareBox(props: { panel: DesignerPanel; link: string }): JSX.Element {
   const { panel, link } = props;
+  const field = useRef<HTMLInputElement>(null);
+  // The link comes up selected, ready to be copied by hand where the clipboard is refused.
+  useEffect(() => {
+    field.current?.focus();
+    field.current?.select();
+  }, [link]);
   return (
     <div
       class="designer-share-backdrop"
@@ -404,6 +410,7 @@ function ShareBox(props: { panel: DesignerPanel; link: string }): JSX.Element {
           <p class="dnote">Too much arena for a QR code: send the link, or Export the file.</p>
         )}
         <input
+          ref={field}
           class="share-link"
           type="text"
           readOnly
@@ -416,7 +423,7 @@ function ShareBox(props: { panel: DesignerPanel; link: string }): JSX.Element {
           <button type="button" class="dbtn on" onClick={() => panel.copyShareLink()}>
             <CopyIcon size={14} /> Copy link
           </button>
-          <button type="button" class="dbtn" autoFocus onClick={() => panel.closeShare()}>
+          <button type="button" class="dbtn" onClick={() => panel.closeShare()}>
             Close
           </button>
         </div>

@@ -45,7 +45,9 @@ export async function waitForArenaInStage(page: Page): Promise<void> {
     },
     undefined,
     { timeout: 10_000 },
-  );
+  ).catch(() => {
+    throw new Error('the designer never drew the arena fitted into the stage its panel leaves free');
+  });
 }
 
 /** Where the arena lies on the page, as the editor last drew it (CSS pixels). */
@@ -128,4 +130,76 @@ export function busyArenaText(): string {
     null,
     2,
   );
+}
+
+/**
+ * A press and release of the left button that the page receives inside one animation frame, as
+ * a trackpad's tap gives it: both are sent at once, and the pair is sent again (up to a few
+ * times) until the page saw them between the same two frames.
+ */
+export async function tapInOneFrame(page: Page, at: [number, number]): Promise<void> {
+  await gestureInOneFrame(page, at, at, async () => undefined);
+}
+
+/**
+ * A whole drag, press, moves and release, that the page receives between two animation frames,
+ * as a quick hand gives it at a low frame rate. Sent at once; sent again while the page saw it
+ * across frames, after `undo` has taken back what that try did.
+ */
+export async function gestureInOneFrame(
+  page: Page,
+  from: [number, number],
+  to: [number, number],
+  undo: () => Promise<void>,
+): Promise<void> {
+  const p = await pagePoint(page, ...from);
+  const q = await pagePoint(page, ...to);
+  await page.mouse.move(p.x, p.y);
+  await frames(page, 2);
+  await page.evaluate(() => {
+    const w = window as unknown as { frameSeen?: { frame: number; down: number; up: number } };
+    if (w.frameSeen) return;
+    const seen = { frame: 0, down: -1, up: -2 };
+    w.frameSeen = seen;
+    const count = (): void => {
+      seen.frame += 1;
+      requestAnimationFrame(count);
+    };
+    requestAnimationFrame(count);
+    window.addEventListener('pointerdown', () => void (seen.down = seen.frame), true);
+    window.addEventListener('pointerup', () => void (seen.up = seen.frame), true);
+  });
+  const cdp = await page.context().newCDPSession(page);
+  try {
+    for (let attempt = 0; attempt < 8; attempt++) {
+      const button = { button: 'left' as const, clickCount: 1 };
+      const steps = [1, 2, 3].map((i) => ({ x: p.x + ((q.x - p.x) * i) / 3, y: p.y + ((q.y - p.y) * i) / 3 }));
+      await Promise.all([
+        cdp.send('Input.dispatchMouseEvent', { type: 'mousePressed', x: p.x, y: p.y, ...button }),
+        ...steps.map((s) => cdp.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: s.x, y: s.y, button: 'left', buttons: 1 })),
+        cdp.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x: q.x, y: q.y, ...button }),
+      ]);
+      const same = await page.evaluate(() => {
+        const seen = (window as unknown as { frameSeen: { down: number; up: number } }).frameSeen;
+        return seen.down === seen.up;
+      });
+      await frames(page, 2);
+      if (same) return;
+      await undo();
+    }
+    throw new Error('no press and release fell inside one frame in 8 tries');
+  } finally {
+    await cdp.detach();
+  }
+}
+
+/** Waits for the notice under the arena to read `text`. */
+export async function waitForNotice(page: Page, text: string): Promise<void> {
+  await page
+    .locator('.designer-notice', { hasText: text })
+    .waitFor({ timeout: 10_000 })
+    .catch(async () => {
+      const shown = await page.locator('.designer-notice').allTextContents();
+      throw new Error(`the notice "${text}" did not show (shown: ${JSON.stringify(shown)})`);
+    });
 }
