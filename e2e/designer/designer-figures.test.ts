@@ -93,6 +93,19 @@ test('screenshots: desktops and phones both ways, empty and busy', async () => {
     await page.locator('.designer button', { hasText: 'Enemy' }).click();
     await frames(page, 3);
     await page.screenshot({ path: `build/figures/designer-${width}x${height}-busy.png` });
+    // The share box over it, and a notice under the arena.
+    await page.locator('.inspect button', { hasText: 'Share' }).click();
+    await page.locator('.designer-share').waitFor();
+    await page.screenshot({ path: `build/figures/designer-${width}x${height}-share.png` });
+    await page.keyboard.press('Escape');
+    await page.evaluate(() => void window.belvane!.test.shell().designer.save('Busy Bastion'));
+    await page.locator('.designer .tool', { hasText: 'Select' }).click();
+    await page.reload();
+    await waitForGame(page);
+    await openDesigner(page);
+    await page.locator('[aria-label="Delete Busy Bastion"]').click();
+    await page.locator('.designer-notice').waitFor();
+    await page.screenshot({ path: `build/figures/designer-${width}x${height}-notice.png` });
     await page.context().close();
   }
 });
