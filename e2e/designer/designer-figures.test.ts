@@ -1,6 +1,7 @@
 // Figures and pictures of the designer in headless Chromium: the core's designer frame time
 // (the editor's tick and the designer view into the display list) and the executor's time on a
-// busy arena, the size of that arena's text, and screenshots of the designer at two desktop
+// busy arena, the size of that arena's text, the length of the share links of the blank arena,
+// Crystal Vault and that busy arena, and screenshots of the designer at two desktop
 // sizes and on a phone held either way, empty and busy. Figures are reported, never asserted
 // against a time.
 // Written to build/figures/designer.json and build/figures/designer-*.png.
@@ -44,9 +45,23 @@ async function openAt(width: number, height: number): Promise<Page> {
   return page;
 }
 
+/** The length of the share link the panel makes for the arena open now. */
+async function shareLinkChars(page: Page): Promise<number> {
+  await page.locator('.inspect button', { hasText: 'Share' }).click();
+  const link = await page.locator('.designer-share .share-link').inputValue();
+  await page.keyboard.press('Escape');
+  await page.locator('.designer-share').waitFor({ state: 'detached' });
+  return link.length;
+}
+
 test('designer frame time on a busy arena and the size of its text', async () => {
   const page = await openAt(1280, 720);
+  const linkChars: Record<string, number> = { blank: await shareLinkChars(page) };
+  await page.locator('.arenas .arena-row', { hasText: 'Crystal Vault' }).click();
+  linkChars['crystalVault'] = await shareLinkChars(page);
   await pasteBusy(page);
+  linkChars['busy'] = await shareLinkChars(page);
+  figures['shareLinkChars'] = linkChars;
   // A selected platform with its handles and a hover, as while editing.
   await page.locator('.designer button', { hasText: 'Select' }).click();
   await click(page, [296, 264]);
