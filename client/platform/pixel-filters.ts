@@ -3,7 +3,7 @@
 // copies (filtered-pictures.ts) then read the unfiltered picture's pixels, run them through here
 // and write them back, so every engine shows the same tints.
 //
-// Each function is the colour matrix or transfer of the Filter Effects specification, in sRGB as
+// Each function is the colour matrix or transfer that CSS defines for it, in sRGB as
 // browsers apply the shorthand functions: a 4 x 5 matrix over unpremultiplied red, green, blue
 // and alpha in [0, 1] plus a constant column. Functions run one after another, each result
 // clamped to [0, 1] as separate filter steps are. Functions that are not colour maps (blur,
