@@ -562,6 +562,17 @@ TEST(OnlineSession, StartNeedsTwoAndGoCountsOnce) {
 namespace belvane {
 namespace {
 
+// A link 50 ms long each way, every message up to 20 ms late (so they overtake each other),
+// losing this share of the `state` messages.
+Conditions lateLink(double loss) {
+  Conditions c;
+  c.delayMs = 50;
+  c.reorder = 1;
+  c.jitterMs = 20;
+  c.loss = loss;
+  return c;
+}
+
 // Jump taps of a guest, each down and up between two frames (quicker than a frame, as a fast
 // tap or a low frame rate makes it): every one starts exactly one jump of its archer in the
 // host's world, over a clean channel, a lossy and jittery one, and the relay that carries only
@@ -571,11 +582,7 @@ TEST(OnlinePresses, EveryTapOfAGuestReachesTheHost) {
     const char* name;
     Conditions cond;
   };
-  Conditions lossy;
-  lossy.delayMs = 50;
-  lossy.reorder = 1;
-  lossy.jitterMs = 20;
-  lossy.loss = 0.2;
+  const Conditions lossy = lateLink(0.2);
   Conditions relay;
   relay.direct = false;
   const Case cases[] = {{"clean", Conditions{}}, {"lossy", lossy}, {"relay", relay}};
@@ -745,11 +752,7 @@ TEST(OwnArcher, RunningAndJumpingNeverSnapsBack) {
     const char* name;
     Conditions cond;
   };
-  Conditions late;
-  late.delayMs = 50;
-  late.reorder = 1;
-  late.jitterMs = 20;
-  late.loss = 0.05;
+  const Conditions late = lateLink(0.05);
   const Case cases[] = {{"clean", Conditions{}}, {"late and lossy", late}};
   for (const Case& c : cases) {
     Room room(2, c.cond);
