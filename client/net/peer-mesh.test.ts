@@ -137,6 +137,21 @@ describe('polling', () => {
       assert.equal(guest?.mesh.peers.size, 1);
     }
   });
+
+  test('a poll the hub never answers is given up after 5 s, and polling goes on', async () => {
+    const net = new FakeNet();
+    let gets = 0;
+    net.hub.intercept = (r) => (r.method === 'GET' && r.peer === 'g1' && ++gets === 2 ? 'hang' : undefined);
+    const [guest] = await joined(net, 'g1');
+    await present(net, 'g2');
+    await net.clock.advance(5200);
+    const first = net.hub.polls('g1')[0]?.at ?? NaN;
+    assert.deepEqual(
+      net.hub.polls('g1').map((r) => r.at - first),
+      [0, 80, 5160],
+    );
+    assert.equal(guest?.mesh.peers.size, 1, 'the poll after it brought the newcomer');
+  });
 });
 
 describe('roster', () => {
@@ -436,6 +451,29 @@ describe('signals', () => {
         assert.deepEqual(host?.warnings, []);
       }
     }
+  });
+});
+
+describe('signals that hang', () => {
+  test('a signal post the hub never answers is given up after 5 s and posted again', async () => {
+    const net = new FakeNet();
+    net.rtc.autoConnect = false;
+    let posts = 0;
+    net.hub.intercept = (r) => (r.op === 'signal' && ++posts === 1 ? 'hang' : undefined);
+    await present(net, 'g1');
+    const [host] = await joined(net, 'h1');
+    await net.clock.advance(6000);
+    const start = net.hub.posts('signal')[0]?.at ?? NaN;
+    assert.deepEqual(
+      net.hub.posts('signal').map((r) => [r.body['kind'], r.at - start]),
+      [
+        ['offer', 0],
+        ['offer', 5250],
+        ['ice', 5250],
+        ['ice', 5250],
+      ],
+    );
+    assert.deepEqual(host?.warnings, []);
   });
 });
 

@@ -10,6 +10,8 @@
 // A 2-s timer pings every open `state` channel and then runs the watchdog, which rebuilds a link
 // that has made no progress for 10 s (at most three times) and then gives up on it; a link that
 // drops to "disconnected" is first left 4 s to recover by itself, as ICE links often do.
+// A hub request still unanswered after 5 s is given up like a failed one, so that a hung
+// connection cannot stop the polls, or the signals to one peer, for good.
 // The room's bus is heard from the mesh's first answered poll on: what was relayed before then
 // belongs to earlier visits (a reloaded page rejoining its room would hear an old "go" or "bye").
 // A browser that cannot make peer connections at all still takes part: its links stay "failed"
@@ -38,6 +40,7 @@ export const stallMs = 10000; // ms without progress after which the watchdog in
 export const maxRecoveries = 3; // watchdog interventions per peer before it is marked terminal
 export const disconnectGraceMs = 4000; // ms a "disconnected" link is left to recover before a rebuild
 export const signalRetryMs: readonly number[] = [250, 750]; // ms waits between the 3 post attempts
+export const hubAnswerMs = 5000; // ms after which a hub request still unanswered is given up
 
 // Connections and channels.
 export const iceCandidatePoolSize = 8;
@@ -305,9 +308,10 @@ export class PeerMesh {
     });
     let reply: PollReply | null;
     try {
-      const response = await this.platform.fetch(`${hubPath}?${query}`);
-      if (!response.ok) return;
-      reply = readPollReply(await response.json());
+      reply = await this.answered(async (signal) => {
+        const response = await this.platform.fetch(`${hubPath}?${query}`, { signal });
+        return response.ok ? readPollReply(await response.json()) : null;
+      });
     } catch {
       return; // retried on the normal schedule
     }
@@ -601,7 +605,7 @@ export class PeerMesh {
       if (attempt > 0) await this.wait(signalRetryMs[attempt - 1] as number);
       if (this.closed) return;
       try {
-        const response = await this.post(body);
+        const response = await this.answered((signal) => this.post(body, false, signal));
         if (response.ok) return;
         failure = new Error(`HTTP ${response.status}`);
       } catch (error) {
@@ -612,9 +616,27 @@ export class PeerMesh {
     this.platform.warn(`[p2p] signal ${kind} to ${to} failed after retries`, failure);
   }
 
-  private post(body: string, keepalive = false): Promise<{ ok: boolean; status: number }> {
+  private post(body: string, keepalive = false, signal: AbortSignal | null = null): Promise<{ ok: boolean; status: number }> {
     const headers = { 'Content-Type': 'application/json' };
-    return this.platform.fetch(hubPath, { method: 'POST', headers, body, ...(keepalive ? { keepalive } : {}) });
+    const init: RequestInit = { method: 'POST', headers, body, ...(keepalive ? { keepalive } : {}) };
+    return this.platform.fetch(hubPath, signal ? { ...init, signal } : init);
+  }
+
+  /**
+   * A hub request that fails when no answer has come within `hubAnswerMs`. A request can hang
+   * (a lost connection that no error reports): left waiting, it would stop this page's polls,
+   * or every later signal to one peer, for good.
+   */
+  private answered<T>(request: (signal: AbortSignal | null) => Promise<T>): Promise<T> {
+    const abort = typeof AbortController === 'function' ? new AbortController() : null;
+    let timer: unknown = null;
+    const late = new Promise<never>((_, fail) => {
+      timer = this.platform.setTimeout(() => {
+        abort?.abort();
+        fail(new Error('the hub did not answer'));
+      }, hubAnswerMs);
+    });
+    return Promise.race([request(abort?.signal ?? null), late]).finally(() => this.platform.clearTimeout(timer));
   }
 
   private wait(ms: number): Promise<void> {

@@ -16,7 +16,13 @@ export interface LabLink {
   /** When both channels of the link had opened, on the shared clock. */
   openAt: number | null;
   iceServers: number | null;
+  signaling: RTCSignalingState;
+  hasRemote: boolean;
+  recoveries: number;
 }
+
+/** One signal through the hub, as this page sent or received it: [shared-clock ms, "out"/"in", peer, kind, ok]. */
+export type LabSignal = [number, 'out' | 'in', string, string, boolean];
 
 export interface LabSnapshot {
   selfId: string;
@@ -30,6 +36,7 @@ export interface LabSnapshot {
   rosters: { at: number; ids: string[]; links: string[] }[];
   /** Every hub request the mesh made. */
   requests: { at: number; method: string }[];
+  signals: LabSignal[];
 }
 
 export interface MeshLab {
@@ -92,13 +99,25 @@ window.meshLab = {
       bus: [],
       rosters: [],
       requests: [],
+      signals: [],
     };
     record = seen;
     const platform = browserMeshPlatform();
     const page = { ...platform };
-    page.fetch = (url, init) => {
-      seen.requests.push({ at: clock(), method: init?.method ?? 'GET' });
-      return platform.fetch(url, init);
+    page.fetch = async (url, init) => {
+      const at = clock();
+      seen.requests.push({ at, method: init?.method ?? 'GET' });
+      const response = await platform.fetch(url, init);
+      const posted = typeof init?.body === 'string' ? (JSON.parse(init.body) as Record<string, unknown>) : null;
+      if (posted?.['op'] === 'signal') {
+        seen.signals.push([at, 'out', String(posted['to']), String(posted['kind']), response.ok]);
+      } else if (!posted && response.ok) {
+        const body = await response.json();
+        const reply = body as { signals?: { from: string; kind: string }[] };
+        for (const signal of reply.signals ?? []) seen.signals.push([clock(), 'in', signal.from, signal.kind, true]);
+        return { ok: response.ok, status: response.status, json: async () => body };
+      }
+      return response;
     };
     page.createPeerConnection = (config) => {
       if (stubRtc) return new StuckConnection();
@@ -148,6 +167,9 @@ window.meshLab = {
         reliable: link.reliable?.readyState ?? null,
         openAt: state !== undefined && reliable !== undefined ? Math.max(state, reliable) : null,
         iceServers: configs.get(link.pc)?.iceServers?.length ?? null,
+        signaling: link.pc.signalingState,
+        hasRemote: link.pc.remoteDescription !== null,
+        recoveries: link.recoveryAttempts,
       };
     });
     return {

@@ -19,7 +19,7 @@ export interface Peer {
   problems: string[];
 }
 
-/** Pages of one context, one per id,, opened with "?ice=none" and holding the lab, not yet joined. */
+/** Pages of one context, one per id, opened with "?ice=none" and holding the lab, not yet joined. */
 export async function openPeers(browser: Browser, ids: string[]): Promise<Peer[]> {
   const context = await browser.newContext();
   return Promise.all(
@@ -59,7 +59,17 @@ export async function until(
     const snaps = await Promise.all(peers.map(snapshot));
     if (snaps.every(ready)) return snaps;
     if (Date.now() > deadline) {
-      throw new Error(`timed out: ${JSON.stringify(snaps.map((s) => [s.selfId, s.peers, s.links]))}`);
+      // Everything a stuck link says about itself: its states, its signals through the hub (ms
+      // since the first page joined) and the mesh's warnings.
+      const start = Math.min(...snaps.map((s) => s.joinedAt));
+      const told = snaps.map((s, i) => ({
+        self: s.selfId,
+        peers: s.peers,
+        links: s.links,
+        signals: s.signals.map(([at, ...rest]) => [Math.round(at - start), ...rest]),
+        problems: peers[i]?.problems,
+      }));
+      throw new Error(`timed out: ${JSON.stringify(told)}`);
     }
     await new Promise((done) => setTimeout(done, 25));
   }

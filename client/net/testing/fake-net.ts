@@ -75,8 +75,11 @@ export interface HubRequest {
   keepalive: boolean;
 }
 
-/** What a test may answer instead of the hub: a status, or 'network' for a rejected fetch. */
-export type Interception = number | 'network' | undefined;
+/**
+ * What a test may answer instead of the hub: a status, 'network' for a rejected fetch, or
+ * 'hang' for a request that is taken and never answered.
+ */
+export type Interception = number | 'network' | 'hang' | undefined;
 
 interface StoredSignal {
   id: number;
@@ -139,6 +142,7 @@ export class FakeHub {
     this.requests.push(request);
     const intercepted = this.intercept(request);
     if (intercepted === 'network') throw new TypeError('Failed to fetch');
+    if (intercepted === 'hang') return new Promise<never>(() => undefined);
     if (intercepted !== undefined) return reply(intercepted, { error: 'intercepted' });
     if (method === 'POST') return reply(200, this.post(body));
     const answer = this.poll(query);
