@@ -26,6 +26,15 @@ double countDown(double t, double dt) {
   return std::max(0.0, t - dt);
 }
 
+// An archer's bounce off the head it lands on.
+void bounceOffHead(Actor& s) {
+  s.vy = 0.72 * T.jumpVel;
+  s.grounded = false;
+  s.jumpsLeft = std::max(s.jumpsLeft, 1);
+  s.invuln = std::max(s.invuln, 0.16);
+  s.squash = 0.62;
+}
+
 } // namespace
 
 void Simulation::stepPlayer(Actor& p, const InputFrame& f, double dt) {
@@ -174,6 +183,10 @@ void Simulation::replayStep(Actor& p, InputFrame f, double& dropHold) {
   const int jumped = p.jumps;
   dropIgnore[slot] = dropHold;
   stepPlayer(p, f, Tick);
+  // The archers it may land on are where the last snapshot had them, as in the step it replays.
+  for (const Actor& t : players) {
+    if (landsOnArcher(p, t)) bounceOffHead(p);
+  }
   dropHold = dropIgnore[slot];
   dropIgnore[slot] = held;
   audio.truncate(sounds);
@@ -380,28 +393,32 @@ bool Simulation::isStomp(const Actor& s, const Actor& t) const {
   return s.vy >= StompSpeed;
 }
 
+bool Simulation::landsOnArcher(const Actor& s, const Actor& t) const {
+  if (t.slot == s.slot || t.spawnT > 0) return false;
+  // In the climb only a rival can be stomped, never a fellow climber.
+  if (mode == Mode::Ascent && !t.isAi) return false;
+  return isStomp(s, t);
+}
+
 bool Simulation::stomp(Actor& s, Actor& t) {
   if (t.king) return stompKing(s, t);
   const std::string_view color = t.isArcher() ? playerColor(t.slot).hex : "#c96b56";
   // On a guest the stomp only bounces and shows: the damage, the kill and the end of the match
   // come with the host's snapshots.
   const bool killed = !isGuest() && hurt(t, 9999, s.x, 40, color, &s);
-  s.vy = 0.72 * T.jumpVel;
-  s.grounded = false;
-  s.jumpsLeft = std::max(s.jumpsLeft, 1);
-  s.invuln = std::max(s.invuln, 0.16);
-  s.squash = 0.62;
+  bounceOffHead(s);
   hitstop = std::max(hitstop, 0.06);
   spark(s.cx(), s.y + s.h, "#f2f0eb", 8);
   if (!t.isArcher() && killed) onKill(&s, killPoints(t));
   return true;
 }
 
-void Simulation::resolveStomps() {
+void Simulation::resolveStomps(bool frozen) {
   std::array<int, 4> order{};
   int count = 0;
   for (std::size_t i = 0; i < players.size() && count < 4; ++i) {
     const Actor& p = players[i];
+    if (frozen && !movesThroughFreeze(p)) continue;
     if (!p.dead && p.spawnT <= 0 && p.vy >= StompSpeed) order[count++] = static_cast<int>(i);
   }
   // Highest feet first; ties keep players order (an insertion sort: stable, no allocation).
@@ -420,10 +437,7 @@ void Simulation::resolveStomps() {
       if (isStomp(s, enemies[i])) stomp(s, enemies[i]);
     }
     for (Actor& t : players) {
-      if (&t == &s) continue;
-      if (mode == Mode::Ascent && !t.isAi) continue;
-      if (t.spawnT > 0) continue;
-      if (isStomp(s, t)) stomp(s, t);
+      if (landsOnArcher(s, t)) stomp(s, t);
     }
   }
 }

@@ -294,6 +294,10 @@ void Simulation::update(double dt, InputSource* hub, int padCount) {
 
   if (hitstop > 0) {
     hitstop = std::max(0.0, hitstop - dt);
+    if (netMode != NetMode::None) {
+      stepArchers(dt, hub, true);
+      resolveStomps(true);
+    }
     return;
   }
 
@@ -339,10 +343,16 @@ void Simulation::stepSpawnQueue(double dt) {
   spark(s.x, s.y, "#f2f0eb", 6);
 }
 
-void Simulation::stepArchers(double dt, InputSource* hub) {
+bool Simulation::movesThroughFreeze(const Actor& p) const {
+  if (netMode == NetMode::None || p.isAi || p.dead || p.spawnT > 0) return false;
+  return isGuest() ? p.slot == localSlot : p.slot != localSlot;
+}
+
+void Simulation::stepArchers(double dt, InputSource* hub, bool frozen) {
   for (std::size_t i = 0; i < players.size(); ++i) {
     Actor& p = players[i];
     if (isGuest() && p.slot != localSlot) continue;
+    if (frozen && !movesThroughFreeze(p)) continue;
     // Host: a guest whose next input is a moment late waits for it rather than guess.
     if (netMode == NetMode::Host && p.slot >= 0 && p.slot < static_cast<int>(netWaits.size()) &&
         netWaits[static_cast<std::size_t>(p.slot)] && !p.dead && p.spawnT <= 0) {

@@ -87,9 +87,9 @@ public:
   // ---- archer movement --------------------------------------------------------------------
   void stepPlayer(Actor& p, const InputFrame& f, double dt);
   // A guest steps its own archer once more through an input it has stepped before, from the
-  // host's word on where that put it: movement only. It fires nothing, changes no arrow kind,
-  // and leaves no sound or particle; `dropHold` is the archer's drop-through timer, carried
-  // along with it.
+  // host's word on where that put it: movement, and the bounce off an archer it lands on where
+  // that archer was last seen. It fires nothing, changes no arrow kind, and leaves no sound or
+  // particle; `dropHold` is the archer's drop-through timer, carried along with it.
   void replayStep(Actor& p, InputFrame f, double& dropHold);
   void collideMove(Actor& a, double dt, bool dropThrough = false);
   void moveAxis(Actor& a, double dx, double dy, bool dropThrough = false, double feetBefore = 0);
@@ -99,8 +99,14 @@ public:
   void jump(Actor& p, bool fromGround);
   void dodge(Actor& p);
   bool isStomp(const Actor& s, const Actor& t) const;
+  bool landsOnArcher(const Actor& s, const Actor& t) const; // a stomp of archer s on archer t
   bool stomp(Actor& s, Actor& t);
-  void resolveStomps();
+  // `frozen`: a hit-stop step, in which only the archers that move through a freeze stomp.
+  void resolveStomps(bool frozen = false);
+  // Online, a guest's archer moves on every step, frozen or not: its page steps it at once on
+  // its own input, before any freeze on the host can be known there, and the host steps it on
+  // those inputs as they come. Everything else stops for the freeze.
+  bool movesThroughFreeze(const Actor& p) const;
 
   // ---- arrows, damage, pickups ------------------------------------------------------------
   void cycle(Actor& p, int step);
@@ -239,7 +245,7 @@ public:
 
 private:
   void stepSpawnQueue(double dt);
-  void stepArchers(double dt, InputSource* hub);
+  void stepArchers(double dt, InputSource* hub, bool frozen = false);
   void stepEnemyPasses(double dt);
   void checkWaves();
   void clearFloor();

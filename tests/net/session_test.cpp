@@ -781,6 +781,66 @@ TEST(OwnArcher, RunningAndJumpingNeverSnapsBack) {
   }
 }
 
+// The host's world stops for a few hundredths of a second at every hit, and a guest that lands on
+// the host's archer bounces before the host has judged it: the guest's archer moves through both
+// on the host as on the guest, so neither puts it right by more than a few units.
+TEST(OwnArcher, StompsAndFreezesAgreeOnBothPages) {
+  struct Case {
+    const char* name;
+    Conditions cond;
+    bool freezes; // the host's world freezes every half second
+    bool stomp;   // the host's archer stands where the guest comes down
+  };
+  const Conditions late = lateLink(0.05);
+  const Case cases[] = {
+      {"freezes, clean", Conditions{}, true, false},
+      {"freezes, late and lossy", late, true, false},
+      {"stomp, clean", Conditions{}, false, true},
+      {"stomp, late and lossy", late, false, true},
+  };
+  for (const Case& c : cases) {
+    Room room(2, c.cond);
+    room.joinAll();
+    room.startMatch();
+    Browser& guest = room.at(1);
+    Actor& hostArcher = room.host().sim().players[0];
+    const Actor& mine = guest.sim().players[1];
+    ASSERT_TRUE(room.net.until([&] {
+      return mine.spawnT <= 0 && mine.grounded && hostArcher.spawnT <= 0 && hostArcher.grounded;
+    })) << c.name;
+    room.net.frames(10);
+    if (c.stomp) {
+      hostArcher.x = room.host().sim().players[1].x;
+      hostArcher.y = room.host().sim().players[1].y;
+      room.net.frames(20); // the guest sees it there
+    } else {
+      hostArcher.spawnT = 60;
+    }
+    const int killsBefore = room.host().sim().players[1].kills;
+    using Script = std::vector<std::vector<std::string>>;
+    const Script hop = {{"Space"}, {}, {}};
+    const Script run = {{"KeyD"}, {"KeyD", "Space"}, {"KeyA"}, {"KeyA", "Space"}};
+    const Script& script = c.stomp ? hop : run;
+    double largest = 0;
+    for (int k = 0; k < 12; ++k) {
+      if (c.freezes) room.host().sim().hitstop = 0.09;
+      guest.input().setKeys(script[static_cast<std::size_t>(k) % script.size()]);
+      room.net.frames(20);
+      largest = std::max(largest, guest.shell->largestCorrection());
+    }
+    guest.input().setKeys({});
+    room.net.frames(60);
+    if (c.stomp) {
+      EXPECT_GT(room.host().sim().players[1].kills, killsBefore) << c.name << ": the stomp counted";
+    }
+    EXPECT_EQ(guest.shell->snapBacks(), 0) << c.name;
+    EXPECT_LE(largest, 4) << c.name;
+    const Actor& onHost = room.host().sim().players[1];
+    EXPECT_NEAR(wrapDelta(onHost.x, mine.x, ArenaW), 0, 0.5) << c.name;
+    EXPECT_NEAR(wrapDelta(onHost.y, mine.y, ArenaH), 0, 0.5) << c.name;
+  }
+}
+
 // What only the host decides reaches the guest's own archer: a shove the guest never saw is
 // eased into the drawing, a teleport is shown at once; and each of the guest's shots shows once.
 TEST(OwnArcher, TheHostsWordWinsSmoothlyAndShotsShowOnce) {

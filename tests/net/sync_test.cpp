@@ -410,11 +410,11 @@ TEST_F(GuestWorld, ATickWithoutASampleSendsNoPress) {
   input.frames[0].jumpPressed = true;
   sim.update(test::Dt, &input, 0);
   EXPECT_TRUE(sim.lastLocal.jumpPressed);
-  input.frames[0].jumpPressed = true; // pressed again, but the world stands still
+  input.frames[0].jumpPressed = true; // pressed again while the world stands still
   sim.hitstop = 0.1;
   sim.update(test::Dt, &input, 0);
-  EXPECT_FALSE(sim.lastLocal.jumpPressed);
-  EXPECT_TRUE(sim.lastLocal.jump) << "held values stay";
+  EXPECT_TRUE(sim.lastLocal.jumpPressed) << "the guest's own archer moves through a freeze";
+  input.frames[0].jumpPressed = false;
   sim.players[1].dead = true;
   sim.players[1].spawnT = 1;
   sim.hitstop = 0;
