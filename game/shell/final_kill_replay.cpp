@@ -1,8 +1,7 @@
 #include "game/shell/final_kill_replay.hpp"
 
-#include "game/model/json.hpp"
 #include "game/net/remote_world.hpp"
-#include "game/net/sync_codec.hpp"
+#include "game/shell/world_capture.hpp"
 #include "game/sim/simulation.hpp"
 
 #include <algorithm>
@@ -13,7 +12,7 @@ namespace belvane {
 void KillRing::begin() {
   if (slots_.empty()) {
     slots_.resize(KillRingStates);
-    for (std::string& s : slots_) s.reserve(KillRingSlotBytes);
+    for (SnapFrame& s : slots_) reserveCapture(s);
   }
   next_ = 0;
   count_ = 0;
@@ -22,22 +21,24 @@ void KillRing::begin() {
 
 void KillRing::record(const Simulation& sim) {
   if (slots_.empty()) begin();
-  std::string& slot = slots_[next_];
-  slot.clear(); // keeps the capacity
-  packWorld(slot, sim, ++tick_, false);
+  captureWorld(slots_[next_], sim, ++tick_); // the slot's storage is kept
   next_ = (next_ + 1) % slots_.size();
   count_ = std::min(count_ + 1, slots_.size());
 }
 
-std::string_view KillRing::at(std::size_t i) const {
-  if (i >= count_) return {};
+const SnapFrame& KillRing::at(std::size_t i) const {
   const std::size_t oldest = (next_ + slots_.size() - count_) % slots_.size();
   return slots_[(oldest + i) % slots_.size()];
 }
 
 std::size_t KillRing::bytes() const {
-  std::size_t total = sizeof(*this) + slots_.capacity() * sizeof(std::string);
-  for (const std::string& s : slots_) total += s.capacity();
+  std::size_t total = sizeof(*this) + slots_.capacity() * sizeof(SnapFrame);
+  for (const SnapFrame& s : slots_) {
+    total += s.players.capacity() * sizeof(Pose) + s.arrows.capacity() * sizeof(ArrowPose) +
+             s.stocks.capacity() * sizeof(int) + s.acks.capacity() * sizeof(long long) +
+             s.result.capacity();
+    if (s.extras) total += sizeof(WorldExtras) + s.extras->traps.capacity() * sizeof(TrapPose);
+  }
   return total;
 }
 
@@ -80,9 +81,7 @@ void FinalKillReplay::skip(Simulation& sim) {
 
 void FinalKillReplay::show(Simulation& sim, std::size_t index, bool withSounds) {
   shown_ = index;
-  const Json message = Json::parse(ring_->at(index), nullptr, false);
-  if (message.is_discarded()) return;
-  const SnapFrame snap = readSnapshot(message, 0);
+  const SnapFrame& snap = ring_->at(index);
   // Every archer is shown as recorded: none is this page's own while replaying.
   const int localSlot = sim.localSlot;
   sim.localSlot = -1;

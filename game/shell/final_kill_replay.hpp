@@ -1,40 +1,40 @@
 #pragma once
 // The deciding kill of a duel, shown again before the results. While a match is in play the
-// page keeps its last states in the snapshot form an online host sends (a guest packs the world
-// it shows), in a ring made once and reused, so recording allocates nothing per tick. When a
-// kill decides the duel, the newest states are read back and merged into the world through the
-// same path that shows a guest the host's world, a third as fast as they were recorded.
+// page keeps its last states as the snapshots a guest unpacks from the host's messages (a guest
+// captures the world it shows), in a ring made once and reused, so recording allocates nothing
+// per tick. They are kept unpacked (world_capture.hpp), so showing one parses nothing: when a
+// kill decides the duel, the newest states are merged into the world through the same path that
+// shows a guest the host's world, a third as fast as they were recorded.
+#include "game/net/sync_codec.hpp"
+
 #include <array>
 #include <cstddef>
-#include <string>
-#include <string_view>
 #include <vector>
 
 namespace belvane {
 
 class Simulation;
 
-inline constexpr std::size_t KillRingStates = 180;     // 3 s of steps
-inline constexpr std::size_t KillRingSlotBytes = 2048; // four archers and 30 arrows take ~1.1 KB
-inline constexpr std::size_t ReplayStates = 150;       // the last 2.5 s are shown
-inline constexpr double ReplaySlowdown = 3;            // the replay's pace, a third
-inline constexpr double StatesPerSecond = 60;          // one state per fixed step
+inline constexpr std::size_t KillRingStates = 180; // 3 s of steps
+inline constexpr std::size_t ReplayStates = 150;   // the last 2.5 s are shown
+inline constexpr double ReplaySlowdown = 3;        // the replay's pace, a third
+inline constexpr double StatesPerSecond = 60;      // one state per fixed step
 
 // The last KillRingStates world states of the match in play.
 class KillRing {
 public:
   // A new match: the states of the last are forgotten; the storage is made once and kept.
   void begin();
-  // Packs the world after a step (or, on a guest, as shown) into the oldest slot.
+  // Captures the world after a step (or, on a guest, as shown) into the oldest slot.
   void record(const Simulation& sim);
   std::size_t size() const { return count_; }
-  // State `i`, oldest first.
-  std::string_view at(std::size_t i) const;
+  // State `i`, oldest first; `i` below size().
+  const SnapFrame& at(std::size_t i) const;
   // Bytes the ring holds, its storage included.
   std::size_t bytes() const;
 
 private:
-  std::vector<std::string> slots_;
+  std::vector<SnapFrame> slots_;
   std::size_t next_ = 0;
   std::size_t count_ = 0;
   long long tick_ = 0;

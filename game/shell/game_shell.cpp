@@ -421,8 +421,11 @@ FrameReport GameShell::frame(double stampMs, bool reducedMotion, double pageSeco
       if (applied->localSnapped) snapBacks_ += 1;
       largestCorrection_ = std::max(largestCorrection_, applied->correction);
     }
+    if (sim_.isGuest()) feelOwnArcher();
   }
-  if (sim_.screen == Screen::Results) persist();
+  // The result is stored once, as the results open: storing the save every frame of the results
+  // (and of the replay they wait for) rewrote the same text and its backup each time.
+  if (sim_.screen == Screen::Results && !recordedResult_) persist();
   replayFrame(f);
   if (drawn) draw(pageSeconds);
   hudT_ += f;
@@ -438,7 +441,10 @@ void GameShell::stepOnce(bool reducedMotion) {
   if (net_) netBeforeStep(*net_, sim_);
   mouseAim();
   const Screen before = sim_.screen;
+  const std::size_t felt = sim_.feel.pending().size();
   sim_.update(StepSeconds, &input_, input_.pads());
+  // A guest's archer feels what the host's snapshots show (feelOwnArcher), not its own guesses.
+  if (sim_.isGuest()) sim_.feel.truncate(felt);
   if (before == Screen::Playing && !sim_.isGuest()) recordState();
   if (const Actor* me = localArcher()) qaDist_ += std::hypot(me->vx, me->vy) * StepSeconds;
   if (net_) netAfterStep(*net_, sim_, before);
@@ -606,6 +612,17 @@ std::string GameShell::dumpJson() {
                     {"snapBacks", snapBacks_},
                     {"largestCorrection", std::round(largestCorrection_ * 100) / 100}};
   return belvane::dumpJson(out);
+}
+
+// ---- the guest's pad
+// -------------------------------------------------------------------------------------
+
+void GameShell::feelOwnArcher() {
+  if (feltMatch_ != sim_.starts) {
+    feltMatch_ = sim_.starts;
+    guestFeel_.reset();
+  }
+  if (!net_->snaps.empty()) guestFeel_.observe(net_->snaps.back(), sim_.localSlot, sim_.feel);
 }
 
 // ---- the deciding kill

@@ -20,6 +20,7 @@
 #include "game/render/designer_renderer.hpp"
 #include "game/render/display_list.hpp"
 #include "game/shell/final_kill_replay.hpp"
+#include "game/shell/guest_feel.hpp"
 #include "game/sim/match_modes.hpp"
 #include "game/sim/simulation.hpp"
 
@@ -219,6 +220,10 @@ private:
   long long recordingMatch_ = -1; // `sim_.starts` of the match the ring holds
   long long replayedMatch_ = -1;  // `sim_.starts` of the match whose results were looked at
   bool recordedThisFrame_ = false;
+  // A guest: its pad feels what the newest snapshot shows of its own archer.
+  void feelOwnArcher();
+  GuestFeel guestFeel_;
+  long long feltMatch_ = -1; // `sim_.starts` of the match `guestFeel_` follows
 };
 
 } // namespace belvane

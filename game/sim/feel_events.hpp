@@ -30,6 +30,10 @@ public:
   }
   std::span<const FeelEvent> pending() const { return {events_.data(), count_}; }
   void clear() { count_ = 0; }
+  // Forgets the events after the first `n` (those a step raised that another source decides).
+  void truncate(std::size_t n) {
+    if (n < count_) count_ = n;
+  }
 
 private:
   std::array<FeelEvent, capacity> events_{};

@@ -1,8 +1,8 @@
-#include "game/model/json.hpp"
 #include "game/net/sync_codec.hpp"
 #include "game/shell/final_kill_replay.hpp"
 #include "tests/shell/shell_fixture.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -19,10 +19,9 @@ struct Recorded {
   long long tick = 0;
   long long x = 0;
 };
-Recorded readState(std::string_view text) {
-  const Json m = Json::parse(text, nullptr, false);
-  EXPECT_FALSE(m.is_discarded());
-  return {m.value("k", 0LL), m["p"][0][0].get<long long>()};
+Recorded readState(const SnapFrame& state) {
+  EXPECT_FALSE(state.players.empty());
+  return {state.tick, state.players.empty() ? 0 : roundHalfUp(state.players[0].x * 10)};
 }
 
 // The local archer walks one unit per frame, so every state of the ring differs.
@@ -48,10 +47,8 @@ TEST_F(ShellFixture, TheRingKeepsExactlyTheLast180StatesThroughAMatchAndARematch
     EXPECT_EQ(b.tick, a.tick + 1) << i;
     EXPECT_EQ(b.x, a.x + 10) << i;
   }
-  // The newest is the world after the last step, in the form a host sends.
-  std::string packed;
-  packWorld(packed, shell->sim(), readState(ring.at(ring.size() - 1)).tick, false);
-  EXPECT_EQ(ring.at(ring.size() - 1), packed);
+  // The newest is the world after the last step (world_capture_test holds the form to the wire).
+  EXPECT_EQ(readState(ring.at(ring.size() - 1)).x, roundHalfUp(shell->sim().players[0].x * 10));
 
   shell->retry(); // a rematch starts the ring afresh
   walk(*this, 50, x);
@@ -231,34 +228,43 @@ TEST_F(ShellFixture, FiguresOfAFourArcherMatchWith30Arrows) {
       sim.arrows.push_back(a);
     }
   };
-  // In play nobody may die: the arrows keep flying and the match goes on.
+  // In play nobody may die: the arrows keep flying and the match goes on. The median and the
+  // 90th percentile are given, not the mean, which a busy machine's other work inflates; a
+  // replay shows a new state one frame in three, so its dearer frames are in the percentile.
+  struct Spread {
+    double median = 0;
+    double p90 = 0;
+  };
   const auto timeFrames = [&](int count, bool refill) {
-    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<double> us;
     for (int i = 0; i < count; ++i) {
       if (refill) {
         volley();
         for (Actor& p : sim.players) p.invuln = 1;
       }
+      const auto t0 = std::chrono::steady_clock::now();
       frame();
+      us.push_back(
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
-    return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0)
-               .count() /
-           count;
+    std::sort(us.begin(), us.end());
+    return Spread{us[us.size() / 2], us[us.size() * 9 / 10]};
   };
   timeFrames(60, true);
-  const double playing = timeFrames(200, true);
+  const Spread playing = timeFrames(200, true);
   const KillRing& ring = shell->killRing();
-  std::size_t used = 0;
-  for (std::size_t i = 0; i < ring.size(); ++i) used += ring.at(i).size();
   volley();
   shell->frag();
   frame();
   ASSERT_TRUE(shell->replaying());
-  const double replaying = timeFrames(300, false);
-  std::printf("[figures] ring: %zu states, %zu bytes held, %zu bytes of text (%.0f per state)\n",
-              ring.size(), ring.bytes(), used, double(used) / double(ring.size()));
-  std::printf("[figures] core per frame: %.1f us in play, %.1f us while replaying\n", playing,
-              replaying);
+  const Spread replaying = timeFrames(300, false);
+  std::string text; // the newest state as the host's message, for comparison
+  packWorld(text, sim, 1, false);
+  std::printf("[figures] ring: %zu states, %zu bytes held (%.0f per state; %zu as message text)\n",
+              ring.size(), ring.bytes(), double(ring.bytes()) / double(ring.size()), text.size());
+  std::printf("[figures] core per frame, median / 90th percentile: %.1f / %.1f us in play, "
+              "%.1f / %.1f us while replaying\n",
+              playing.median, playing.p90, replaying.median, replaying.p90);
 }
 
 } // namespace
