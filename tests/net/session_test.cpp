@@ -5,6 +5,7 @@
 #include "game/model/constants.hpp"
 #include "game/model/map_ids.hpp"
 #include "game/model/map_library.hpp"
+#include "game/shell/pad_rumble.hpp"
 #include "mem_net.hpp"
 
 #include <cmath>
@@ -49,13 +50,13 @@ struct Room {
   }
 
   // The host's world: once archer `victim` is back in play, an arrow of archer `killer`
-  // appears on it and kills it in the host's next step.
-  void killOnHost(int victim, int killer) {
+  // appears on it and kills it in the host's next step (only wounds it with `hp` above 1).
+  void killOnHost(int victim, int killer, int hp = 1) {
     Simulation& sim = host().sim();
     auto v = [&]() -> Actor& { return sim.players[static_cast<std::size_t>(victim)]; };
     ASSERT_TRUE(net.until([&] { return !v().dead && v().spawnT <= 0; }));
     v().invuln = 0;
-    v().hp = 1;
+    v().hp = hp;
     Arrow a;
     a.id = sim.nextId();
     a.x = v().cx() - 7;
@@ -65,7 +66,7 @@ struct Room {
     a.owner = sim.players[static_cast<std::size_t>(killer)].id;
     a.life = 1;
     sim.arrows.push_back(a);
-    ASSERT_TRUE(net.until([&] { return v().dead; }, 10));
+    ASSERT_TRUE(net.until([&] { return v().dead || v().hp < hp; }, 10));
   }
 
   MemNet net;
@@ -879,6 +880,52 @@ TEST(OwnArcher, TheHostsWordWinsSmoothlyAndShotsShowOnce) {
   }
   EXPECT_TRUE(hostArrowShown);
   EXPECT_EQ(most, 1) << "never the prediction and the real arrow together";
+}
+
+} // namespace
+} // namespace belvane
+
+namespace belvane {
+namespace {
+
+// A guest's pad feels what the host's world did to its archer: the host judges the hit and the
+// guest learns it from the snapshots, which come late, twice and out of order here. Each event
+// is felt once, by the guest's own archer only, and the host's own pad is not told of it.
+TEST(GuestRumble, TheGuestsArcherFeelsTheHostsHitsDeathsAndKillsOnce) {
+  struct Case {
+    const char* name;
+    int victim;
+    int killer;
+    int hp; // before the arrow; 1 dies of it
+    std::vector<FeelEvent> felt;
+  };
+  const Case cases[] = {
+      {"the guest's archer wounded", 1, 0, ArcherTuning.hp, {{1, Feel::Hit}}},
+      {"the guest's archer killed", 1, 0, 1, {{1, Feel::Death}}},
+      {"the guest's archer kills", 0, 1, 1, {{1, Feel::Kill}}},
+      {"the host's archer wounded by the guest's arrow", 0, 1, ArcherTuning.hp, {}},
+  };
+  Conditions rough = lateLink(0.2);
+  rough.duplicate = 0.3;
+  Room room(2, rough, 10);
+  room.joinAll();
+  room.startMatch();
+  Browser& guest = room.at(1);
+  ASSERT_EQ(guest.sim().localSlot, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    guest.sim().feel.clear();
+    room.killOnHost(c.victim, c.killer, c.hp);
+    const Actor& onHost = room.host().sim().players[static_cast<std::size_t>(c.victim)];
+    const Actor& shown = guest.sim().players[static_cast<std::size_t>(c.victim)];
+    ASSERT_TRUE(room.net.until([&] { return shown.dead == onHost.dead && shown.hp == onHost.hp; }));
+    room.net.frames(60); // late and repeated snapshots come in
+    const std::span<const FeelEvent> felt = guest.sim().feel.pending();
+    EXPECT_EQ(std::vector<FeelEvent>(felt.begin(), felt.end()), c.felt);
+    std::string rumbles;
+    appendRumbles(rumbles, guest.sim(), felt);
+    EXPECT_EQ(rumbles.empty(), c.felt.empty()) << rumbles << ": the guest's pad is pad 0";
+  }
 }
 
 } // namespace
