@@ -6,7 +6,7 @@ import { useEffect, useRef } from 'preact/hooks';
 import { GearIcon } from './icons';
 import { MutatorCatalog, type MutatorInfo } from './mutators';
 import { Hint } from './rows';
-import type { Screens } from './screens';
+import { OptionSwitches, type Screens } from './screens';
 
 function MutatorRow(props: { mutator: MutatorInfo; on: boolean; focused: boolean; onClick: () => void }): JSX.Element {
   const ref = useRef<HTMLButtonElement>(null);
@@ -34,6 +34,7 @@ function MutatorRow(props: { mutator: MutatorInfo; on: boolean; focused: boolean
 export function Options(props: { screens: Screens }): JSX.Element {
   const s = props.screens;
   const all = MutatorCatalog.length;
+  const enableAll = all + OptionSwitches.length;
   return (
     <>
       <p class="kicker accent with-icon">
@@ -54,19 +55,14 @@ export function Options(props: { screens: Screens }): JSX.Element {
         ))}
       </div>
       <div class="dialog-actions two">
-        {(
-          [
-            ['rumble', 'Pad rumble'],
-            ['killReplay', 'Final-kill replay'],
-          ] as const
-        ).map(([key, label]) => (
+        {OptionSwitches.map(([key, label], k) => (
           <button
             key={key}
             type="button"
-            class={`button${s[key] ? ' on' : ''}`}
+            class={`button${s[key] ? ' on' : ''}${s.listFocus === all + k ? ' focused' : ''}`}
             data-setting={key}
             aria-pressed={s[key] ? 'true' : 'false'}
-            onClick={() => s.toggleExtra(key)}
+            onClick={() => s.optionsEntry(all + k)}
           >
             {label}: {s[key] ? 'On' : 'Off'}
           </button>
@@ -75,15 +71,15 @@ export function Options(props: { screens: Screens }): JSX.Element {
       <div class="dialog-actions two">
         <button
           type="button"
-          class={`button${s.listFocus === all ? ' focused' : ''}`}
-          onClick={() => s.optionsEntry(all)}
+          class={`button${s.listFocus === enableAll ? ' focused' : ''}`}
+          onClick={() => s.optionsEntry(enableAll)}
         >
           Enable all
         </button>
         <button
           type="button"
-          class={`button${s.listFocus === all + 1 ? ' focused' : ''}`}
-          onClick={() => s.optionsEntry(all + 1)}
+          class={`button${s.listFocus === enableAll + 1 ? ' focused' : ''}`}
+          onClick={() => s.optionsEntry(enableAll + 1)}
         >
           None
         </button>

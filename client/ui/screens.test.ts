@@ -239,21 +239,32 @@ describe('join dialog', () => {
 });
 
 describe('options', () => {
-  test('focus wraps over twenty mutators, "Enable all" and "None"', () => {
+  test('focus wraps over twenty mutators, the two switches, "Enable all" and "None"', () => {
     const { screens } = setup({}, { screen: 'options' });
     screens.move(-1);
-    assert.equal(screens.listFocus, 21);
+    assert.equal(screens.listFocus, 23);
     screens.move(1);
     assert.equal(screens.listFocus, 0);
   });
 
-  test('confirm flips the focused mutator; "Enable all" and "None" switch every one', () => {
+  test('confirm flips the focused mutator or switch; "Enable all" and "None" switch every mutator', () => {
     const { screens, named } = setup({ rules: { storm: true } }, { screen: 'options' });
     screens.move(1);
     screens.confirm();
     assert.deepEqual(named('setRule'), [['setRule', 'storm', false]]);
     for (let i = 0; i < 19; i++) screens.move(1);
     assert.equal(screens.listFocus, 20);
+    screens.confirm();
+    screens.move(1);
+    screens.confirm();
+    screens.confirm();
+    assert.deepEqual(named('setSetting'), [
+      ['setSetting', 'rumble', false],
+      ['setSetting', 'killReplay', false],
+      ['setSetting', 'killReplay', true],
+    ]);
+    assert.equal(named('setRulesAll').length, 0);
+    screens.move(1);
     screens.confirm();
     assert.deepEqual(named('setRulesAll'), [['setRulesAll', true]]);
     assert.equal(Object.values(screens.rules).filter(Boolean).length, 20);

@@ -1,7 +1,15 @@
 // The screens' state and every decision they make: which screen and dialog show, where the
 // focus is, and which shell operation a click, key or pad button leads to. Components render
 // from it; keyboard and gamepad input call its confirm/back/move operations.
-import { defaultHud, type HudState, type Mode, type ShellApi, type ShellInfo, type TouchRecord } from '../shell-api';
+import {
+  defaultHud,
+  type ExtraSettingKey,
+  type HudState,
+  type Mode,
+  type ShellApi,
+  type ShellInfo,
+  type TouchRecord,
+} from '../shell-api';
 import { browserPanelDeps, DesignerPanel, type PanelDeps } from './designer-panel';
 import { filterJoinCode, findingRoom } from './format';
 import { inviteAddress, joinLinkFor } from './invite';
@@ -33,8 +41,14 @@ export type NavContext =
   | 'editor'
   | 'none';
 
-/** Mutator rows, then "Enable all" and "None". */
-export const OptionsEntries = MutatorCatalog.length + 2;
+/** The options' switches, kept with the settings, in their order below the mutators. */
+export const OptionSwitches = [
+  ['rumble', 'Pad rumble'],
+  ['killReplay', 'Final-kill replay'],
+] as const satisfies readonly (readonly [ExtraSettingKey, string])[];
+
+/** Mutator rows, the switches, then "Enable all" and "None". */
+export const OptionsEntries = MutatorCatalog.length + OptionSwitches.length + 2;
 
 export const CodeCopiedFor = 1600; // ms the copy button shows its check mark
 export const StillLookingAfter = 20000; // ms a guest finds no room before the lobby says so
@@ -493,7 +507,7 @@ export class Screens {
   }
 
   /** The options' "Pad rumble" and "Final-kill replay" switches. */
-  toggleExtra(key: 'rumble' | 'killReplay'): void {
+  toggleExtra(key: ExtraSettingKey): void {
     const shell = this.live;
     if (!shell) return;
     this[key] = !this[key];
@@ -607,18 +621,23 @@ export class Screens {
 
   // ---- options ----
 
-  /** Flips mutator i (0–19), or "Enable all" (20) and "None" (21); focuses the entry. */
+  /** Flips mutator i (0–19), a switch (20, 21), or "Enable all" (22) and "None" (23); focuses the entry. */
   optionsEntry(index: number): void {
     const shell = this.live;
     if (!shell) return;
     this.listFocus = index;
     const mutator = MutatorCatalog[index];
+    const toggle = index >= MutatorCatalog.length ? OptionSwitches[index - MutatorCatalog.length] : undefined;
+    const enableAll = MutatorCatalog.length + OptionSwitches.length;
     if (mutator) {
       const on = !this.rules[mutator.id];
       this.rules = { ...this.rules, [mutator.id]: on };
       shell.setRule(mutator.id, on);
-    } else if (index === MutatorCatalog.length || index === MutatorCatalog.length + 1) {
-      const on = index === MutatorCatalog.length;
+    } else if (toggle) {
+      this.toggleExtra(toggle[0]);
+      return;
+    } else if (index === enableAll || index === enableAll + 1) {
+      const on = index === enableAll;
       this.rules = Object.fromEntries(MutatorCatalog.map((m) => [m.id, on]));
       shell.setRulesAll(on);
     }

@@ -2,8 +2,9 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import type { ShellCall } from '../../client/ui/test-hook';
 import { hostAndBrowser } from '../harness';
-import { openUi, PadB, tapPad } from './ui-page';
+import { openUi, PadA, PadB, PadDown, PadUp, tapPad } from './ui-page';
 
 const session = hostAndBrowser();
 
@@ -23,27 +24,42 @@ test('options list the twenty mutators in order with their on/off badges', async
   await ui.close();
 });
 
-test('options focus wraps from "None" to the first mutator; "Enable all" switches all twenty on', async () => {
+test('options focus reaches every entry by keyboard and pad, wraps, and confirm flips the focused one', async () => {
   const ui = await openUi(session.browser);
   await ui.fake();
+  await ui.plugPad(true);
   await ui.feed({ screen: 'options' });
-  await ui.page.keyboard.press('ArrowUp');
-  assert.equal(await ui.focusedText(), 'None');
-  await ui.page.keyboard.press('ArrowUp');
-  assert.equal(await ui.focusedText(), 'Enable all');
-  await ui.page.keyboard.press('Enter');
+  // From the first mutator upwards over the entries below the list and back down: each press,
+  // the entry it leaves focused, and the call it makes.
+  type Press = string | number; // a key, or a pad button
+  const steps: [Press, string, ShellCall?][] = [
+    ['ArrowUp', 'None'],
+    ['ArrowUp', 'Enable all'],
+    ['Enter', 'Enable all', ['setRulesAll', true]],
+    [PadUp, 'Final-kill replay: On'],
+    [PadA, 'Final-kill replay: Off', ['setSetting', 'killReplay', false]],
+    ['ArrowUp', 'Pad rumble: On'],
+    ['Space', 'Pad rumble: Off', ['setSetting', 'rumble', false]],
+    [PadUp, 'Phoenix'],
+    ['ArrowDown', 'Pad rumble: Off'],
+    [PadDown, 'Final-kill replay: Off'],
+    ['ArrowDown', 'Enable all'],
+    [PadDown, 'None'],
+    ['ArrowDown', 'Sudden-death crown'],
+  ];
+  for (const [press, focused, call] of steps) {
+    await ui.clearCalls();
+    if (typeof press === 'number') await tapPad(ui, press);
+    else await ui.page.keyboard.press(press);
+    assert.equal(await ui.focusedText(), focused, `after ${press}`);
+    assert.deepEqual(await ui.calls(), call ? [call] : [], `after ${press}`);
+  }
   const options = ui.page.locator('[role="dialog"][aria-label="Options"]');
   assert.equal(await options.locator('.mutator.on').count(), 20);
-  await ui.page.keyboard.press('ArrowDown');
-  await ui.page.keyboard.press('ArrowDown');
-  assert.equal(await ui.focusedText(), 'Sudden-death crown');
   // A click flips a mutator and focuses its row.
   await options.locator('[data-id="wind"]').click();
   assert.equal(await ui.focusedText(), 'Crosswind');
-  assert.deepEqual((await ui.calls()).slice(-2), [
-    ['setRulesAll', true],
-    ['setRule', 'wind', false],
-  ]);
+  assert.deepEqual(await ui.calls(), [['setRule', 'wind', false]]);
   await options.getByRole('button', { name: 'None', exact: true }).click();
   assert.equal(await options.locator('.mutator.on').count(), 0);
   await ui.close();

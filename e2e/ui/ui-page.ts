@@ -153,4 +153,5 @@ export const PadB = 1;
 export const PadLB = 4;
 export const PadRB = 5;
 export const PadStart = 9;
+export const PadUp = 12;
 export const PadDown = 13;
