@@ -1,10 +1,10 @@
-// The page's entry: starts compiling the WebAssembly core, loading the pictures and loading the
-// game module at once, takes over the served first paint with the screens layer, and hands the
+// The page's entry: starts compiling the WebAssembly core, loading the menu's pictures and loading
+// the game module at once, takes over the served first paint with the screens layer, and hands the
 // game's shell to the screens when it runs. The served page already shows the menu, so the
 // takeover waits until it has painted and the loads are under way.
 import { compileCore } from './platform/core-compile';
 import { followShareLinks } from './ui/designer-link';
-import { startPictureLoads } from './platform/picture-loads';
+import { FirstScreenPictures, startPictureLoads } from './platform/picture-loads';
 import { gamepadPolling } from './ui/gamepad';
 import { listenKeys } from './ui/keyboard';
 import { mountScreens } from './ui/mount';
@@ -18,7 +18,7 @@ hook?.publish();
 const screensAlone = hook !== null && wantsScreensAlone();
 if (!screensAlone) {
   void compileCore().catch(() => undefined); // the core's loader retries
-  startPictureLoads();
+  startPictureLoads(FirstScreenPictures);
 }
 const gameModule = screensAlone ? null : import('./game');
 
@@ -29,6 +29,26 @@ const firstPaint = new Promise<void>((done) => {
   else requestAnimationFrame(() => setTimeout(done, 0));
 });
 
+// The pictures that only matches and the designer draw take the connection once the menu has made
+// its entrance: the first screen is whole before anything else loads.
+let menuShown = (): void => undefined;
+const firstScreenShown = new Promise<void>((done) => {
+  menuShown = done;
+});
+
+/** Settles when the ready menu's entrance has played (at once without one, at most 3 s on). */
+async function menuEntrance(): Promise<void> {
+  const entrance = async (): Promise<void> => {
+    // The screens show the ready menu within a frame or two of being told.
+    for (let frame = 0; frame < 10 && document.querySelector('#screens .menu:not(.ready)'); frame++) {
+      await new Promise((done) => requestAnimationFrame(done));
+    }
+    const parts = [...document.querySelectorAll('#screens .menu.ready .enter')];
+    await Promise.allSettled(parts.flatMap((part) => part.getAnimations()).map((played) => played.finished));
+  };
+  await Promise.race([entrance(), new Promise((done) => setTimeout(done, 3000))]);
+}
+
 async function start(): Promise<void> {
   if (!gameModule) {
     screens.markReady();
@@ -38,6 +58,8 @@ async function start(): Promise<void> {
     const game = await gameModule;
     const shell = await game.startGame({
       onProgress: (done, total) => screens.setProgress(done, total),
+      onWait: (waiting) => screens.setWaiting(waiting),
+      firstScreenShown,
       onHud: (state) => {
         if (!hook?.pinned) screens.setHud(state);
       },
@@ -58,6 +80,7 @@ async function start(): Promise<void> {
   } finally {
     // The loading screen leaves also when the start failed: the menu stays usable.
     screens.markReady();
+    void menuEntrance().then(menuShown);
   }
 }
 

@@ -28,12 +28,28 @@ import type {
 import { execute, filteredCopy, prepareFilteredCopies } from './canvas-executor';
 import { DeviceCapture, isEditable, pageTargets } from './devices';
 import { FrameClock } from './frame-clock';
+import { whenIdle } from './idle';
 import { NetBridge } from './net-bridge';
 import { playRumbles } from './rumble';
+import type { Progress } from './settle-count';
 import { SpriteBank } from './sprite-bank';
 import { PageStorage } from './storage';
 
 const STEP = 1 / 60;
+
+/**
+ * The screens drawn over the title backdrop, whose only motion is the slow drift of a glow (a few
+ * pixels a second): repainting it every frame costs the page's thread a full-window picture for
+ * nothing a player can see, so it is repainted every `TitleRepaintMs`.
+ */
+const TitleScreens: ReadonlySet<string> = new Set(['menu', 'how', 'options', 'lobby']);
+const TitleRepaintMs = 100;
+
+/** Where the shell reports the loads a start waits for (the loading screen). */
+export interface LoadWatch {
+  onProgress: Progress;
+  onWait(waiting: boolean): void;
+}
 
 function entropySeed(): [number, number] {
   const words = new Uint32Array(2);
@@ -59,7 +75,16 @@ export class PageShell implements ShellApi {
     () => this.audio.running,
   );
   private running = false;
+  private readonly loads: LoadWatch | undefined;
+  /** The pictures and the sample the first screen does without, once asked for. */
+  private rest: Promise<void> | null = null;
+  private restLoaded = false;
+  /** A start asked for while they load; the latest one runs when they have. */
+  private pendingStart: (() => void) | null = null;
   private strings: string[] = [];
+  /** The screen of the latest HUD record, and when the title backdrop was last painted. */
+  private shownScreen = '';
+  private titlePaintedAt = -Infinity;
   private joined = '';
   private textFocus = false;
   readonly designer: DesignerApi;
@@ -71,10 +96,11 @@ export class PageShell implements ShellApi {
     module: BelvaneCore,
     private readonly canvas: HTMLCanvasElement,
     private readonly onHud: (state: HudState) => void,
-    parts: { audio: SoundSynth; sprites: SpriteBank },
+    parts: { audio: SoundSynth; sprites: SpriteBank; loads?: LoadWatch },
   ) {
     this.audio = parts.audio;
     this.sprites = parts.sprites;
+    this.loads = parts.loads;
     const ctx = canvas.getContext('2d');
     if (!ctx) throw new Error('No 2D context');
     this.ctx = ctx;
@@ -97,18 +123,53 @@ export class PageShell implements ShellApi {
     window.addEventListener('pagehide', this.onPageHide);
   }
 
-  /** Waits for the pictures and the kill sample (started by the caller), then starts the loop. */
-  async init(loading: Promise<unknown>): Promise<void> {
-    await loading;
-    // Tinted and flashing sprites come from filtered copies of their sheets, made on first use
-    // and, for every filter the core can draw, in idle moments before that.
-    prepareFilteredCopies(this.sheetFilters, this.sprites.pictures);
-    this.sprites.decodeAhead();
+  /**
+   * Waits for what the first screen draws (loading, started by the caller), then starts the loop.
+   * The rest loads from the first idle moment after `restAfter` settles (the first screen has
+   * shown and the connection is free), or at once when a start needs it.
+   */
+  async init(firstScreen: Promise<unknown>, restAfter: Promise<unknown> = Promise.resolve()): Promise<void> {
+    await firstScreen;
     installAutomation(this);
     this.core.init(performance.now());
     this.running = true;
     this.clock.start();
     this.pushHud();
+    void restAfter.finally(() => whenIdle(() => void this.loadRest()));
+  }
+
+  /** Loads every picture and the kill sample (once); settles when all have settled. */
+  loadRest(): Promise<void> {
+    this.rest ??= Promise.all([this.sprites.load(this.loads?.onProgress), this.audio.prefetch()]).then(() => {
+      // Tinted and flashing sprites come from filtered copies of their sheets, made on first use
+      // and, for every filter the core can draw, in idle moments before that.
+      prepareFilteredCopies(this.sheetFilters, this.sprites.pictures);
+      this.sprites.decodeAhead();
+      this.restLoaded = true;
+    });
+    return this.rest;
+  }
+
+  /**
+   * Runs `start` (a match, the designer, or a lobby, whose match another page may start) once every
+   * picture and the kill sample have loaded: now when they have, otherwise after a wait that the loading screen
+   * shows. A start asked for during the wait replaces the one waiting.
+   */
+  private afterLoads(start: () => void): void {
+    if (this.restLoaded) {
+      start();
+      return;
+    }
+    const waitShown = this.pendingStart !== null;
+    this.pendingStart = start;
+    if (waitShown) return;
+    this.loads?.onWait(true);
+    void this.loadRest().then(() => {
+      const run = this.pendingStart;
+      this.pendingStart = null;
+      this.loads?.onWait(false);
+      run?.();
+    });
   }
 
   destroy(): void {
@@ -143,7 +204,9 @@ export class PageShell implements ShellApi {
   }
 
   pushHud(): void {
-    this.onHud(JSON.parse(this.core.hudJson()) as HudState);
+    const state = JSON.parse(this.core.hudJson()) as HudState;
+    this.shownScreen = state.screen;
+    this.onHud(state);
   }
 
   private readonly resize = (): void => {
@@ -156,6 +219,8 @@ export class PageShell implements ShellApi {
     this.canvas.height = backingHeight;
     this.canvas.style.width = `${width}px`;
     this.canvas.style.height = `${height}px`;
+    // A new size clears the canvas.
+    this.titlePaintedAt = -Infinity;
   };
 
   private readonly onVisibility = (): void => {
@@ -182,7 +247,8 @@ export class PageShell implements ShellApi {
     const batch = this.net.takeBatch();
     if (batch) this.core.netIn(batch);
     const started = performance.now();
-    const [steps, hudDue, resumed] = this.core.frame(stamp, this.reducedMotion.matches, stamp / 1000, drawn);
+    const painted = drawn && !this.titleAtRest(stamp);
+    const [steps, hudDue, resumed] = this.core.frame(stamp, this.reducedMotion.matches, stamp / 1000, painted);
     this.flushNet();
     const sounds = this.core.drainSounds();
     if (sounds) {
@@ -196,7 +262,7 @@ export class PageShell implements ShellApi {
     playRumbles(this.core.drainRumble(), navigator);
     for (let i = 0; i < steps; i++) this.audio.tick(STEP);
     // A pause press that resumed must take the dialog down before the next key arrives.
-    if (!drawn) {
+    if (!painted) {
       if (hudDue || resumed) this.pushHud();
       return;
     }
@@ -212,6 +278,17 @@ export class PageShell implements ShellApi {
     this.recordTiming(drawing - started, done - drawing);
     if (hudDue || resumed) this.pushHud();
   };
+
+  /** Whether this frame may leave the title backdrop as it is (see `TitleRepaintMs`). */
+  private titleAtRest(stamp: number): boolean {
+    if (!TitleScreens.has(this.shownScreen)) {
+      this.titlePaintedAt = -Infinity;
+      return false;
+    }
+    if (stamp - this.titlePaintedAt < TitleRepaintMs) return true;
+    this.titlePaintedAt = stamp;
+    return false;
+  }
 
   private recordTiming(core: number, draw: number): void {
     const t = this.timings;
@@ -246,7 +323,7 @@ export class PageShell implements ShellApi {
 
   play(mode: Mode, resume = false, mapId?: string): void {
     this.unlock();
-    this.command(() => this.core.play(mode, resume, mapId ?? ''));
+    this.afterLoads(() => this.command(() => this.core.play(mode, resume, mapId ?? '')));
   }
   retry(): void {
     this.unlock();
@@ -269,14 +346,14 @@ export class PageShell implements ShellApi {
   }
   openEditor(): void {
     this.unlock();
-    this.command(() => this.core.openEditor());
+    this.afterLoads(() => this.command(() => this.core.openEditor()));
   }
   leaveEditor(): void {
     this.command(() => this.core.leaveEditor());
   }
   playCustom(mode: Mode): void {
     this.unlock();
-    this.command(() => this.core.playCustom(mode));
+    this.afterLoads(() => this.command(() => this.core.playCustom(mode)));
   }
   setDifficulty(n: number): void {
     this.command(() => this.core.setDifficulty(n));
@@ -309,11 +386,11 @@ export class PageShell implements ShellApi {
   }
   hostOnline(mapId?: string, killGoal?: number): void {
     this.unlock();
-    this.command(() => this.core.hostOnline(mapId ?? '', killGoal ?? 0));
+    this.afterLoads(() => this.command(() => this.core.hostOnline(mapId ?? '', killGoal ?? 0)));
   }
   joinOnline(code: string): void {
     this.unlock();
-    this.command(() => this.core.joinOnline(code));
+    this.afterLoads(() => this.command(() => this.core.joinOnline(code)));
   }
   startOnline(): void {
     this.command(() => this.core.startOnline());
@@ -390,8 +467,15 @@ function installAutomation(shell: PageShell): void {
     dump: () => JSON.parse(core.dump()) as unknown,
     // Beyond the list above, for tests: start a match directly and read the page's state.
     test: {
-      play: (mode: Mode, mapId?: string) => shell.play(mode, false, mapId),
-      hostOnline: (mapId?: string, killGoal?: number) => shell.hostOnline(mapId, killGoal),
+      // Both settle once the start has run: it waits for the pictures still loading.
+      play: async (mode: Mode, mapId?: string) => {
+        shell.play(mode, false, mapId);
+        await shell.loadRest();
+      },
+      hostOnline: async (mapId?: string, killGoal?: number) => {
+        shell.hostOnline(mapId, killGoal);
+        await shell.loadRest();
+      },
       /**
        * Delays (`delayMs` ± `jitterMs`) what this page sends on its data channels and loses a
        * share (`loss`) of its state frames, on every mesh, now or later; null switches it off.
@@ -401,6 +485,8 @@ function installAutomation(shell: PageShell): void {
       hud: () => JSON.parse(core.hudJson()) as HudState,
       timings: () => shell.timings,
       sprites: () => shell.sprites.pictures.map((p) => p !== null),
+      /** Settles once every picture and the kill sample have (they load after the first screen). */
+      loaded: () => shell.loadRest(),
       filteredCopies: () => shell.filteredCopies(),
       audio: () => shell.audio,
       shell: () => shell as ShellApi,

@@ -29,6 +29,13 @@ export const PictureUrls: readonly string[] = [
   ...BackgroundList.map((name) => `/maps/${name}.webp`),
 ];
 
+/**
+ * The pictures the first screen draws, by index: the title, the menu and the lobby show the menu
+ * backdrop only. The loading screen waits for these and the core; the sheets and the arena
+ * backgrounds load once the menu shows.
+ */
+export const FirstScreenPictures: readonly number[] = [PictureUrls.indexOf('/maps/title.webp')];
+
 /** Starts one image load and settles with the image, or null when it failed. */
 export type ImageLoader = (url: string) => Promise<CanvasImageSource | null>;
 
@@ -36,11 +43,14 @@ export type ImageLoader = (url: string) => Promise<CanvasImageSource | null>;
 const early = new Map<string, Promise<HTMLImageElement | null>>();
 
 /**
- * Starts every picture's load now. The page's entry calls it: the game module, whose bank takes
- * these loads over, runs some 50 ms later, and the pictures are what a start waits for longest.
+ * Starts the loads of the pictures at `indices` now. The page's entry calls it for the first
+ * screen's pictures: the game module, whose bank takes these loads over, runs some 50 ms later.
  */
-export function startPictureLoads(): void {
-  for (const url of PictureUrls) if (!early.has(url)) early.set(url, imageLoad(url));
+export function startPictureLoads(indices: readonly number[]): void {
+  for (const index of indices) {
+    const url = PictureUrls[index];
+    if (url !== undefined && !early.has(url)) early.set(url, imageLoad(url));
+  }
 }
 
 /** Loads one picture, taking over the load the page's entry started when there is one. */

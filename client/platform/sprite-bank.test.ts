@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { PictureUrls, SheetList } from './picture-loads';
+import { FirstScreenPictures, PictureUrls, SheetList } from './picture-loads';
 import { SpriteBank } from './sprite-bank';
 
 test('the bank loads 23 pictures in order, sheets before backgrounds', () => {
@@ -31,6 +31,24 @@ test('progress counts every settled load, failures included, and ready follows t
   assert.equal(bank.bg('storm'), null);
   assert.equal(bank.sheet('slime'), fake);
   assert.equal(bank.bg('title'), fake);
+});
+
+test('the first screen loads the menu backdrop alone, and loading the rest asks for no picture twice', async () => {
+  const asked: string[] = [];
+  const bank = new SpriteBank(async (url) => {
+    asked.push(url);
+    return { url } as unknown as CanvasImageSource;
+  });
+  await Promise.all(bank.loadEach(FirstScreenPictures));
+  assert.deepEqual(asked, ['/maps/title.webp']);
+  assert.equal(bank.ready, false);
+  assert.ok(bank.bg('title'));
+  assert.equal(bank.bg('crypt'), null);
+  const seen: Array<[number, number]> = [];
+  await bank.load((done, total) => seen.push([done, total]));
+  assert.equal(bank.ready, true);
+  assert.deepEqual([...asked].sort(), [...PictureUrls].sort());
+  assert.deepEqual(seen.at(-1), [23, 23]);
 });
 
 test('backgrounds are swapped for decoded copies one idle moment at a time; sheets stay', async () => {

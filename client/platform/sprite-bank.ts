@@ -1,8 +1,9 @@
-// Loads the sprite sheets and backgrounds once at start, in the display list's order, and keeps
-// them for drawing.
+// Loads the sprite sheets and backgrounds once each, in the display list's order, and keeps them
+// for drawing: the first screen's pictures first, the rest while the menu shows.
 
 import { type IdleScheduler, whenIdle } from './idle';
 import { BackgroundList, type ImageLoader, loadImage, PictureUrls, SheetList } from './picture-loads';
+import { countSettled, type Progress } from './settle-count';
 
 /** Makes a decoded copy of a loaded picture; null when it cannot. */
 export type PictureDecoder = (picture: CanvasImageSource) => Promise<CanvasImageSource | null>;
@@ -24,27 +25,34 @@ async function decodedCopy(picture: CanvasImageSource): Promise<ImageBitmap | nu
 export class SpriteBank {
   /** Loaded pictures by display-list index; null where a load failed or has not settled. */
   readonly pictures: Array<CanvasImageSource | null> = PictureUrls.map(() => null);
+  /** Whether every picture has settled. */
   ready = false;
+  private readonly loads: Array<Promise<void> | null> = PictureUrls.map(() => null);
 
   constructor(private readonly loader: ImageLoader = loadImage) {}
 
+  /** The load of each picture at `indices`, started now unless it already was; none ever rejects. */
+  loadEach(indices: readonly number[]): Array<Promise<void>> {
+    return indices.map((index) => {
+      const url = PictureUrls[index];
+      if (url === undefined) return Promise.resolve();
+      this.loads[index] ??= this.loadOne(index, url);
+      return this.loads[index];
+    });
+  }
+
   /** Loads every picture at once; reports (0, 23), then (k, 23) as each load settles. */
-  async load(progress?: (done: number, total: number) => void): Promise<void> {
-    const total = PictureUrls.length;
-    let done = 0;
-    progress?.(0, total);
-    await Promise.all(
-      PictureUrls.map(async (url, index) => {
-        try {
-          this.pictures[index] = await this.loader(url);
-        } catch {
-          this.pictures[index] = null;
-        }
-        done += 1;
-        progress?.(done, total);
-      }),
-    );
+  async load(progress?: Progress): Promise<void> {
+    await countSettled(this.loadEach(PictureUrls.map((_, index) => index)), progress);
     this.ready = true;
+  }
+
+  private async loadOne(index: number, url: string): Promise<void> {
+    try {
+      this.pictures[index] = await this.loader(url);
+    } catch {
+      this.pictures[index] = null;
+    }
   }
 
   /**

@@ -23,7 +23,7 @@ import { TouchControls, TurnHint, useTouchLayout } from './touch';
 function Loading(props: { screens: Screens }): JSX.Element {
   const { done, total } = props.screens.progress;
   return (
-    <div id="loading" class={props.screens.ready ? 'done' : undefined} role="status">
+    <div id="loading" class={props.screens.ready && !props.screens.waiting ? 'done' : undefined} role="status">
       <div class="loading-card">
         <p class="kicker">Archer arena</p>
         <h1 class="loading-title">Belvane</h1>

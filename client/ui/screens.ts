@@ -88,6 +88,8 @@ export class Screens {
   hud: HudState = defaultHud();
   ready = false;
   progress = { done: 0, total: 0 };
+  /** Whether a start waits for loads (the shell's `onWait`). */
+  waiting = false;
   menuFocus = 0;
   listFocus = 0;
   dialog: DialogKind | null = null;
@@ -163,6 +165,12 @@ export class Screens {
   /** Started, or failed to start: the loading screen leaves either way. */
   markReady(): void {
     this.ready = true;
+    this.changed();
+  }
+
+  /** A match, the designer or a lobby waits for pictures still loading: the loading screen shows. */
+  setWaiting(waiting: boolean): void {
+    this.waiting = waiting;
     this.changed();
   }
 

@@ -26,6 +26,7 @@ async function hold(page: Page, key: 'KeyA' | 'KeyD', count: number): Promise<vo
 test('the page boots with every picture and no error, and draws the title', async () => {
   const { page, errors, close } = await openFirefoxGame(session.firefox);
   assert.equal(await page.evaluate(() => document.body.dataset['core']), 'belvane-core 1');
+  await page.evaluate(() => window.belvane!.test.loaded());
   assert.deepEqual(await page.evaluate(() => window.belvane!.test.sprites()), new Array(23).fill(true));
   assert.equal((await dump(page)).screen, 'menu');
   await frames(page, 2);

@@ -41,6 +41,7 @@ type Automation = {
     hud(): HudState;
     timings(): { core: number[]; draw: number[]; commands: number };
     sprites(): boolean[];
+    loaded(): Promise<void>;
     readyAt: number;
     audio(): { killRaw: ArrayBuffer | null };
     shell(): ShellApi;

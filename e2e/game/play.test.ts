@@ -39,6 +39,7 @@ function arenaPatch(page: Page, x: number, y: number, size = 9): Promise<number[
 test('all 23 pictures and the kill sample load and the title backdrop draws', async () => {
   const { page, context, errors } = await openGame(session.browser);
   await waitForGame(page);
+  await page.evaluate(() => window.belvane!.test.loaded());
   const sampleBytes = await page.evaluate(() => window.belvane!.test.audio().killRaw?.byteLength ?? 0);
   assert.equal(sampleBytes, 31358);
   const loaded = await page.evaluate(() => window.belvane!.test.sprites());

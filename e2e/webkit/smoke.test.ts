@@ -25,8 +25,8 @@ after(async () => {
 test('the page boots, tints its archers without canvas filters and plays a match', async () => {
   await webkit.goto(`${origin}/`);
   await webkit.until("return window.belvane !== undefined && !!document.querySelector('#loading.done')", 'the game');
-  const loaded = await webkit.script<boolean[]>('return window.belvane.test.sprites()');
-  assert.deepEqual(loaded, new Array(23).fill(true));
+  // The sheets and the arena backgrounds load once the menu shows.
+  await webkit.until('return window.belvane.test.sprites().every(Boolean)', 'every picture');
 
   // The four archer colours of the idle sheet, from pixels where the engine has no filter.
   const tints = await webkit.script<string[]>(`
