@@ -22,7 +22,7 @@ interface Copy {
   png: string | null;
 }
 
-type Hook = { belvane?: { test: { filteredCopies(): Copy[] } } };
+type Hook = { belvane?: { test: { filteredCopies(): Copy[]; loaded(): Promise<void> } } };
 
 async function open(hideFilter: boolean): Promise<Page> {
   const context = await session.browser.newContext({ viewport: { width: 1000, height: 600 } });
@@ -36,6 +36,8 @@ async function open(hideFilter: boolean): Promise<Page> {
   }
   await page.goto(`${origin}/`);
   await page.waitForFunction(() => (window as unknown as Hook).belvane !== undefined, undefined, { timeout: 30_000 });
+  // The sheets load once the menu has shown.
+  await page.evaluate(() => (window as unknown as Hook).belvane!.test.loaded());
   assert.deepEqual(problems, []);
   return page;
 }
