@@ -25,4 +25,10 @@ struct InputFrame {
   bool operator==(const InputFrame&) const = default;
 };
 
+// An online player's input with the number it was sent under.
+struct NumberedInput {
+  long long seq = 0;
+  InputFrame frame;
+};
+
 } // namespace belvane

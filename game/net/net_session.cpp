@@ -379,11 +379,16 @@ void NetSession::receiveInput(const std::string& from, const Json& message) {
 void NetSession::takeInputs() {
   for (std::size_t i = 1; i < queued_.size(); ++i) {
     std::deque<std::pair<long long, InputFrame>>& queue = queued_[i];
-    const InputFrame& used = stepped_[i];
+    InputFrame used = stepped_[i];
     InputFrame f = used; // no new input: the held state goes on, pressing nothing
     waits[i] = false;
+    catchUp[i].reset();
+    if (queue.size() > InputBacklog + 1) {
+      catchUp[i] = NumberedInput{queue.front().first, withHeldEdges(queue.front().second, used)};
+      used = catchUp[i]->frame;
+      queue.pop_front();
+    }
     if (!queue.empty()) {
-      while (queue.size() > InputBacklog + 1) mergeFront(queue);
       f = queue.front().second;
       steppedSeq[i] = queue.front().first;
       queue.pop_front();
@@ -393,12 +398,16 @@ void NetSession::takeInputs() {
       // prediction has it; guessing (the held state again) would put it a step ahead.
       waits[i] = true;
     }
-    // A press the held state shows against the last step (its own input lost) still counts.
-    f.jumpPressed = f.jumpPressed || (f.jump && !used.jump);
-    f.jumpReleased = f.jumpReleased || (!f.jump && used.jump);
-    f.shootPressed = f.shootPressed || (f.shoot && !used.shoot);
-    lastRemote[i] = f;
+    lastRemote[i] = withHeldEdges(f, used);
   }
+}
+
+// A press the held state shows against the step before (its own input lost) still counts.
+InputFrame NetSession::withHeldEdges(InputFrame f, const InputFrame& before) {
+  f.jumpPressed = f.jumpPressed || (f.jump && !before.jump);
+  f.jumpReleased = f.jumpReleased || (!f.jump && before.jump);
+  f.shootPressed = f.shootPressed || (f.shoot && !before.shoot);
+  return f;
 }
 
 // The two oldest waiting inputs become one: the newer's held state with both's presses.

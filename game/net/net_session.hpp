@@ -76,8 +76,10 @@ public:
   // the guests, with the settings and the tick after which the new match's snapshots come.
   void announceMatch();
   // Host, before each step: the next input of every guest, one per step in the order they were
-  // sent (a backlog from a burst of late ones is merged, so that no guest lags behind for good);
-  // without a new one the last held state goes on. Sets `lastRemote` and `steppedSeq`.
+  // sent; a guest whose inputs have piled up (a burst of late ones, a page that stepped twice)
+  // has two stepped in one step until it is back, so that none lags behind for good and none
+  // loses its movement. Without a new one the last held state goes on. Sets `lastRemote`,
+  // `catchUp` and `steppedSeq`.
   void takeInputs();
   // Host, before each step: a guest whose inputs stopped coming stops acting on the last one.
   void releaseQuietInputs();
@@ -138,8 +140,9 @@ public:
   std::array<InputFrame, 4> lastRemote{};                 // host: the frames the next step uses
   std::array<long long, 4> lastRemoteSeq{-1, -1, -1, -1}; // host: newest input received
   std::array<long long, 4> steppedSeq{};                  // host: the input each slot's step takes
-  std::array<bool, 4> waits{};        // host: the slot's archer waits for its late input
-  OwnPrediction prediction;           // guest: its own archer's recent steps
+  std::array<bool, 4> waits{}; // host: the slot's archer waits for its late input
+  std::array<std::optional<NumberedInput>, 4> catchUp{}; // host: stepped before lastRemote
+  OwnPrediction prediction;                              // guest: its own archer's recent steps
   long long reconciledTick = -1;      // guest: the snapshot the prediction last met
   std::deque<SnapFrame> snaps;        // oldest first (guest)
   double lastRelayAt = -1e18;         // ms of the last state message sent by relay
@@ -171,6 +174,7 @@ private:
   bool gone(std::string_view id) const;
   bool firstCopy(const std::string& from, const Json& message);
   static void mergeFront(std::deque<std::pair<long long, InputFrame>>& queue);
+  static InputFrame withHeldEdges(InputFrame f, const InputFrame& before);
 
   Transport& transport_;
   std::function<double()> clock_;

@@ -14,6 +14,7 @@ void netBeforeStep(NetSession& net, Simulation& sim) {
     sim.netInputs = net.lastRemote;
     sim.inputSeq = net.steppedSeq;
     sim.netWaits = net.waits;
+    sim.netCatchUp = net.catchUp;
   } else {
     sim.localSlot = net.localSlot;
     // The input this step takes is the next one sent; the shots it fires carry its number.

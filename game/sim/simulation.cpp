@@ -374,6 +374,13 @@ void Simulation::stepArchers(double dt, InputSource* hub, bool frozen) {
         lastLocal = f;
       } else if (p.slot >= 0 && p.slot < static_cast<int>(netInputs.size())) {
         f = netInputs[p.slot];
+        const auto slot = static_cast<std::size_t>(p.slot);
+        if (const std::optional<NumberedInput>& early = netCatchUp[slot]) {
+          const long long seq = inputSeq[slot];
+          inputSeq[slot] = early->seq; // the shots it fires carry their own input's number
+          stepPlayer(p, early->frame, dt);
+          inputSeq[slot] = seq;
+        }
       }
     } else {
       f = hub ? hub->sample(p.slot, twoKeyboard) : InputFrame{};

@@ -221,6 +221,9 @@ public:
   std::array<long long, 4> inputSeq{};
   // Host: per slot, the guest's next input has not come yet: its archer waits this tick.
   std::array<bool, 4> netWaits{};
+  // Host: per slot, an earlier input of the guest's that its archer steps first this tick, when
+  // its inputs have fallen behind: each of them still moves it by one whole step.
+  std::array<std::optional<NumberedInput>, 4> netCatchUp{};
   InputFrame lastLocal;
   Rules rules;
   int killGoal = 0; // kills that win a duel; 0 = on stocks

@@ -8,7 +8,8 @@
 // poll starts from the bus's end, as the page's mesh does). A poll reports the peer records
 // before the roster, as the page's mesh does. Pairs connect after `connectMs`; with `direct` off
 // no channel ever opens and only the relay carries messages, as when WebRTC cannot connect;
-// `relayOnly` names pages that never get a channel while the others do.
+// `relayOnly` names pages that never get a channel while the others do. A page may miss frames,
+// as a busy page does, and steps twice at its next one.
 #include "game/model/json.hpp"
 #include "game/model/memory_storage.hpp"
 #include "game/shell/game_shell.hpp"
@@ -34,6 +35,7 @@ struct Conditions {
   double reliableLagMs = 0; // the `reliable` channel of a pair opens this long after `state`
   double pollMs = 80;       // hub poll while no `state` channel is open
   bool direct = true;       // data channels can open
+  double missedFrame = 0;   // chance that a page misses a frame and catches up at the next
 };
 
 inline constexpr double HubForgetsMs = 30000; // the hub drops a peer this long after its last poll
@@ -95,6 +97,7 @@ public:
         b->events = Json::array();
         b->shell->netIn(dumpJson(batch));
       }
+      if (cond.missedFrame > 0 && random_() < cond.missedFrame) continue;
       b->shell->frame(now, false, now / 1000);
       carryOut(*b);
     }

@@ -754,7 +754,11 @@ TEST(OwnArcher, RunningAndJumpingNeverSnapsBack) {
     Conditions cond;
   };
   const Conditions late = lateLink(0.05);
-  const Case cases[] = {{"clean", Conditions{}}, {"late and lossy", late}};
+  Conditions busy = late;
+  busy.missedFrame = 0.1;
+  const Case cases[] = {{"clean", Conditions{}},
+                        {"late and lossy", late},
+                        {"late, lossy, pages missing frames", busy}};
   for (const Case& c : cases) {
     Room room(2, c.cond);
     room.joinAll();

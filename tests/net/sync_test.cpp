@@ -144,24 +144,24 @@ TEST(HostInputs, SequenceSeatsAndPressEdges) {
   EXPECT_TRUE(host.lastRemote[2].jumpReleased);
 }
 
-// Inputs that come between two host steps are each stepped once, in order; a burst beyond two
-// waiting inputs is merged so that the guest does not lag behind for good, and a merge keeps
-// every press. An input repeats the presses of the inputs before it ("h"), so a lost one's
-// press still arrives, and only once.
+// Inputs that come between two host steps are each stepped once, in order; while more than two
+// wait, a step takes two of them, so that the guest does not lag behind for good and none of
+// them loses its movement or its press. An input repeats the presses of the inputs before it ("h"),
+// so a lost one's press still arrives, and only once.
 TEST(HostInputs, EveryPressIsSteppedOnce) {
   struct Case {
     const char* name;
     std::vector<Json> arrive;           // between two steps, in this order
-    std::vector<long long> steppedSeqs; // what the next steps take
+    std::vector<long long> steppedSeqs; // what the next steps take, an early one first
     int jumpPresses;                    // presses the steps see
   };
   const int tap = BitJumpPressed | BitJump;
   const int up = BitJumpReleased;
   const Case cases[] = {
       {"two inputs, one step each", {input(1, 1, tap), input(2, 1, up)}, {1, 2, 2}, 1},
-      {"a burst of four merges down to two waiting",
+      {"a burst of four: the first step takes two",
        {input(1, 1, tap), input(2, 1, BitJump), input(3, 1, up), input(4, 1, 0)},
-       {2, 3, 4},
+       {1, 2, 3, 4},
        1},
       {"the press of a lost input comes with the next",
        {input(1, 1, 0), withHistory(input(3, 1, 0), {{1, BitJumpPressed}, {2, 0}})},
@@ -187,8 +187,12 @@ TEST(HostInputs, EveryPressIsSteppedOnce) {
     for (const Json& m : c.arrive) host.onMessage("gaaaaaaa", m, 0);
     std::vector<long long> taken;
     int presses = 0;
-    for (std::size_t k = 0; k < c.steppedSeqs.size(); ++k) {
+    for (int k = 0; k < 3; ++k) {
       host.takeInputs();
+      if (const std::optional<NumberedInput>& early = host.catchUp[1]) {
+        taken.push_back(early->seq);
+        presses += early->frame.jumpPressed ? 1 : 0;
+      }
       taken.push_back(host.steppedSeq[1]);
       presses += host.lastRemote[1].jumpPressed ? 1 : 0;
       host.consumeEdges();
