@@ -556,11 +556,23 @@ void GameShell::wound() {
 }
 
 void GameShell::die() {
+  const Screen before = sim_.screen;
   sim_.killLocal();
+  endedBetweenSteps(before);
 }
 
 void GameShell::frag() {
+  const Screen before = sim_.screen;
   sim_.fragFoe();
+  endedBetweenSteps(before);
+}
+
+void GameShell::endedBetweenSteps(Screen before) {
+  // The host's steps send the snapshot that ends a match only when a step ends it: a match the
+  // automation ended between two steps reaches the guests this way.
+  if (net_ && before == Screen::Playing && sim_.screen != Screen::Playing) {
+    netMatchEnded(*net_, sim_);
+  }
 }
 
 void GameShell::setPos(double x, double y) {

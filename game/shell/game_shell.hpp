@@ -176,6 +176,8 @@ public:
 
 private:
   Actor* localArcher();
+  // After an automation kill: a match it ended reaches an online host's guests.
+  void endedBetweenSteps(Screen before);
   void stepOnce(bool reducedMotion);
   void draw(double pageSeconds);
   void mouseAim();
