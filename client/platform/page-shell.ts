@@ -151,9 +151,9 @@ export class PageShell implements ShellApi {
   }
 
   /**
-   * Runs `start` (a match, the designer, or a lobby, whose match another page may start) once every
-   * picture and the kill sample have loaded: now when they have, otherwise after a wait that the loading screen
-   * shows. A start asked for during the wait replaces the one waiting.
+   * Runs `start` (a match, the designer, or a lobby, whose match another page may start) once
+   * every picture and the kill sample have loaded: now when they have, otherwise after a wait that
+   * the loading screen shows. A start asked for during the wait replaces the one waiting.
    */
   private afterLoads(start: () => void): void {
     if (this.restLoaded) {
