@@ -34,13 +34,15 @@ inline constexpr std::size_t MaxSnaps = 18; // snapshots a guest keeps
 inline constexpr int MaxSeats = 4;          // seats of a room, the host's included
 inline constexpr int AutoStartRoster = 4;   // a full room starts by itself
 // A peer of a running match is watched: a guest watches its host, the host every seated guest.
-inline constexpr std::size_t InputBacklog = 2; // inputs left waiting beyond which they are merged
-inline constexpr int MaxInputWait = 3;         // steps a guest's archer waits for a late input
-inline constexpr std::size_t MaxQueuedInputs = 8; // inputs a host keeps waiting per guest
-inline constexpr double QuietInputMs = 250;       // a guest's archer stops acting on its last input
-inline constexpr double ReconnectingMs = 1000;    // the HUD says a peer has gone quiet
-inline constexpr double SilentLostMs = 4500;      // a quiet peer counts as gone, as after "bye"
-inline constexpr double KeepAliveMs = 250; // an idle session sends "k" so that it is not quiet
+inline constexpr std::size_t InputBacklog = 2; // inputs left waiting beyond which two are stepped
+// A guest's archer waits this many steps for a late input rather than guess: a busy guest page
+// may step nothing for a while and then several steps at once.
+inline constexpr int MaxInputWait = 15;
+inline constexpr std::size_t MaxQueuedInputs = 30; // inputs a host keeps waiting per guest
+inline constexpr double QuietInputMs = 250;    // a guest's archer stops acting on its last input
+inline constexpr double ReconnectingMs = 1000; // the HUD says a peer has gone quiet
+inline constexpr double SilentLostMs = 4500;   // a quiet peer counts as gone, as after "bye"
+inline constexpr double KeepAliveMs = 250;     // an idle session sends "k" so that it is not quiet
 inline constexpr std::size_t ReliableSeenKept = 64; // reliable numbers remembered per sender
 
 // What the session asks of its owner.

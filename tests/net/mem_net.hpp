@@ -9,7 +9,7 @@
 // before the roster, as the page's mesh does. Pairs connect after `connectMs`; with `direct` off
 // no channel ever opens and only the relay carries messages, as when WebRTC cannot connect;
 // `relayOnly` names pages that never get a channel while the others do. A page may miss frames,
-// as a busy page does, and steps twice at its next one.
+// as a busy page does, and takes the steps it missed at its next one.
 #include "game/model/json.hpp"
 #include "game/model/memory_storage.hpp"
 #include "game/shell/game_shell.hpp"
@@ -35,7 +35,8 @@ struct Conditions {
   double reliableLagMs = 0; // the `reliable` channel of a pair opens this long after `state`
   double pollMs = 80;       // hub poll while no `state` channel is open
   bool direct = true;       // data channels can open
-  double missedFrame = 0;   // chance that a page misses a frame and catches up at the next
+  double missedFrame = 0;   // chance that a page starts missing frames ...
+  int missedRun = 1;        // ... this many in a row, and catches up at the next it gets
 };
 
 inline constexpr double HubForgetsMs = 30000; // the hub drops a peer this long after its last poll
@@ -66,6 +67,7 @@ struct Browser {
   double joinedAt = 0;
   double nextPoll = 0;
   double lastPollAt = 0;
+  int missing = 0;          // frames this page has yet to miss
   long long busCursor = -1; // -1 until the first poll
   std::string lastPeers;
   Json events = Json::array();
@@ -97,7 +99,13 @@ public:
         b->events = Json::array();
         b->shell->netIn(dumpJson(batch));
       }
-      if (cond.missedFrame > 0 && random_() < cond.missedFrame) continue;
+      if (b->missing == 0 && cond.missedFrame > 0 && random_() < cond.missedFrame) {
+        b->missing = cond.missedRun;
+      }
+      if (b->missing > 0) {
+        --b->missing;
+        continue;
+      }
       b->shell->frame(now, false, now / 1000);
       carryOut(*b);
     }

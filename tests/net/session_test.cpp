@@ -756,9 +756,14 @@ TEST(OwnArcher, RunningAndJumpingNeverSnapsBack) {
   const Conditions late = lateLink(0.05);
   Conditions busy = late;
   busy.missedFrame = 0.1;
+  Conditions stalling = late;
+  stalling.reorder = 0;
+  stalling.missedFrame = 0.02;
+  stalling.missedRun = 8;
   const Case cases[] = {{"clean", Conditions{}},
                         {"late and lossy", late},
-                        {"late, lossy, pages missing frames", busy}};
+                        {"late, lossy, pages missing frames", busy},
+                        {"late, lossy, pages stalling for 130 ms", stalling}};
   for (const Case& c : cases) {
     Room room(2, c.cond);
     room.joinAll();
