@@ -9,7 +9,10 @@ import { SpriteBank } from './platform/sprite-bank';
 import type { HudState, ShellApi } from './shell-api';
 
 export interface StartOptions {
-  /** Files loaded of those the loading screen waits for: at start, the core and the menu's pictures. */
+  /**
+   * Files loaded of those the loading screen waits for: at start the core and the menu's pictures,
+   * later all 23 pictures (reported while they load, shown while a start waits for them).
+   */
   onProgress(done: number, total: number): void;
   /** The loading screen shows again while a start waits for the pictures that are still loading. */
   onWait(waiting: boolean): void;
