@@ -5,6 +5,7 @@
 import { compileCore } from './platform/core-compile';
 import { followShareLinks } from './ui/designer-link';
 import { FirstScreenPictures, startPictureLoads } from './platform/picture-loads';
+import { pageStyleApplied } from './platform/style-sheet';
 import { gamepadPolling } from './ui/gamepad';
 import { listenKeys } from './ui/keyboard';
 import { mountScreens } from './ui/mount';
@@ -21,6 +22,8 @@ if (!screensAlone) {
   startPictureLoads(FirstScreenPictures);
 }
 const gameModule = screensAlone ? null : import('./game');
+// The page paints its loading screen before its style sheet is in; the screens behind it wait.
+const styled = pageStyleApplied();
 
 // The served menu paints before mounting the screens takes the page's thread. A hidden page
 // paints nothing: no wait.
@@ -51,6 +54,7 @@ async function menuEntrance(): Promise<void> {
 
 async function start(): Promise<void> {
   if (!gameModule) {
+    await styled;
     screens.markReady();
     return;
   }
@@ -79,6 +83,7 @@ async function start(): Promise<void> {
     console.error('[belvane] start failed', error);
   } finally {
     // The loading screen leaves also when the start failed: the menu stays usable.
+    await styled;
     screens.markReady();
     void menuEntrance().then(menuShown);
   }

@@ -53,6 +53,61 @@ test('the served first paint is exactly what the client draws, and the client ke
   await context.close();
 });
 
+test('the loading screen paints before the style sheet is in and stays until that sheet applies', async () => {
+  const context = await session.browser.newContext({ viewport: { width: 412, height: 823 } });
+  const page = await context.newPage();
+  const errors: string[] = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  // The page's style sheet waits until the test lets it through.
+  let release = (): void => undefined;
+  const released = new Promise<void>((go) => (release = go));
+  await context.route(/\/assets\/index-[^/]*\.css$/, async (route) => {
+    await released;
+    await route.continue();
+  });
+  await page.goto(`${origin}/`, { waitUntil: 'commit' });
+
+  // The core and the backdrop are in and the shell runs: only the sheet is missing.
+  await page.waitForFunction(() => document.getElementById('loading-count')?.textContent === '2 / 2');
+  await page.waitForFunction(() => 'belvane' in window);
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const look = () =>
+    page.evaluate(() => {
+      const style = (selector: string) => getComputedStyle(document.querySelector(selector) as Element);
+      return {
+        loadingDone: document.getElementById('loading')?.classList.contains('done'),
+        loadingPosition: style('#loading').position,
+        loadingBackground: style('#loading').backgroundColor,
+        titleFont: style('#loading .loading-title').fontFamily.split(',')[0],
+        titleWeight: style('#loading .loading-title').fontWeight,
+        trackWidth: Math.round(parseFloat(style('#loading .loading-track').width)),
+        kicker: style('#loading .kicker').textTransform,
+        menuVisibility: style('#screens .menu').visibility,
+        itemDisplay: style('.menu-item').display,
+      };
+    });
+  const loadingScreen = {
+    loadingPosition: 'fixed',
+    loadingBackground: 'rgb(8, 9, 12)',
+    titleFont: 'Syne',
+    titleWeight: '800',
+    trackWidth: 330, // 80% of the width
+    kicker: 'uppercase',
+  };
+  assert.deepEqual(await look(), {
+    ...loadingScreen,
+    loadingDone: false,
+    menuVisibility: 'hidden',
+    itemDisplay: 'inline-block',
+  });
+
+  release();
+  await page.waitForSelector('#loading.done');
+  assert.deepEqual(await look(), { ...loadingScreen, loadingDone: true, menuVisibility: 'visible', itemDisplay: 'flex' });
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test('once ready the loading screen fades out and the menu is usable', async () => {
   const ui = await openUi(session.browser, { game: true });
   const { page } = ui;

@@ -44,14 +44,21 @@ const fontFaces = [
   ['Syne', 'syne', [600, 700, 800]],
 ];
 mkdirSync(join(out, 'fonts'), { recursive: true });
+// The faces the loading screen draws with (loading.css) are declared in the page's head with its
+// rules; the others come with the style sheet, so the menu waiting hidden behind the loading screen
+// asks for none of them before the loading screen's own.
+const loadingFaces = new Set(['outfit-400', 'outfit-600', 'syne-800']);
+let loadingFontCss = '';
 let fontCss = '';
 for (const [family, pkg, weights] of fontFaces) {
   for (const weight of weights) {
     const file = `${pkg}-latin-${weight}-normal.woff2`;
     cpSync(join(root, 'node_modules/@fontsource', pkg, 'files', file), join(out, 'fonts', file));
-    fontCss +=
+    const face =
       `@font-face{font-family:'${family}';font-style:normal;font-display:swap;` +
       `font-weight:${weight};src:url(/fonts/${file}) format('woff2')}\n`;
+    if (loadingFaces.has(`${pkg}-${weight}`)) loadingFontCss += face;
+    else fontCss += face;
   }
 }
 
@@ -82,10 +89,14 @@ const scripts = await esbuild.build({
   logLevel: 'warning',
 });
 
-const styleSource = fontCss + readFileSync(join(root, 'web/styles.css'), 'utf8');
-const style = await esbuild.transform(styleSource, { loader: 'css', minify: true });
-const styleName = `index-${hashOf(style.code)}.css`;
-writeFileSync(join(assets, styleName), style.code);
+// The loading screen's rules and the faces it draws with go in the page's head, so the first paint
+// waits for no style sheet; the rest of the look is a sheet of its own that loads meanwhile.
+const minifyCss = async (source) => (await esbuild.transform(source, { loader: 'css', minify: true })).code.trim();
+const inlineStyle = await minifyCss(loadingFontCss + readFileSync(join(root, 'web/loading.css'), 'utf8'));
+if (inlineStyle.includes('</')) throw new Error('the inlined style would end its element early');
+const style = await minifyCss(fontCss + readFileSync(join(root, 'web/styles.css'), 'utf8'));
+const styleName = `index-${hashOf(style)}.css`;
+writeFileSync(join(assets, styleName), style);
 
 const outputs = Object.entries(scripts.metafile.outputs);
 const entryFile = (name) => {
@@ -101,7 +112,7 @@ const chunks = outputs
 
 // The rest of the hand-written web root, then the page with its head completed.
 for (const name of readdirSync(join(root, 'web'))) {
-  if (name !== 'index.html' && name !== 'styles.css') {
+  if (!['index.html', 'loading.css', 'styles.css'].includes(name)) {
     cpSync(join(root, 'web', name), join(out, name), { recursive: true });
   }
 }
@@ -109,8 +120,12 @@ for (const name of readdirSync(join(root, 'web'))) {
 // the chunks the two entries share are preloaded too, or the browser finds them only after
 // parsing main. (The pictures stay with the scripts' own loads: preloaded, they crowded out the
 // style sheet and the fonts and the menu painted later.)
+// The style sheet is preloaded and made a style sheet once in; the loading screen lifts only after
+// it has applied (client/platform/style-sheet.ts). Without scripts it is an ordinary style sheet.
 const head = [
-  `<link rel="stylesheet" href="/assets/${styleName}">`,
+  `<style>${inlineStyle}</style>`,
+  `<link id="style" rel="preload" as="style" href="/assets/${styleName}" onload="this.onload=null;this.rel='stylesheet'">`,
+  `<noscript><link rel="stylesheet" href="/assets/${styleName}"></noscript>`,
   ...[main, game, ...chunks].map((file) => `<link rel="modulepreload" href="${file}">`),
   `<link rel="preload" href="/assets/${wasmName}" as="fetch" crossorigin>`,
   `<script type="module" async src="${main}"></script>`,
