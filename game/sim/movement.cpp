@@ -339,14 +339,29 @@ void Simulation::refreshWall(Actor& a, double dt) {
   }
 }
 
+bool Simulation::liftOntoFloor(Actor& a) {
+  bool lifted = false;
+  tiles.visit(a.x, a.y, a.w, a.h, [&](const TileCell& c) {
+    if (c.oneWay || !overlaps(a, c)) return false;
+    const double depth = a.y + a.h - c.y;
+    if (depth <= 0 || depth > SubStep) return false;
+    a.y = c.y - a.h;
+    lifted = true;
+    return false;
+  });
+  if (lifted) a.vy = std::min(a.vy, 0.0);
+  return lifted;
+}
+
 void Simulation::tryWrap(Actor& a) {
-  bool wrapped = false;
+  bool acrossSide = false;
+  bool acrossEnd = false; // the top or the bottom
   if (a.x > ArenaW) {
     a.x -= ArenaW;
-    wrapped = true;
+    acrossSide = true;
   } else if (a.x + a.w < 0) {
     a.x += ArenaW;
-    wrapped = true;
+    acrossSide = true;
   }
 
   if (a.wrapCd <= 0) {
@@ -371,17 +386,20 @@ void Simulation::tryWrap(Actor& a) {
         a.y -= ArenaH;
       }
       a.wrapCd = WrapCooldown;
-      wrapped = true;
+      acrossEnd = true;
     } else if (a.y + a.h < 0) {
       a.y += ArenaH;
       a.wrapCd = WrapCooldown;
-      wrapped = true;
+      acrossEnd = true;
     }
   }
 
-  if (wrapped) {
-    a.grounded = false;
-    a.coyote = 0;
+  if (acrossSide || acrossEnd) {
+    // Tiles do not wrap: a body wholly past a side edge has left the floor it ran on for that
+    // step and sunk a little into the same floor on the other side. It lands on it, or the next
+    // sideways move would push it out past the floor's end.
+    a.grounded = acrossSide && !acrossEnd && liftOntoFloor(a);
+    if (!a.grounded) a.coyote = 0;
   }
 }
 

@@ -96,6 +96,8 @@ public:
   int probeWall(const Actor& a) const;
   void refreshWall(Actor& a, double dt);
   void tryWrap(Actor& a);
+  // Puts a body that sank into the top of a solid floor back on it; whether it did.
+  bool liftOntoFloor(Actor& a);
   void jump(Actor& p, bool fromGround);
   void dodge(Actor& p);
   bool isStomp(const Actor& s, const Actor& t) const;

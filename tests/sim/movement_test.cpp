@@ -1,5 +1,6 @@
 // Archer movement: the triple jump, coyote time and the jump buffer, walls, one-way
 // platforms, corners, wrapping on every edge and through pits, the dodge and stomps.
+#include "game/model/builtin_arenas.hpp"
 #include "tests/sim/sim_fixture.hpp"
 
 #include <cmath>
@@ -274,6 +275,45 @@ TEST_F(MovementTest, WrapsAtAllFourEdges) {
     } else {
       EXPECT_LT(std::abs(a.y - y0), 30.0) << c.name;
     }
+  }
+}
+
+// A floor that runs from side to side is one floor across the seam: an archer running over the
+// edge comes out on the other side standing on it, both ways, and runs on.
+TEST_F(MovementTest, RunningAcrossTheSideEdgeStaysOnTheFloor) {
+  struct Case {
+    const char* name;
+    ArenaDef arena;
+    double floorTop;
+    double x;
+    double moveX;
+  };
+  const Case cases[] = {
+      {"flat floor, rightwards", flatArena(), 500, 900, 1},
+      {"flat floor, leftwards", flatArena(), 500, 40, -1},
+      {"Moss Spire, rightwards", BuiltinArenas[1], 522, 900, 1},
+      {"Moss Spire, leftwards", BuiltinArenas[1], 522, 40, -1},
+  };
+  for (const Case& c : cases) {
+    startDuel(c.arena);
+    Actor& a = p(0);
+    a.x = c.x;
+    a.y = c.floorTop - a.h;
+    a.vx = a.vy = 0;
+    for (int i = 0; i < 10; ++i) step(a, {});
+    ASSERT_TRUE(a.grounded) << c.name;
+    InputFrame run;
+    run.moveX = c.moveX;
+    bool crossed = false;
+    for (int i = 0; i < 40; ++i) {
+      const double before = a.x;
+      step(a, run);
+      crossed = crossed || std::abs(a.x - before) > ArenaW / 2;
+      EXPECT_NEAR(a.y + a.h, c.floorTop, 1e-9) << c.name << " step " << i;
+    }
+    EXPECT_TRUE(crossed) << c.name;
+    EXPECT_TRUE(a.grounded) << c.name;
+    EXPECT_NEAR(std::abs(a.vx), T.maxSpeed, 1e-9) << c.name << ": still running";
   }
 }
 
