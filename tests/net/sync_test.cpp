@@ -8,6 +8,7 @@
 #include "game/sim/seeded_random.hpp"
 #include "game/sim/simulation.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -425,6 +426,126 @@ TEST_F(GuestWorld, ATickWithoutASampleSendsNoPress) {
   sim.lastLocal.shootPressed = true;
   sim.update(test::Dt, &input, 0);
   EXPECT_FALSE(sim.lastLocal.shootPressed) << "waiting to respawn takes no sample either";
+}
+
+} // namespace
+} // namespace belvane
+
+namespace belvane {
+namespace {
+
+// A guest meets the host's word on its own archer: from the host's pose after input `ack`, as
+// the wire rounds it, the inputs after it are stepped again and the archer lands where the
+// host's stepping of the same inputs put it, though the guest's own steps had drifted from it.
+class Reconcile : public test::SimTest {
+protected:
+  struct Run {
+    Actor host;     // where the host's steps put the archer
+    Actor guest;    // the guest's archer after reconciling
+    Correction fix; // what reconciling did
+  };
+
+  // `steps` inputs from (x, y); the host's snapshot names input `ack` and the guest's archer
+  // began `drift` units to the right of where the host's did.
+  Run run(const ArenaDef& arena, double x, double y, const std::vector<InputFrame>& steps,
+          std::size_t ack, double drift) {
+    startDuel(arena, 2, 0, Mode::DuelOnline);
+    Actor start = p(0);
+    start.x = x;
+    start.y = y;
+    start.vx = start.vy = 0;
+    start.grounded = false;
+    sim.netMode = NetMode::Guest;
+    sim.localSlot = 0;
+    p(1).spawnT = 60; // out of the way: nobody to land on
+    Actor host = start;
+    Pose atAck;
+    Actor& guest = p(0);
+    guest = start;
+    OwnPrediction prediction;
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+      sim.stepPlayer(host, steps[k], test::Dt);
+      sim.stepPlayer(guest, steps[k], test::Dt);
+      prediction.record(static_cast<long long>(k), steps[k], guest, sim.dropIgnore[0]);
+      if (k == 0) {
+        // The first word after the archer appears is taken as it is; the drift comes after.
+        prediction.reconcile(sim, guest, wire(host), 0);
+        guest.x += drift;
+      }
+      if (k == ack) atAck = wire(host);
+    }
+    const Correction fix = prediction.reconcile(sim, guest, atAck, static_cast<long long>(ack));
+    return {host, guest, fix};
+  }
+
+  // The host's archer as a snapshot carries it.
+  static Pose wire(const Actor& a) {
+    Pose pose;
+    pose.x = std::round(a.x * 10) / 10;
+    pose.y = std::round(a.y * 10) / 10;
+    pose.vx = std::round(a.vx);
+    pose.vy = std::round(a.vy);
+    pose.facing = a.facing;
+    return pose;
+  }
+
+  static InputFrame frame(double moveX, bool jump = false, bool pressed = false) {
+    InputFrame f;
+    f.moveX = moveX;
+    f.jump = jump;
+    f.jumpPressed = pressed;
+    return f;
+  }
+};
+
+TEST_F(Reconcile, ReplayedInputsLandWhereTheHostPutTheArcher) {
+  ArenaDef walled = test::emptyArena();
+  walled.platforms.push_back(makePlatform(0, 500, 960, 40, false, 0, "brick"));
+  walled.platforms.push_back(makePlatform(500, 0, 40, 500, false, 0, "brick"));
+  struct Case {
+    const char* name;
+    const ArenaDef& arena;
+    double x, y;
+    std::vector<InputFrame> steps;
+  };
+  std::vector<InputFrame> running(50, frame(1));
+  running.resize(70, frame(0));
+  std::vector<InputFrame> jumping(70, frame(-1));
+  jumping[5] = frame(-1, true, true);
+  for (int k = 6; k < 14; ++k) jumping[static_cast<std::size_t>(k)] = frame(-1, true);
+  jumping[30] = frame(-1, true, true); // the jump in the air
+  std::vector<InputFrame> wallJump(20, frame(1));
+  wallJump.push_back(frame(1, true, true));
+  wallJump.resize(70, frame(-1, true));
+  const ArenaDef flat = test::flatArena();
+  const Case cases[] = {
+      {"running and stopping", flat, 300, 440, running},
+      {"a jump and a jump in the air", flat, 600, 440, jumping},
+      {"a wall jump", walled, 440, 300, wallJump},
+      {"running through the wrap", flat, 880, 440, running},
+  };
+  for (const Case& c : cases) {
+    const Run r = run(c.arena, c.x, c.y, c.steps, 3, 6);
+    EXPECT_TRUE(r.fix.applied) << c.name;
+    EXPECT_FALSE(r.fix.snapped) << c.name;
+    EXPECT_NEAR(wrapDelta(r.host.x, r.guest.x, ArenaW), 0, 0.5) << c.name;
+    EXPECT_NEAR(wrapDelta(r.host.y, r.guest.y, ArenaH), 0, 0.5) << c.name;
+    EXPECT_NEAR(std::hypot(r.guest.nudgeX, r.guest.nudgeY), r.fix.distance, 1e-6)
+        << c.name << ": drawn where it was, then eased";
+  }
+}
+
+TEST_F(Reconcile, ATeleportSnapsAndAnUnknownInputChangesNothing) {
+  const std::vector<InputFrame> steps(30, frame(1));
+  Run far = run(test::flatArena(), 300, 440, steps, 10, 200);
+  EXPECT_TRUE(far.fix.snapped);
+  EXPECT_EQ(far.guest.nudgeX, 0) << "a jump is shown at once";
+  EXPECT_NEAR(far.guest.x, far.host.x, 0.5);
+  Run unknown = run(test::flatArena(), 300, 440, steps, 10, 6);
+  OwnPrediction none;
+  Actor before = unknown.guest;
+  EXPECT_FALSE(none.reconcile(sim, unknown.guest, Pose{}, 99).applied);
+  EXPECT_EQ(unknown.guest.x, before.x);
 }
 
 } // namespace
