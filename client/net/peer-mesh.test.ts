@@ -391,11 +391,13 @@ describe('signals', () => {
       assert.equal(link?.info.name, 'Host');
       assert.equal(net.hub.posts('signal', 'g1').filter((r) => r.body['kind'] === 'answer').length, answered ? 1 : 0);
 
-      // A later offer that does not fit this rebuilt link is dropped, not rebuilt for again.
+      // A later offer that does not fit this rebuilt link either is dropped, not rebuilt for
+      // again; one that it took (a new offer to a link that never connected) starts it over.
       (link?.pc as FakePeerConnection).rejectRemote = () => true;
+      net.rtc.onCreate = () => undefined;
       net.hub.addSignal(room, 'h1', 'g1', 'offer', { type: 'offer', sdp: 'pc:98 offer' });
       await net.clock.advance(80);
-      assert.equal(net.rtc.pcs.length, 2);
+      assert.equal(net.rtc.pcs.length, answered ? 3 : 2);
     }
   });
 
@@ -622,13 +624,18 @@ describe('keeping links alive', () => {
     assert.deepEqual(gaps(hostPcs().map((pc) => pc.createdAt)), [11_920, 12_000, 12_000]);
     assert.equal(host?.mesh.peers.get('g1')?.terminal, false);
     assert.equal(guest?.mesh.peers.get('h1')?.recoveryAttempts, 3);
-    // The guest never builds channels; its link takes every new offer.
-    const guestPc = guest?.pc('h1') as FakePeerConnection;
-    assert.ok(!guestPc.log.includes('createDataChannel state'));
+    // The guest never builds channels, and answers each new offer from a connection of its own:
+    // starting over from one that never got anywhere would repeat what kept it from starting.
+    const guestPcs = net.rtc.pcs.filter((pc) => !pc.log.includes('createDataChannel state'));
     assert.deepEqual(
-      guestPc.log.filter((e) => e.startsWith('setRemote')),
-      hostPcs().map((pc) => `setRemote offer pc:${pc.id} offer 1`),
+      guestPcs.map((pc) => pc.log.filter((e) => e.startsWith('setRemote'))),
+      hostPcs().map((pc) => [`setRemote offer pc:${pc.id} offer 1`]),
     );
+    assert.deepEqual(
+      guestPcs.map((pc) => pc.closed),
+      [true, true, true, false],
+    );
+    assert.equal(guest?.pc('h1'), guestPcs.at(-1));
 
     await net.clock.advance(2000);
     assert.equal(host?.mesh.peers.get('g1')?.terminal, true);

@@ -8,7 +8,8 @@
 // initiator, which makes both channels and sends the first offer ("h…" hosts thus offer to "g…"
 // guests). Offers that cross are settled the usual polite/impolite way: the smaller id yields.
 // A 2-s timer pings every open `state` channel and then runs the watchdog, which rebuilds a link
-// that has made no progress for 10 s (at most three times) and then gives up on it; a link that
+// that has made no progress for 10 s (at most three times; the other side answers the rebuilt
+// link's offer from a fresh connection of its own) and then gives up on it; a link that
 // drops to "disconnected" is first left 4 s to recover by itself, as ICE links often do.
 // A hub request still unanswered after 5 s is given up like a failed one, so that a hung
 // connection cannot stop the polls, or the signals to one peer, for good.
@@ -532,6 +533,13 @@ export class PeerMesh {
         if (!isObject(payload) || typeof payload['sdp'] !== 'string') return;
         const description: RTCSessionDescriptionInit = { type: kind, sdp: payload['sdp'] };
         const isOffer = kind === 'offer';
+        if (isOffer && link.pc.remoteDescription && link.pc.connectionState === 'new') {
+          // Another offer to a link that never got anywhere comes from the other side's rebuild:
+          // this side starts over too. Answering from the same connection would repeat whatever
+          // kept it from starting (one that gathered no candidates of its own stalls for good).
+          link = this.rebuildForOffer(from, link, false) ?? undefined;
+          if (!link) return;
+        }
         const collision = isOffer && (link.makingOffer || link.pc.signalingState !== 'stable');
         link.ignoreOffer = !polite && collision;
         if (link.ignoreOffer) return;
@@ -562,14 +570,17 @@ export class PeerMesh {
     }
   }
 
-  /** A fresh non-initiator link in place of one that could not take an offer. */
-  private rebuildForOffer(id: string, old: PeerLink): PeerLink | null {
+  /**
+   * A fresh non-initiator link in place of one that could not take an offer (`forFailure`: it
+   * is not rebuilt again for the next one) or that never got anywhere.
+   */
+  private rebuildForOffer(id: string, old: PeerLink, forFailure = true): PeerLink | null {
     this.closeLink(old);
     this.peers.delete(id);
     const link = this.connectTo(id, old.info.name, false);
     if (!link) return null;
     link.recoveryAttempts = old.recoveryAttempts;
-    link.recreatedForOffer = true;
+    link.recreatedForOffer = forFailure;
     return link;
   }
 
