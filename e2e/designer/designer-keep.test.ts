@@ -8,6 +8,7 @@ import { describe, test } from 'node:test';
 
 import type { Page } from 'playwright-core';
 
+import { frames } from '../game/game-page';
 import { hostAndBrowser, origin } from '../harness';
 import { busyArenaText, click, designerState, drag, openDesigner, waitForGame, waitForNotice } from './designer-page';
 
@@ -66,7 +67,10 @@ describe('no work lost', () => {
       );
       // Ctrl+Shift+Z redoes, from the arena itself (no text field has the keyboard).
       await page.locator('.designer-status').click({ force: true, position: { x: 2, y: 2 } });
-      await page.keyboard.press('Control+Shift+KeyZ');
+      // Held across frames, as a hand holds a chord: the designer reads its shortcuts per frame.
+      for (const key of ['Control', 'Shift', 'KeyZ']) await page.keyboard.down(key);
+      await frames(page, 3);
+      for (const key of ['KeyZ', 'Shift', 'Control']) await page.keyboard.up(key);
       await page.waitForFunction((text) => window.belvane!.test.shell().designer.toClipboard() === text, after);
       await page.locator('[aria-label="Undo"]').click();
     }
