@@ -15,19 +15,10 @@ namespace belvane {
 
 namespace {
 
-constexpr double PosScale = 10;  // tenths of a unit
-constexpr double TimeScale = 20; // twentieths of a second
-
 void appendInt(std::string& out, long long v) {
   char buf[24];
   const auto result = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, result.ptr);
-}
-
-// A finite number rounded for the wire; non-finite values travel as 0.
-long long wire(double v, double scale = 1) {
-  const double s = v * scale;
-  return std::isfinite(s) ? roundHalfUp(std::clamp(s, -1e15, 1e15)) : 0;
 }
 
 void appendText(std::string& out, std::string_view text) {
@@ -43,19 +34,6 @@ void appendText(std::string& out, std::string_view text) {
     }
   }
   out += '"';
-}
-
-int kindCode(std::string_view kind) {
-  for (std::size_t i = 0; i < ArrowTable.size(); ++i) {
-    if (ArrowTable[i].kind == kind) return static_cast<int>(i);
-  }
-  return 0;
-}
-
-std::string_view kindOf(long long code) {
-  return code >= 0 && code < static_cast<long long>(ArrowTable.size())
-             ? ArrowTable[static_cast<std::size_t>(code)].kind
-             : ArrowTable[0].kind;
 }
 
 int trapCode(const std::optional<std::string>& trap) {
@@ -79,6 +57,24 @@ long long whole(double v) {
 }
 
 } // namespace
+
+long long wire(double v, double scale) {
+  const double s = v * scale;
+  return std::isfinite(s) ? roundHalfUp(std::clamp(s, -1e15, 1e15)) : 0;
+}
+
+int kindCode(std::string_view kind) {
+  for (std::size_t i = 0; i < ArrowTable.size(); ++i) {
+    if (ArrowTable[i].kind == kind) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+std::string_view kindOf(long long code) {
+  return code >= 0 && code < static_cast<long long>(ArrowTable.size())
+             ? ArrowTable[static_cast<std::size_t>(code)].kind
+             : ArrowTable[0].kind;
+}
 
 long long roundHalfUp(double v) {
   return static_cast<long long>(std::floor(v + 0.5));

@@ -124,6 +124,16 @@ private:
   std::size_t next_ = 0;
 };
 
+// Numbers travel as integers: positions in tenths of a unit, times in twentieths of a second.
+inline constexpr double PosScale = 10;
+inline constexpr double TimeScale = 20;
+// `v` × `scale` rounded for the wire; a non-finite value travels as 0.
+long long wire(double v, double scale = 1);
+// An arrow kind's code on the wire (0 for an unknown kind), and the table's own kind of a code
+// (the first for an unknown code).
+int kindCode(std::string_view kind);
+std::string_view kindOf(long long code);
+
 // The "b" bits of a frame.
 int inputBits(const InputFrame& f);
 // `f` with the press flags of `bits` added.

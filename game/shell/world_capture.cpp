@@ -8,30 +8,23 @@
 #include "game/sim/simulation.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 namespace belvane {
 
 namespace {
 
-constexpr double PosScale = 10;  // tenths of a unit, as on the wire
-constexpr double TimeScale = 20; // twentieths of a second, as on the wire
 constexpr std::size_t ReservedArchers = 4;
 constexpr std::size_t ReservedArrows = 32;
 constexpr std::size_t ReservedTraps = 8;
 
-// A value as it arrives after the wire's rounding; non-finite values arrive as 0.
+// A value as it arrives after the wire's rounding.
 double onWire(double v, double scale = 1) {
-  const double s = v * scale;
-  return std::isfinite(s) ? double(roundHalfUp(std::clamp(s, -1e15, 1e15))) / scale : 0;
+  return static_cast<double>(wire(v, scale)) / scale;
 }
 
 // The table's own entry of a kind (the first when unknown), as the reader returns it.
 std::string_view tableKind(std::string_view kind) {
-  for (const ArrowSpec& spec : ArrowTable) {
-    if (spec.kind == kind) return spec.kind;
-  }
-  return ArrowTable[0].kind;
+  return kindOf(kindCode(kind));
 }
 
 int slotOfId(const Simulation& sim, int id, int none) {
