@@ -1,5 +1,6 @@
 // The contract between the screens and the game shell: the HUD record the shell pushes
 // (as JSON from the core) and the operations the screens call for every user decision.
+import type { TouchState } from 'belvane-core';
 
 export type Screen = 'menu' | 'how' | 'options' | 'lobby' | 'playing' | 'paused' | 'results' | 'editor';
 export type Mode = 'ascent' | 'duel-local' | 'duel-ai' | 'duel-online';
@@ -267,13 +268,5 @@ export interface ShellApi {
   readonly designer: DesignerApi;
 }
 
-/** The on-screen controls' state, read by the input devices each step. */
-export interface TouchRecord {
-  moveX: number;
-  jump: boolean;
-  shoot: boolean;
-  dodge: boolean;
-  drop: boolean;
-  aimX: number;
-  aimY: number;
-}
+/** The on-screen controls' state, read by the input devices each step: the core's own record. */
+export type TouchRecord = TouchState;
