@@ -24,13 +24,13 @@ export interface Host {
 }
 
 /**
- * Starts the host binary on a port of the system's choosing, with no browser opener on its PATH,
- * waits for its start-up line and takes the port from it (setting `origin`). A host that does not
- * start within `patienceMs` fails the file with its log.
+ * Starts the host binary on a port of the system's choosing, with no browser opener on its PATH
+ * and `args` after its port, waits for its start-up line and takes the port from it (setting
+ * `origin`). A host that does not start within `patienceMs` fails the file with its log.
  */
-export async function startHost(patienceMs = 30_000): Promise<Host> {
+export async function startHost(patienceMs = 30_000, args: string[] = []): Promise<Host> {
   const emptyPath = mkdtempSync(join(tmpdir(), 'belvane-nopath-'));
-  const child = spawn(hostBinary, ['--port', '0'], {
+  const child = spawn(hostBinary, ['--port', '0', ...args], {
     env: { PATH: emptyPath, TZ: process.env['TZ'] ?? 'UTC' },
     stdio: ['ignore', 'ignore', 'pipe'],
   });

@@ -6,6 +6,7 @@ import { after, before } from 'node:test';
 
 import puppeteer, { type Browser, type Page } from 'puppeteer-core';
 
+import { framesInPage } from '../game/game-page';
 import { origin, startHost, type Host } from '../harness';
 
 const firefoxPath = process.env['FIREFOX'] ?? '/usr/bin/firefox-esr';
@@ -74,19 +75,7 @@ export async function openFirefoxGame(
 
 /** Waits for `count` animation frames of the page. */
 export async function frames(page: Page, count: number): Promise<void> {
-  await page.evaluate(
-    (n) =>
-      new Promise<void>((done) => {
-        let left = n;
-        const next = (): void => {
-          left -= 1;
-          if (left <= 0) done();
-          else requestAnimationFrame(next);
-        };
-        requestAnimationFrame(next);
-      }),
-    count,
-  );
+  await page.evaluate(framesInPage, count);
 }
 
 /** Polls `check` in the test every 50 ms until it holds; fails with `what` after `timeoutMs`. */

@@ -7,6 +7,7 @@ import { test } from 'node:test';
 
 import type { Page } from 'puppeteer-core';
 
+import { canvasColours } from '../game/game-page';
 import { launchBrowser } from '../harness';
 import { dump as chromiumDump, host, hud, openGamePage, until as untilOn } from '../net/online-page';
 import { frames, hostAndFirefox, openFirefoxGame, designerPoint, until } from './firefox-page';
@@ -30,13 +31,7 @@ test('the page boots with every picture and no error, and draws the title', asyn
   assert.deepEqual(await page.evaluate(() => window.belvane!.test.sprites()), new Array(23).fill(true));
   assert.equal((await dump(page)).screen, 'menu');
   await frames(page, 2);
-  const colours = await page.evaluate(() => {
-    const canvas = document.getElementById('game') as HTMLCanvasElement;
-    const data = canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height).data;
-    const seen = new Set<number>();
-    for (let i = 0; i < data.length; i += 4 * 97) seen.add((data[i]! << 16) | (data[i + 1]! << 8) | data[i + 2]!);
-    return seen.size;
-  });
+  const colours = await page.evaluate(canvasColours);
   assert.ok(colours > 200, `the title shows ${colours} colours`);
   assert.deepEqual(errors, []);
   await close();

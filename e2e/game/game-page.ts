@@ -103,21 +103,34 @@ export async function setKeys(page: Page, codes: string[]): Promise<void> {
   await page.evaluate((list) => window.belvane!.setKeys(list), codes);
 }
 
-/** Waits for `frames` animation frames of the page. */
+/** Resolves after `count` animation frames. Runs in the page, under any driver's `evaluate`. */
+export function framesInPage(count: number): Promise<void> {
+  return new Promise<void>((done) => {
+    let left = count;
+    const next = (): void => {
+      left -= 1;
+      if (left <= 0) done();
+      else requestAnimationFrame(next);
+    };
+    requestAnimationFrame(next);
+  });
+}
+
+/** Waits for `count` animation frames of the page. */
 export async function frames(page: Page, count: number): Promise<void> {
-  await page.evaluate(
-    (n) =>
-      new Promise<void>((done) => {
-        let left = n;
-        const next = (): void => {
-          left -= 1;
-          if (left <= 0) done();
-          else requestAnimationFrame(next);
-        };
-        requestAnimationFrame(next);
-      }),
-    count,
-  );
+  await page.evaluate(framesInPage, count);
+}
+
+/**
+ * The colours of every 97th pixel of the game's canvas: a drawn picture shows hundreds, a canvas
+ * cleared to the page colour one. Runs in the page, under any driver's `evaluate`.
+ */
+export function canvasColours(): number {
+  const canvas = document.getElementById('game') as HTMLCanvasElement;
+  const data = canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height).data;
+  const seen = new Set<number>();
+  for (let i = 0; i < data.length; i += 4 * 97) seen.add((data[i]! << 16) | (data[i + 1]! << 8) | data[i + 2]!);
+  return seen.size;
 }
 
 /** The dump after each of the next `count` animation frames. */

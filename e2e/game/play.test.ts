@@ -9,7 +9,7 @@ import type { Page } from 'playwright-core';
 import { defaultHud } from '../../client/shell-api';
 import { hostAndBrowser, openGame, origin, type OpenPage } from '../harness';
 import { holdPadButtons, installSimulatedPads, plugPad, setPadAxes } from '../simulated-pads';
-import { dump, frames, hud, play, settle, setKeys, waitForGame, waitForScreen, watch } from './game-page';
+import { canvasColours, dump, frames, hud, play, settle, setKeys, waitForGame, waitForScreen, watch } from './game-page';
 
 const session = hostAndBrowser();
 
@@ -57,13 +57,7 @@ test('all 23 pictures and the kill sample load and the title backdrop draws', as
   assert.equal((await dump(page)).screen, 'menu');
   await frames(page, 2);
   // The backdrop is a picture, not the page colour the canvas is cleared to.
-  const colours = await page.evaluate(() => {
-    const canvas = document.getElementById('game') as HTMLCanvasElement;
-    const data = canvas.getContext('2d')!.getImageData(0, 0, canvas.width, canvas.height).data;
-    const seen = new Set<number>();
-    for (let i = 0; i < data.length; i += 4 * 97) seen.add((data[i]! << 16) | (data[i + 1]! << 8) | data[i + 2]!);
-    return seen.size;
-  });
+  const colours = await page.evaluate(canvasColours);
   assert.ok(colours > 200, `the title shows ${colours} colours`);
   assert.deepEqual(errors, []);
   await context.close();

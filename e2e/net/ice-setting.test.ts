@@ -4,16 +4,12 @@
 // while the password shows nowhere: not in the host's log, not on the page, not on its console.
 // "?ice=none" still wins, and a host without the setting leaves the page its built-in list.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import type { Browser, Page } from 'playwright-core';
 
 import { defaultIceServers } from '../../client/net/ice-servers';
-import { launchBrowser } from '../harness';
+import { launchBrowser, startHost } from '../harness';
 import { startIceStandIn } from './ice-stand-in';
 
 const password = 'Wh1:sp@er';
@@ -26,35 +22,10 @@ after(async () => {
   await browser?.close();
 });
 
-/** The host binary with `args` on a free port; its origin, its log so far and a stop. */
+/** The host with `args`; its origin, its log so far and a stop. */
 async function startHostWith(args: string[]) {
-  const emptyPath = mkdtempSync(join(tmpdir(), 'belvane-nopath-'));
-  const binary = process.env['BELVANE_HOST'] ?? resolve('build/release/host/belvane');
-  const child = spawn(binary, ['--port', '0', ...args], { env: { PATH: emptyPath }, stdio: ['ignore', 'ignore', 'pipe'] });
-  let log = '';
-  const exited = new Promise<void>((done) => child.once('exit', () => done()));
-  const port = await new Promise<string | null>((done) => {
-    const timer = setTimeout(() => done(null), 30_000);
-    child.stderr.on('data', (chunk: Buffer) => {
-      log += chunk.toString();
-      const started = / Belvane http:\/\/127\.0\.0\.1:(\d+)\//.exec(log);
-      if (started) {
-        clearTimeout(timer);
-        done(started[1] ?? null);
-      }
-    });
-    void exited.then(() => done(null));
-  });
-  const stop = async (): Promise<void> => {
-    child.kill('SIGTERM');
-    await exited;
-    rmSync(emptyPath, { recursive: true, force: true });
-  };
-  if (port === null) {
-    await stop();
-    throw new Error(`host did not start: ${log}`);
-  }
-  return { origin: `http://127.0.0.1:${port}`, log: () => log, stop };
+  const host = await startHost(30_000, args);
+  return { origin: `http://127.0.0.1:${host.port}`, log: host.log, stop: host.stop };
 }
 
 interface Seen {
