@@ -227,6 +227,38 @@ describe('designer on an upright phone', () => {
 });
 
 describe('designer keys and pad', () => {
+  test('a shortcut is a press when its keys go down and up in one task, or across a frame', async () => {
+    const context = await session.browser.newContext({ viewport: { width: 1280, height: 720 } });
+    const page = await context.newPage();
+    await page.goto(`${origin}/`);
+    await waitForGame(page);
+    await openDesigner(page);
+    await drag(page, [160, 200], [264, 232]);
+    await drag(page, [480, 120], [560, 144]);
+    const platforms = (count: number) =>
+      page.waitForFunction((n) => window.belvane!.test.shell().designer.state().stats.plats === n, count, { timeout: 5000 });
+    await platforms(5);
+    // Key events as the page's listeners get them, every one inside one task.
+    const send = (events: Array<[string, string]>) =>
+      page.evaluate((list) => {
+        for (const [type, code] of list) window.dispatchEvent(new KeyboardEvent(type, { code, bubbles: true }));
+      }, events);
+    const tap = (codes: string[]): Array<[string, string]> => [
+      ...codes.map((code): [string, string] => ['keydown', code]),
+      ...[...codes].reverse().map((code): [string, string] => ['keyup', code]),
+    ];
+    await send(tap(['ControlLeft', 'KeyZ']));
+    await platforms(4);
+    await send(tap(['ControlLeft', 'ShiftLeft', 'KeyZ']));
+    await platforms(5);
+    // The modifiers down in one frame, the letter down and everything up before the next.
+    await send([['keydown', 'ControlLeft']]);
+    await frames(page, 2);
+    await send([...tap(['KeyZ']), ['keyup', 'ControlLeft']]);
+    await platforms(4);
+    await context.close();
+  });
+
   test('pad Start plays the arena at once as a local duel, B leaves; Escape leaves too', async () => {
     const ui = await openUi(session.browser);
     await ui.fake();

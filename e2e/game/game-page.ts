@@ -71,24 +71,28 @@ export function hud(page: Page): Promise<HudState> {
  * Waits until a newly placed local archer can act and rests: past its spawn delay (0.4 s, at
  * least one step per frame makes 30 frames enough) and at the same height over five frames.
  */
-export async function settle(page: Page): Promise<void> {
-  await page.evaluate(
-    () =>
-      new Promise<void>((done) => {
+export async function settle(page: Page, timeoutMs = 10_000): Promise<void> {
+  const settled = await page.evaluate(
+    (deadlineMs) =>
+      new Promise<boolean>((done) => {
         let last = Number.NaN;
         let still = 0;
         let seen = 0;
+        const start = performance.now();
         const next = (): void => {
           const y = window.belvane!.getY();
           still = y === last ? still + 1 : 0;
           last = y;
           seen += 1;
-          if (seen >= 30 && still >= 5) done();
+          if (seen >= 30 && still >= 5) done(true);
+          else if (performance.now() - start > deadlineMs) done(false);
           else requestAnimationFrame(next);
         };
         requestAnimationFrame(next);
       }),
+    timeoutMs,
   );
+  if (!settled) throw new Error(`the archer did not come to rest within ${timeoutMs} ms`);
 }
 
 export function dump(page: Page): Promise<Dump> {

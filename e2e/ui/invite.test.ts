@@ -114,10 +114,12 @@ test('the menu names the best network address of the host', async () => {
   assert.equal(await none.page.locator('.lan-line').count(), 0);
   await none.close();
 
-  // The real list makes the same choice.
+  // The real list makes the same choice, once its answer has been read and drawn: the reply's
+  // headers arrive before its body is parsed, so under load the line may still be on its way.
   const real = await openAnswered(isLanList);
   const address = await expectedInviteOrigin();
   const shown = address === origin ? [] : [address];
+  if (address !== origin) await real.page.locator('.lan-address', { hasText: address }).waitFor({ timeout: 10_000 });
   assert.deepEqual(await real.page.locator('.lan-address').allTextContents(), shown);
   await real.close();
 });

@@ -38,14 +38,20 @@ test('the page boots, tints its archers without canvas filters and plays a match
 
   await webkit.script("window.belvane.test.play('duel-ai', 'duel')");
   await webkit.until("return window.belvane.dump().screen === 'playing'", 'the match');
-  // Past the spawn delay and standing: the same height over half a second.
-  await new Promise((done) => setTimeout(done, 1000));
-  for (let still = 0, last = NaN; still < 5; ) {
-    await new Promise((done) => setTimeout(done, 100));
-    const y = await webkit.script<number>('return window.belvane.getY()');
-    still = y === last ? still + 1 : 0;
-    last = y;
-  }
+  // Past the spawn delay (0.4 s: thirty of the page's frames) and standing at the same height
+  // over five frames in a row, counted by the page itself.
+  await webkit.script(`
+    const rest = (window.__rest = { frames: 0, still: 0, y: NaN });
+    const count = () => {
+      const y = window.belvane.getY();
+      rest.still = y === rest.y ? rest.still + 1 : 0;
+      rest.y = y;
+      rest.frames += 1;
+      requestAnimationFrame(count);
+    };
+    requestAnimationFrame(count);
+  `);
+  await webkit.until('return window.__rest.frames >= 30 && window.__rest.still >= 5', 'the archer at rest', 10_000);
   const x0 = await webkit.script<number>('return window.belvane.getX()');
   await webkit.holdKey('d', 600);
   const x1 = await webkit.script<number>('return window.belvane.getX()');

@@ -525,13 +525,15 @@ EditorView LevelEditor::fitView(const ViewTransform& canvas) const {
 
 void LevelEditor::swallowButtons() {
   pointer.clear();
-  keysDown.clear();
+  keyStates.clear();
   wasDown = false;
   wasRight = false;
 }
 
-void LevelEditor::keyDown(std::string_view code) {
-  keysDown.emplace(code);
+void LevelEditor::keysChanged(const KeySet& held) {
+  // Keys change a few times a frame at most; a page that stops ticking keeps the latest ones.
+  if (keyStates.size() >= MaxKeyStates) keyStates.erase(keyStates.begin());
+  keyStates.push_back(held);
 }
 
 void LevelEditor::tick(const KeySet& keys, const EditorView& v, double dt, bool textFocus) {
@@ -541,18 +543,16 @@ void LevelEditor::tick(const KeySet& keys, const EditorView& v, double dt, bool 
   handleBox = std::max(HandleBoxUnits, HandleBoxPx / px);
   if (statusT > 0) statusT = std::max(0.0, statusT - dt);
 
-  // Keys tapped since the last tick count as held for this one (a tick without taps allocates
-  // nothing).
-  KeySet merged;
-  if (!keysDown.empty()) {
-    merged = keys;
-    merged.merge(keysDown);
-    keysDown.clear();
-  }
-  const KeySet& down = merged.empty() ? keys : merged;
-  if (!textFocus) runShortcuts(down);
-  const bool shift = held(down, "ShiftLeft") || held(down, "ShiftRight");
-  const bool alt = held(down, "AltLeft") || held(down, "AltRight");
+  // Every state the keys went through since the last tick, then the keys as they are now (a tick
+  // without key changes allocates nothing). While a text field has the keys the shortcuts still
+  // follow them, acting on nothing: a chord let go in the field is up again for the arena, so
+  // its next press there is a press.
+  shortcutsAct = !textFocus;
+  for (const KeySet& state : keyStates) runShortcuts(state);
+  keyStates.clear();
+  runShortcuts(keys);
+  const bool shift = held(keys, "ShiftLeft") || held(keys, "ShiftRight");
+  const bool alt = held(keys, "AltLeft") || held(keys, "AltRight");
   for (const PointerEvent& e : pointer.events()) pointerEvent(e, shift, alt);
   pointer.clear();
 
@@ -600,7 +600,7 @@ bool LevelEditor::shortcutEdge(int bit, bool down) {
   }
   if (flags & mask) return false;
   flags |= mask;
-  return true;
+  return shortcutsAct;
 }
 
 void LevelEditor::runShortcuts(const KeySet& keys) {

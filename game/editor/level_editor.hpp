@@ -42,6 +42,7 @@ inline constexpr double EditorGrid = 8;             // units per grid step
 inline constexpr std::size_t UndoDepth = 48;        // snapshots kept on the undo stack
 inline constexpr double StatusSeconds = 2.2;        // a status note shows this long (real time)
 inline constexpr std::size_t MaxPasteBytes = 65536; // longer clipboard text is refused unread
+inline constexpr std::size_t MaxKeyStates = 32;     // key changes kept between two ticks
 
 // ---- boxes of the things that are points ----------------------------------------------------
 inline constexpr double SpawnBoxW = 22, SpawnBoxH = 36; // a spawn point's archer box, units
@@ -230,9 +231,11 @@ public:
   void tick(const KeySet& keys, const EditorView& view, double dt, bool textFocus);
   // Buttons and keys pressed before the designer opens give no press: what was recorded goes.
   void swallowButtons();
-  // A key went down: it counts as held at the next tick even when it is up again by then, so a
-  // shortcut tapped inside one frame still fires.
-  void keyDown(std::string_view code);
+  // A key went down or up: `held` is every key held right after. The next tick reads the
+  // shortcuts from each such state in turn before the keys as they are then, so a chord is a
+  // press whatever the frames it falls across (tapped inside one, or begun in one and let go
+  // before the next).
+  void keysChanged(const KeySet& held);
 
   // ---- state (read by the renderer and the panel; change it through the operations) --------
   ArenaDef def;                            // the arena being edited
@@ -259,8 +262,9 @@ public:
   std::vector<EditorSnapshot> undo, redo;
   bool wasDown = false, wasRight = false; // buttons held, as the replayed events left them
   std::uint32_t flags = 0;                // shortcuts held down (bit per shortcut)
+  bool shortcutsAct = true;               // false while a text field has the keys
   PointerTrail pointer;                   // the pointer's events since the last tick
-  KeySet keysDown;                        // keys that went down since the last tick
+  std::vector<KeySet> keyStates;          // the keys held after each change since the last tick
   std::optional<EditorRect> area;         // free part of the canvas, CSS pixels; none: all
   EditorView lastView;                    // the view of the latest tick
   double handleReach = HandleReach;       // units a handle reaches outside its piece

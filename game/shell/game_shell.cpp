@@ -180,7 +180,12 @@ void GameShell::pointerUp(int button, int buttons) {
 
 void GameShell::keyDown(std::string_view code) {
   input_.keyDown(code);
-  if (sim_.screen == Screen::Editor) editor_.keyDown(code);
+  if (sim_.screen == Screen::Editor) editor_.keysChanged(input_.keys());
+}
+
+void GameShell::keyUp(std::string_view code) {
+  input_.keyUp(code);
+  if (sim_.screen == Screen::Editor) editor_.keysChanged(input_.keys());
 }
 
 // ---- online

@@ -92,9 +92,10 @@ public:
   void pointerMove(double x, double y);
   void pointerDown(double x, double y, int button);
   void pointerUp(int button, int buttons);
-  // A key went down (by physical code): to the input devices and, in the designer, to the editor,
-  // which counts a tap shorter than a frame.
+  // A key went down or up (by physical code): to the input devices and, in the designer, to the
+  // editor, which reads its shortcuts from every state the keys went through.
   void keyDown(std::string_view code);
+  void keyUp(std::string_view code);
   LevelEditor& editor() { return editor_; }
   const LevelEditor& editor() const { return editor_; }
   Storage& storage() { return storage_; }

@@ -190,7 +190,7 @@ public:
 
   // Raw devices.
   void keyDown(std::string code) { shell_.keyDown(code); }
-  void keyUp(std::string code) { shell_.input().keyUp(code); }
+  void keyUp(std::string code) { shell_.keyUp(code); }
   void releaseAll() { shell_.input().releaseAll(); }
   void pointerMove(double x, double y) { shell_.pointerMove(x, y); }
   void pointerDown(double x, double y, int button) { shell_.pointerDown(x, y, button); }

@@ -434,12 +434,14 @@ TEST(EditorHistory, FiftyEditsLeaveFortyEightUndosAndANewEditEmptiesRedo) {
   d.tool("spawn");
   for (int k = 1; k <= 50; ++k) d.click(8.0 * k, 100); // P1 at x = 8k
   EXPECT_EQ(d.ed.undo.size(), UndoDepth);
+  // An undo that kept its step would never empty the stack: at most one more try than steps.
   int undone = 0;
-  while (!d.ed.undo.empty()) {
+  while (!d.ed.undo.empty() && undone <= int(UndoDepth)) {
     d.ed.undoOnce();
     ++undone;
   }
   EXPECT_EQ(undone, 48);
+  EXPECT_TRUE(d.ed.undo.empty());
   EXPECT_EQ(d.ed.def.p1.x, 16) << "the state after the second edit is the oldest kept";
   d.ed.status.clear();
   d.ed.undoOnce();

@@ -4,6 +4,7 @@
 #include "game/editor/level_editor.hpp"
 
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 
 namespace belvane::test {
@@ -90,6 +91,20 @@ struct EditorDriver {
     for (std::string_view c : codes) {
       if (const auto it = keys.find(c); it != keys.end()) keys.erase(it);
     }
+  }
+  // A key going down or up between two ticks, as the shell reports it to the editor.
+  void keyDown(std::string_view code) {
+    keys.emplace(code);
+    ed.keysChanged(keys);
+  }
+  void keyUp(std::string_view code) {
+    if (const auto it = keys.find(code); it != keys.end()) keys.erase(it);
+    ed.keysChanged(keys);
+  }
+  // The keys pressed in order and let go in reverse, all before the next tick.
+  void tapBetweenTicks(std::initializer_list<std::string_view> codes) {
+    for (std::string_view c : codes) keyDown(c);
+    for (auto it = std::rbegin(codes); it != std::rend(codes); ++it) keyUp(*it);
   }
   // Holds the keys for one tick, then releases them for one tick.
   void chord(std::initializer_list<std::string_view> codes) {

@@ -118,15 +118,28 @@ TEST(EditorQuickPresses, AShortcutTappedInsideOneFrameFiresOnce) {
   d.drag(96, 96, 200, 200);
   d.drag(296, 96, 400, 200);
   ASSERT_EQ(d.ed.def.platforms.size(), 5u);
-  for (std::string_view code : {"ControlLeft", "KeyZ"}) d.ed.keyDown(code);
+  d.tapBetweenTicks({"ControlLeft", "KeyZ"});
   d.tick(); // both keys are up again by now
   EXPECT_EQ(d.ed.def.platforms.size(), 4u);
   d.tick();
   EXPECT_EQ(d.ed.def.platforms.size(), 4u) << "once per tap";
-  for (std::string_view code : {"ControlLeft", "ShiftLeft", "KeyZ"}) d.ed.keyDown(code);
+  d.tapBetweenTicks({"ControlLeft", "ShiftLeft", "KeyZ"});
   d.tick();
   EXPECT_EQ(d.ed.def.platforms.size(), 5u) << "Ctrl+Shift+Z redoes";
-  d.ed.keyDown("Digit5");
+  // Begun in one frame and finished before the next: the modifiers go down before a tick, the
+  // letter after it, and all are up again at the following tick.
+  const auto acrossAFrame = [&](std::initializer_list<std::string_view> modifiers) {
+    for (std::string_view code : modifiers) d.keyDown(code);
+    d.tick();
+    d.tapBetweenTicks({"KeyZ"});
+    for (std::string_view code : modifiers) d.keyUp(code);
+    d.tick();
+  };
+  acrossAFrame({"ControlLeft"});
+  EXPECT_EQ(d.ed.def.platforms.size(), 4u) << "Ctrl+Z across a frame undoes";
+  acrossAFrame({"ControlLeft", "ShiftLeft"});
+  EXPECT_EQ(d.ed.def.platforms.size(), 5u) << "Ctrl+Shift+Z across a frame redoes";
+  d.tapBetweenTicks({"Digit5"});
   d.typing = true;
   d.tick();
   EXPECT_EQ(d.ed.tool, Tool::Brick) << "not while a text field has the keys";

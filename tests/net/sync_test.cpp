@@ -440,9 +440,10 @@ namespace {
 class Reconcile : public test::SimTest {
 protected:
   struct Run {
-    Actor host;     // where the host's steps put the archer
-    Actor guest;    // the guest's archer after reconciling
-    Correction fix; // what reconciling did
+    Actor host;               // where the host's steps put the archer
+    Actor guest;              // the guest's archer after reconciling
+    Correction fix;           // what reconciling did
+    OwnPrediction prediction; // the guest's kept steps after reconciling
   };
 
   // `steps` inputs from (x, y); the host's snapshot names input `ack` and the guest's archer
@@ -475,7 +476,7 @@ protected:
       if (k == ack) atAck = wire(host);
     }
     const Correction fix = prediction.reconcile(sim, guest, atAck, static_cast<long long>(ack));
-    return {host, guest, fix};
+    return {host, guest, fix, prediction};
   }
 
   // The host's archer as a snapshot carries it.
@@ -541,11 +542,20 @@ TEST_F(Reconcile, ATeleportSnapsAndAnUnknownInputChangesNothing) {
   EXPECT_TRUE(far.fix.snapped);
   EXPECT_EQ(far.guest.nudgeX, 0) << "a jump is shown at once";
   EXPECT_NEAR(far.guest.x, far.host.x, 0.5);
-  Run unknown = run(test::flatArena(), 300, 440, steps, 10, 6);
-  OwnPrediction none;
-  Actor before = unknown.guest;
-  EXPECT_FALSE(none.reconcile(sim, unknown.guest, Pose{}, 99).applied);
-  EXPECT_EQ(unknown.guest.x, before.x);
+  // More steps than the guest keeps: the word on the newest applies, a word on a step pushed out
+  // of its history, or on one it never took, changes nothing.
+  const std::vector<InputFrame> many(PredictionHistory + 10, frame(1));
+  Run kept = run(test::flatArena(), 300, 440, many, many.size() - 5, 6);
+  ASSERT_TRUE(kept.fix.applied);
+  const Actor before = kept.guest;
+  for (const long long ack : {3LL, 7LL, 100000LL}) {
+    EXPECT_FALSE(kept.prediction.reconcile(sim, kept.guest, wire(kept.host), ack).applied) << ack;
+    EXPECT_EQ(kept.guest.x, before.x) << ack;
+    EXPECT_EQ(kept.guest.y, before.y) << ack;
+  }
+  const long long newest = static_cast<long long>(many.size()) - 1;
+  EXPECT_TRUE(kept.prediction.reconcile(sim, kept.guest, wire(kept.host), newest).applied)
+      << "the newest step is still kept";
 }
 
 } // namespace

@@ -237,14 +237,77 @@ TEST_F(ShellFixture, TheDesignerScreenTicksTheEditorAndPushesEveryTwelfthOfASeco
   EXPECT_EQ(shell->editor().def.platforms.back(), makePlatform(96, 96, 104, 64, false, 0, "brick"));
   // Typing in a text field keeps the shortcuts quiet.
   shell->setTextFocus(true);
-  shell->input().keyDown("Delete");
+  shell->keyDown("Delete");
   shell->frame(now += 16, false, 0);
   EXPECT_EQ(shell->editor().def.platforms.size(), 4u);
-  shell->input().keyUp("Delete");
+  shell->keyUp("Delete");
   shell->setTextFocus(false);
-  shell->input().keyDown("Delete");
+  shell->keyDown("Delete");
   shell->frame(now += 16, false, 0);
   EXPECT_EQ(shell->editor().def.platforms.size(), 3u);
+}
+
+// A shortcut is a press whatever the frame it falls in: tapped down and up between two frames,
+// in the frame that leaves the arena's name field, or after the same chord was let go while
+// that field had the keys. Typed into the field, it is the field's.
+TEST_F(ShellFixture, ADesignerShortcutTappedBetweenFramesIsAPressWhateverTheFocusDid) {
+  shell->openEditor();
+  shell->resize(960, 540, 1);
+  frame();
+  const auto draw = [&](double x, double y) {
+    shell->pointerDown(x, y, 0);
+    frame();
+    shell->pointerMove(x + 100, y + 64);
+    frame();
+    shell->pointerUp(0, 0);
+    frame();
+  };
+  for (const double x : {96.0, 296.0, 496.0}) {
+    for (const double y : {96.0, 296.0}) draw(x, y);
+  }
+  const std::size_t drawn = shell->editor().def.platforms.size();
+  const auto tapUndo = [&] {
+    for (std::string_view code : {"ControlLeft", "KeyZ"}) shell->keyDown(code);
+    for (std::string_view code : {"KeyZ", "ControlLeft"}) shell->keyUp(code);
+  };
+  struct Case {
+    const char* name;
+    bool typingBefore; // the name field had the keys in the frame before
+    bool typingAtTap;  // ... when the chord went down and up
+    bool typingAfter;  // ... in the frame that follows
+    bool undoes;
+  };
+  const Case cases[] = {
+      {"on the arena", false, false, false, true},
+      {"in the frame that leaves the field", true, true, false, true},
+      {"typed into the field", false, true, true, false},
+      {"again on the arena", false, false, false, true},
+  };
+  std::size_t expected = drawn;
+  for (const Case& c : cases) {
+    shell->setTextFocus(c.typingBefore);
+    frame();
+    shell->setTextFocus(c.typingAtTap);
+    tapUndo();
+    shell->setTextFocus(c.typingAfter);
+    frame();
+    if (c.undoes) --expected;
+    EXPECT_EQ(shell->editor().def.platforms.size(), expected) << c.name;
+  }
+
+  // The chord held on the arena, let go while the field has the keys, then tapped on the arena.
+  shell->setTextFocus(false);
+  for (std::string_view code : {"ControlLeft", "KeyZ"}) shell->keyDown(code);
+  frame();
+  EXPECT_EQ(shell->editor().def.platforms.size(), --expected) << "held: one undo";
+  shell->setTextFocus(true);
+  for (std::string_view code : {"KeyZ", "ControlLeft"}) shell->keyUp(code);
+  frame();
+  shell->setTextFocus(false); // and the chord is tapped on the arena before the next frame
+  tapUndo();
+  frame();
+  EXPECT_EQ(shell->editor().def.platforms.size(), --expected)
+      << "a new tap after a release in the field";
 }
 
 TEST_F(ShellFixture, TheSaveStepStoresTheDesignersArena) {

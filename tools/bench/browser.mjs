@@ -7,14 +7,19 @@ import { spawnSync } from 'node:child_process';
 import { readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 
-export function browserFigures({ root, seconds }) {
+import { parseResultLine } from '../test/test-tally.mjs';
+
+export function browserFigures({ root, seconds, readyRounds = 9 }) {
   const file = join(root, 'build/figures/frames.json');
   rmSync(file, { force: true });
   const env = {
     ...process.env,
     BELVANE_FIGURE_SECONDS: process.env['BELVANE_FIGURE_SECONDS'] ?? String(seconds),
-    BELVANE_READY_ROUNDS: process.env['BELVANE_READY_ROUNDS'] ?? '9',
+    BELVANE_READY_ROUNDS: process.env['BELVANE_READY_ROUNDS'] ?? String(readyRounds),
   };
+  // A run of its own even when a test started this (the smoke run of ./test): a process that
+  // takes itself for a test runner's child runs no files.
+  delete env.NODE_TEST_CONTEXT;
   const done = spawnSync(process.execPath, ['tools/test/node-tests.mjs', 'e2e', 'frame-figures'], {
     cwd: root,
     env,
@@ -22,7 +27,8 @@ export function browserFigures({ root, seconds }) {
     stdio: ['ignore', 'pipe', 'inherit'],
     maxBuffer: 64 << 20,
   });
-  if (!/^RESULT \d+ 0$/m.test(done.stdout)) {
+  const result = parseResultLine(done.stdout);
+  if (!result || result.failed > 0 || result.passed === 0) {
     throw new Error(`the frame figures failed:\n${done.stdout}`);
   }
   const frames = JSON.parse(readFileSync(file, 'utf8'));

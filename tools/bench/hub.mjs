@@ -3,10 +3,10 @@
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 
-import { origin, startHost } from './host.mjs';
+import { startHost } from './host.mjs';
 
 export async function hubFigures({ hostBinary, script, seconds = 5 }) {
-  const stop = await startHost(hostBinary);
+  const { origin, stop } = await startHost(hostBinary);
   try {
     // Asynchronous, so that the host's log keeps draining meanwhile.
     const wrk = ['-t2', '-c4', `-d${seconds}s`, '-s', script, origin];

@@ -1,7 +1,10 @@
 // The figures of the project in one JSON object: simulation throughput native and WebAssembly,
 // the page's readiness and frame figures, the web root's size, the hub's polls per second, and
 // a summary of the headline numbers. Printed and written to build/figures/bench.json.
-// Run through tools/bench.sh, which builds what this reads first.
+// Run through tools/bench.sh, which builds what this reads first. With `--smoke` every figure is
+// taken on a token setting (one run, a match or so per scene, a fraction of a second per browser
+// scene) and written to build/figures/bench-smoke.json: a check that the figures command works,
+// whose numbers mean nothing.
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
 import { join, resolve } from 'node:path';
@@ -12,6 +15,10 @@ import { pinnedCpu, simFigures } from './sim.mjs';
 import { webRootFigures } from './web-root.mjs';
 
 const root = resolve(import.meta.dirname, '../..');
+const smoke = process.argv.includes('--smoke');
+const setting = smoke
+  ? { runs: 1, matchShare: 0.01, browserSeconds: 0.3, readyRounds: 1, hubSeconds: 1, file: 'bench-smoke.json' }
+  : { runs: 3, matchShare: 1, browserSeconds: 5, readyRounds: 9, hubSeconds: 5, file: 'bench.json' };
 const build = join(root, 'build/release');
 const load = () => loadavg().map((n) => Math.round(n * 100) / 100);
 
@@ -20,11 +27,17 @@ const simulation = simFigures({
   cpu: machine.simulationCpu,
   nativeRunner: join(build, 'tools/sim/belvane-sim'),
   wasmRunner: join(build, 'wasm/tools/sim/belvane-sim.cjs'),
+  runs: setting.runs,
+  matchShare: setting.matchShare,
 });
 const hostBinary = join(build, 'host/belvane');
-const frames = browserFigures({ root, seconds: 5 });
+const frames = browserFigures({ root, seconds: setting.browserSeconds, readyRounds: setting.readyRounds });
 const webRoot = webRootFigures(join(build, 'web'));
-const hub = await hubFigures({ hostBinary, script: join(root, 'tools/bench/hub-polls.lua') });
+const hub = await hubFigures({
+  hostBinary,
+  script: join(root, 'tools/bench/hub-polls.lua'),
+  seconds: setting.hubSeconds,
+});
 machine.loadAtEnd = load();
 
 // Core and executor together in the busiest scene (four archers in the dark): the sums of their
@@ -56,5 +69,5 @@ const report = {
 
 const text = `${JSON.stringify(report, null, 2)}\n`;
 mkdirSync(join(root, 'build/figures'), { recursive: true });
-writeFileSync(join(root, 'build/figures/bench.json'), text);
+writeFileSync(join(root, 'build/figures', setting.file), text);
 process.stdout.write(text);

@@ -52,8 +52,9 @@ export function pinnedCpu() {
   return /^Cpus_allowed_list:\s*(\d+)/m.exec(status)?.[1] ?? null;
 }
 
-/** Runs every scene `runs` times on each build, interleaved so that load hits them alike. */
-export function simFigures({ nativeRunner, wasmRunner, cpu = pinnedCpu(), runs = 3 }) {
+/** Runs every scene `runs` times on each build, interleaved so that load hits them alike;
+ * `matchShare` scales each scene's matches (at least one). */
+export function simFigures({ nativeRunner, wasmRunner, cpu = pinnedCpu(), runs = 3, matchShare = 1 }) {
   const pin = cpu === null ? [] : ['/usr/bin/taskset', '-c', cpu];
   const builds = {
     native: [...pin, nativeRunner],
@@ -61,7 +62,8 @@ export function simFigures({ nativeRunner, wasmRunner, cpu = pinnedCpu(), runs =
   };
   const out = {};
   for (const scene of scenes) {
-    const args = [...base, ...scene.args, '--matches', String(scene.matches)];
+    const matches = Math.max(1, Math.ceil(scene.matches * matchShare));
+    const args = [...base, ...scene.args, '--matches', String(matches)];
     const rates = Object.fromEntries(Object.keys(builds).map((build) => [build, []]));
     const played = new Set();
     let ticks = 0;

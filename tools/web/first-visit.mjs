@@ -2,39 +2,16 @@
 // an empty cache load the page until the game is ready and the network is quiet; every response's
 // encodedDataLength (headers and body as received, after any compression) is summed.
 //   node tools/web/first-visit.mjs [HOST_BINARY]   prints one JSON object
-import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { resolve } from 'node:path';
 
 import { chromium } from 'playwright-core';
+
+import { startHost } from '../bench/host.mjs';
 
 const binary = resolve(process.argv[2] ?? 'build/release/host/belvane');
 const quietMs = 1500;
 
-async function startHost() {
-  const emptyPath = mkdtempSync(join(tmpdir(), 'belvane-visit-'));
-  const child = spawn(binary, ['--port', '0'], { env: { PATH: emptyPath }, stdio: ['ignore', 'ignore', 'pipe'] });
-  const exited = new Promise((done) => child.once('exit', done));
-  const port = await new Promise((done) => {
-    let log = '';
-    child.stderr.on('data', (chunk) => {
-      log += chunk;
-      const started = / Belvane http:\/\/127\.0\.0\.1:(\d+)\//.exec(log);
-      if (started) done(started[1]);
-    });
-    void exited.then(() => done(null));
-  });
-  if (!port) throw new Error('the host did not start');
-  const stop = async () => {
-    child.kill('SIGTERM');
-    await exited;
-    rmSync(emptyPath, { recursive: true, force: true });
-  };
-  return { origin: `http://127.0.0.1:${port}`, stop };
-}
-
-const host = await startHost();
+const host = await startHost(binary);
 const browser = await chromium.launch({
   executablePath: process.env['CHROMIUM'] ?? '/usr/bin/chromium',
   headless: true,
