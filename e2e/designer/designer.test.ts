@@ -17,6 +17,7 @@ import {
   frames,
   openDesigner,
   pagePoint,
+  waitForArenaInStage,
   waitForGame,
   waitForScreen,
 } from './designer-page';
@@ -181,6 +182,8 @@ describe('designer on an upright phone', () => {
     await waitForGame(page);
     await page.locator('.menu-item', { hasText: 'Level designer' }).tap();
     await page.waitForSelector('.designer');
+    // The arena's place is the core's, drawn a frame or more after the panel has laid out.
+    await waitForArenaInStage(page);
 
     const top = await pagePoint(page, 0, 0);
     const bottom = await pagePoint(page, 960, 540);
