@@ -204,10 +204,14 @@ export class PeerMesh {
       .catch(() => undefined);
   }
 
-  /** Best effort to every peer on its `state` channel; a peer whose channel is closed keeps the newest frame. */
-  broadcast(message: unknown): void {
+  /**
+   * Best effort to every peer (or to the peers listed in `to`) on its `state` channel; a peer
+   * whose channel is closed keeps the newest frame.
+   */
+  broadcast(message: unknown, to?: readonly string[]): void {
     const frame = JSON.stringify({ t: 'd', d: message });
-    for (const link of this.peers.values()) {
+    for (const [id, link] of this.peers) {
+      if (to && !to.includes(id)) continue;
       const channel = link.state;
       if (channel?.readyState === 'open') {
         if (channel.bufferedAmount > stateBufferLimit) continue;

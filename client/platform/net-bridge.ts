@@ -67,7 +67,7 @@ export class NetBridge {
       const current = this.current;
       if (!current || serial !== this.serial) continue;
       const { mesh } = current;
-      if (kind === 'b') mesh.broadcast(rest[0]);
+      if (kind === 'b') mesh.broadcast(rest[0], Array.isArray(rest[1]) ? rest[1].filter((id) => typeof id === 'string') : undefined);
       else if (kind === 's') mesh.send(rest[0]);
       else if (kind === 'r') mesh.relay(rest[0], unloading);
       else if (kind === 'close') {

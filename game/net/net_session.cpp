@@ -4,6 +4,7 @@
 
 #include "game/model/arena_json.hpp"
 #include "game/model/constants.hpp"
+#include "game/net/compact_snapshot.hpp"
 #include "game/net/sync_codec.hpp"
 
 #include <algorithm>
@@ -290,7 +291,9 @@ void NetSession::assignSeats() {
       lastRemoteSeq[i] = -1;
       steppedSeq[i] = 0;
       queued_[i].clear();
+      baselines_.forget(slot);
       starved_[i] = 0;
+      inputJitter_[i] = 0;
     }
     seats = std::move(next);
   }
@@ -338,6 +341,7 @@ void NetSession::announceMatch() {
                 {"killGoal", matchKillGoal},
                 {"k", tick}};
   matchTick_ = tick;
+  baselines_.reset();
   sendReliable(dumpJson(start));
 }
 
@@ -356,8 +360,21 @@ void NetSession::receiveInput(const std::string& from, const Json& message) {
   auto index = static_cast<std::size_t>(slot);
   const long long previous = lastRemoteSeq[index];
   if (number <= previous) return;
+  // How unevenly this guest's inputs arrive: the gap since the last one against the time
+  // between them at the sender's pace.
+  const double t = now();
+  if (previous > 0) {
+    const double deviation =
+        std::abs((t - inputAt_[index]) - static_cast<double>(number - previous) * TickMs);
+    inputJitter_[index] += (std::min(deviation, 1000.0) - inputJitter_[index]) * 0.05;
+  }
   lastRemoteSeq[index] = number;
-  inputAt_[index] = now();
+  inputAt_[index] = t;
+  if (const Json* sa = jsonMember(message, "sa")) {
+    if (const std::optional<double> held = jsonDouble(*sa); held && std::isfinite(*held)) {
+      baselines_.acknowledge(slot, static_cast<long long>(*held));
+    }
+  }
   // The inputs it repeats whole that never came are stepped before it; the presses it repeats
   // of older ones that never came go with the oldest.
   std::deque<std::pair<long long, InputFrame>>& queue = queued_[index];
@@ -393,7 +410,7 @@ void NetSession::takeInputs() {
       steppedSeq[i] = queue.front().first;
       queue.pop_front();
       starved_[i] = 0;
-    } else if (++starved_[i] <= MaxInputWait) {
+    } else if (++starved_[i] * TickMs <= inputWaitMs(static_cast<int>(i))) {
       // Waiting a tick or two for a late input keeps the host's archer where the guest's own
       // prediction has it; guessing (the held state again) would put it a step ahead.
       waits[i] = true;
@@ -417,12 +434,18 @@ void NetSession::mergeFront(std::deque<std::pair<long long, InputFrame>>& queue)
   queue.front().second = withPresses(queue.front().second, presses);
 }
 
+double NetSession::inputWaitMs(int slot) const {
+  const double jitter =
+      slot >= 0 && slot < MaxSeats ? inputJitter_[static_cast<std::size_t>(slot)] : 0;
+  return std::clamp(InputStallMs + 4 * jitter, MinInputWaitMs, ReconnectingMs);
+}
+
 void NetSession::releaseQuietInputs() {
   const double t = now();
   for (const auto& [id, slot] : seats) {
     if (id == selfId || slot <= 0) continue;
     const auto i = static_cast<std::size_t>(slot);
-    if (t - inputAt_[i] < QuietInputMs || !queued_[i].empty()) continue;
+    if (t - inputAt_[i] < inputWaitMs(slot) || !queued_[i].empty()) continue;
     InputFrame& f = lastRemote[i];
     const bool wasJumping = stepped_[i].jump;
     f.moveX = f.moveY = 0;
@@ -432,13 +455,37 @@ void NetSession::releaseQuietInputs() {
 }
 
 void NetSession::receiveSnap(const Json& message, double atMs) {
-  SnapFrame frame = readSnapshot(message, atMs);
+  const auto baselineOf = [this](long long baseTick) -> const SnapFrame* {
+    for (const SnapFrame& f : held_) {
+      if (f.tick == baseTick) return &f;
+    }
+    return nullptr;
+  };
+  std::optional<SnapFrame> decoded =
+      isCompact(message) ? readCompact(message, atMs, baselineOf) : readSnapshot(message, atMs);
+  if (!decoded) return; // its baseline is gone here: as good as lost
+  SnapFrame frame = std::move(*decoded);
   newestSnapTick_ = std::max(newestSnapTick_, frame.tick);
   if (frame.tick <= floorTick) return;
-  if (!snaps.empty() && frame.tick < snaps.back().tick) return;
   // A page without a seat in this match waits for the next one.
   if (seatOf(selfId) < 0) return;
-  snaps.push_back(std::move(frame));
+  // Kept as a baseline for later snapshots, and said held with the next input.
+  if (std::none_of(held_.begin(), held_.end(),
+                   [&](const SnapFrame& f) { return f.tick == frame.tick; })) {
+    auto slot = held_.end();
+    while (slot != held_.begin() && std::prev(slot)->tick > frame.tick) --slot;
+    held_.insert(slot, frame);
+    while (held_.size() > BaselineHistory) held_.pop_front();
+  }
+  playout.observe(frame.tick, atMs);
+  const auto mine = static_cast<std::size_t>(localSlot);
+  if (mine < frame.acks.size()) inputAcked_ = std::max(inputAcked_, frame.acks[mine]);
+  // A snapshot overtaken by a later one still fills its place, unless it is older than all.
+  auto place = snaps.end();
+  while (place != snaps.begin() && std::prev(place)->tick > frame.tick) --place;
+  if (place != snaps.end() && place == snaps.begin() && snaps.size() >= MaxSnaps) return;
+  if (place != snaps.begin() && std::prev(place)->tick == frame.tick) return; // a copy
+  snaps.insert(place, std::move(frame));
   while (snaps.size() > MaxSnaps) snaps.pop_front();
   // A snapshot may overtake the seats on the other channel; playing before any arrive would
   // steer (and predict) the archer of slot 1, whoever sits there.
@@ -458,13 +505,20 @@ void NetSession::consumeEdges() {
   }
 }
 
-std::optional<SnapFrame> NetSession::sample(double nowMs) const {
-  return sampleSnaps(snaps, nowMs, direct());
+std::optional<SnapFrame> NetSession::sample(double nowMs) {
+  if (snaps.empty()) return std::nullopt;
+  playoutTick = playout.playoutTick(nowMs);
+  return sampleSnaps(snaps, playoutTick);
 }
 
 void NetSession::markMatchStart() {
   if (!snaps.empty()) floorTick = std::max(floorTick, snaps.back().tick);
   snaps.clear();
+  held_.clear();
+  playout.reset();
+  shownAhead = 0;
+  shownNewest = -1;
+  shownAtMs = -1;
   prediction.clear();
   reconciledTick = -1;
 }
@@ -476,21 +530,40 @@ void NetSession::sendInput(const InputFrame& frame, int aimDir) {
   scratch_.clear();
   packInput(scratch_, frame, seq, aimDir, localSlot, &presses_);
   presses_.note(seq, inputBits(frame));
-  // The inputs before it, whole, for a host that lost them.
+  // Every input before it that the host has not stepped yet, whole, newest first, equal ones in
+  // a row as one entry: a host that lost some (a lossy link, a link silent for a moment) steps
+  // them all from the first message that gets through.
+  while (!unacked_.empty() && unacked_.back().first <= inputAcked_) unacked_.pop_back();
   scratch_.pop_back();
   scratch_ += R"(,"pv":[)";
-  for (std::size_t k = 0; k < sentInputs_.size(); ++k) {
+  for (std::size_t k = 0; k < unacked_.size();) {
+    std::size_t run = 1;
+    while (k + run < unacked_.size() && unacked_[k + run].second == unacked_[k].second) ++run;
     if (k > 0) scratch_ += ',';
-    scratch_ += sentInputs_[k];
+    scratch_ += unacked_[k].second;
+    if (run > 1) {
+      scratch_.pop_back();
+      scratch_ += ',' + std::to_string(run) + ']';
+    }
+    k += run;
   }
-  scratch_ += "]}";
-  std::string wire = "[";
-  wire += std::to_string(std::clamp(roundHalfUp(frame.moveX * 100), -100LL, 100LL)) + ',';
-  wire += std::to_string(std::clamp(roundHalfUp(frame.moveY * 100), -100LL, 100LL)) + ',';
-  wire += std::to_string(aimDir & 15) + ',' + std::to_string(inputBits(frame)) + ']';
-  sentInputs_.insert(sentInputs_.begin(), std::move(wire));
-  if (sentInputs_.size() > RepeatedInputs) sentInputs_.pop_back();
+  scratch_ += ']';
+  // The newest snapshot this page holds: the host may write the next ones against it.
+  if (!held_.empty()) scratch_ += R"(,"sa":)" + std::to_string(held_.back().tick);
+  scratch_ += '}';
+  std::string entry;
+  appendRepeated(entry, frame, aimDir, 1);
+  unacked_.emplace_front(seq, std::move(entry));
+  if (unacked_.size() > MaxRepeatedInputs) unacked_.pop_back();
   sendState(scratch_);
+}
+
+void NetSession::packSnapshot(std::string& out, const SnapFrame& state, bool final, bool paused) {
+  std::vector<int> guests;
+  for (const auto& [id, slot] : seats) {
+    if (id != selfId && slot > 0 && !gone(id)) guests.push_back(slot);
+  }
+  baselines_.pack(out, state, guests, final, paused);
 }
 
 void NetSession::sendSnap(std::string_view snapshot, bool final) {
@@ -520,18 +593,38 @@ void NetSession::close() {
   status = "idle";
 }
 
+// The host's state messages go to the guests seated in the match that are not gone; a peer
+// without a seat has nothing to draw until the next match. Before the first start, to everyone.
+std::vector<std::string> NetSession::stateTargets() const {
+  std::vector<std::string> out;
+  if (announced_) {
+    for (const auto& [id, slot] : seats) {
+      if (id != selfId && !gone(id)) out.push_back(id);
+    }
+  } else {
+    for (const std::string& id : rosterIds) {
+      if (id != selfId) out.push_back(id);
+    }
+  }
+  return out;
+}
+
 // Each peer takes state messages from its own channel when that is open, else from the relay:
-// the relay carries them while any peer this page sends to lacks a direct channel.
+// the relay carries them while a peer this page sends them to lacks a direct channel.
 bool NetSession::relayNeeded() const {
   if (!isHost()) return hostId_.empty() || !transport_.directTo(hostId_);
-  for (const std::string& id : rosterIds) {
-    if (id != selfId && !transport_.directTo(id)) return true;
+  for (const std::string& id : stateTargets()) {
+    if (!transport_.directTo(id)) return true;
   }
   return false;
 }
 
 void NetSession::sendState(std::string_view message, bool always) {
-  transport_.broadcast(message);
+  if (isHost() && announced_) {
+    transport_.broadcastTo(stateTargets(), message);
+  } else {
+    transport_.broadcast(message);
+  }
   const double t = now();
   lastStateAt_ = t;
   if (!relayNeeded()) return;

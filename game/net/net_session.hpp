@@ -13,7 +13,9 @@
 #include "game/model/random_source.hpp"
 #include "game/model/rules.hpp"
 #include "game/net/own_prediction.hpp"
+#include "game/net/playout_clock.hpp"
 #include "game/net/remote_world.hpp"
+#include "game/net/snapshot_baselines.hpp"
 #include "game/net/sync_codec.hpp"
 #include "game/net/transport.hpp"
 #include "game/sim/match_modes.hpp"
@@ -30,19 +32,21 @@
 namespace belvane {
 
 inline constexpr double RelayGapMs = 48;    // ms between two state messages sent by relay
-inline constexpr std::size_t MaxSnaps = 18; // snapshots a guest keeps
+inline constexpr std::size_t MaxSnaps = 30; // snapshots a guest keeps: half a second
 inline constexpr int MaxSeats = 4;          // seats of a room, the host's included
 inline constexpr int AutoStartRoster = 4;   // a full room starts by itself
 // A peer of a running match is watched: a guest watches its host, the host every seated guest.
 inline constexpr std::size_t InputBacklog = 2; // inputs left waiting beyond which two are stepped
-// A guest's archer waits this many steps for a late input rather than guess: a busy guest page
-// may step nothing for a while and then several steps at once.
-inline constexpr int MaxInputWait = 15;
-inline constexpr std::size_t MaxQueuedInputs = 30; // inputs a host keeps waiting per guest
-inline constexpr double QuietInputMs = 250;    // a guest's archer stops acting on its last input
-inline constexpr double ReconnectingMs = 1000; // the HUD says a peer has gone quiet
-inline constexpr double SilentLostMs = 4500;   // a quiet peer counts as gone, as after "bye"
-inline constexpr double KeepAliveMs = 250;     // an idle session sends "k" so that it is not quiet
+// A guest's archer waits for a late input rather than guess, and only after a while stands
+// still: a busy guest page may step nothing for a moment, and a link may drop everything for a
+// moment, after which the guest's next message repeats every input the host has not stepped.
+// The wait covers such a stall plus the guest's measured arrival jitter, within these bounds.
+inline constexpr double InputStallMs = 450;        // ms of silence a link may have and recover from
+inline constexpr double MinInputWaitMs = 250;      // ms
+inline constexpr std::size_t MaxQueuedInputs = 60; // inputs a host keeps waiting per guest
+inline constexpr double ReconnectingMs = 1000;     // the HUD says a peer has gone quiet
+inline constexpr double SilentLostMs = 4500;       // a quiet peer counts as gone, as after "bye"
+inline constexpr double KeepAliveMs = 250; // an idle session sends "k" so that it is not quiet
 inline constexpr std::size_t ReliableSeenKept = 64; // reliable numbers remembered per sender
 
 // What the session asks of its owner.
@@ -85,8 +89,13 @@ public:
   void takeInputs();
   // Host, before each step: a guest whose inputs stopped coming stops acting on the last one.
   void releaseQuietInputs();
+  // Host: how long the archer of `slot` waits for a late input before it stands still, in ms.
+  double inputWaitMs(int slot) const;
   // Guest: send the input of the step just taken.
   void sendInput(const InputFrame& frame, int aimDir);
+  // Host: the message of the world after a step (`state`, captured at the session's `tick`),
+  // written against a snapshot every seated guest holds; a `final` one goes whole.
+  void packSnapshot(std::string& out, const SnapFrame& state, bool final, bool paused);
   // Host: send a packed snapshot. A `final` one (the step that left "playing") is relayed even
   // inside the relay's 48-ms gap: nothing follows it that could bring its result.
   void sendSnap(std::string_view snapshot, bool final = false);
@@ -95,8 +104,8 @@ public:
   // Host: after a step, clear the press flags of every remote frame (held values stay); they
   // are what the step used, against which the next inputs' presses are found.
   void consumeEdges();
-  // Guest: the world to show now, or nothing before the first snapshot.
-  std::optional<SnapFrame> sample(double nowMs) const;
+  // Guest: the world to show now, or nothing before the first snapshot; moves the playout clock.
+  std::optional<SnapFrame> sample(double nowMs);
   // Guest: a match starts here; snapshots of earlier matches are no longer taken.
   void markMatchStart();
   // Say goodbye and leave the room.
@@ -146,7 +155,13 @@ public:
   std::array<std::optional<NumberedInput>, 4> catchUp{}; // host: stepped before lastRemote
   OwnPrediction prediction;                              // guest: its own archer's recent steps
   long long reconciledTick = -1;      // guest: the snapshot the prediction last met
+  SnapFrame world;                    // host: the world after the last step, reused
   std::deque<SnapFrame> snaps;        // oldest first (guest)
+  PlayoutClock playout;               // guest: when the host's world is shown
+  double playoutTick = 0;             // guest: the host tick shown by the last sample
+  double shownAhead = 0;              // guest: s the last shown world was carried past its data
+  long long shownNewest = -1;         // guest: the newest snapshot when it was shown
+  double shownAtMs = -1;              // guest: when it was shown
   double lastRelayAt = -1e18;         // ms of the last state message sent by relay
   long long floorTick = -1;           // snapshots at or below this tick belong to earlier matches
   std::vector<std::string> rosterIds; // the hub's latest roster
@@ -164,6 +179,7 @@ private:
   void sendState(std::string_view message, bool always = false);
   void sendReliable(std::string_view message);
   bool relayNeeded() const;
+  std::vector<std::string> stateTargets() const;
   std::string seatsMessage(std::string_view type) const;
   Json seatsJson() const;
   // The peers whose silence ends a running match: the host for a guest, the seated guests for
@@ -186,9 +202,14 @@ private:
   std::array<InputFrame, 4> stepped_{}; // host: the frames the last step used
   // host: inputs received and not yet stepped, oldest first
   std::array<std::deque<std::pair<long long, InputFrame>>, 4> queued_;
-  std::array<int, 4> starved_{};        // host: steps since a guest's last input was taken
-  std::vector<std::string> sentInputs_; // guest: its last inputs as "pv" entries, newest first
+  std::array<int, 4> starved_{}; // host: steps since a guest's last input was taken
+  // guest: its inputs the host has not stepped yet, as (sequence, "pv" entry), newest first
+  std::deque<std::pair<long long, std::string>> unacked_;
+  std::deque<SnapFrame> held_;          // guest: snapshots received lately, by tick, as baselines
+  SnapshotBaselines baselines_;         // host: snapshots sent lately and who holds them
+  long long inputAcked_ = 0;            // guest: the last of its inputs the host has stepped
   std::array<double, 4> inputAt_{};     // host: ms of each slot's latest input
+  std::array<double, 4> inputJitter_{}; // host: ms, mean deviation of each slot's input arrivals
   std::vector<std::pair<std::string, double>> heardAt_; // ms each peer was last heard from
   std::vector<std::string> saidBye_;                    // peers whose "bye" has been handled
   std::vector<std::string> silent_;                     // peers counted gone for their silence

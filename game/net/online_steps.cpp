@@ -2,8 +2,11 @@
 
 #include "game/model/constants.hpp"
 #include "game/net/sync_codec.hpp"
+#include "game/shell/world_capture.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
 
 namespace belvane {
 
@@ -46,7 +49,8 @@ void netAfterStep(NetSession& net, Simulation& sim, Screen before) {
       net.tick += 1;
       std::string& out = net.scratch();
       out.clear();
-      packWorld(out, sim, net.tick, false);
+      captureWorld(net.world, sim, net.tick);
+      net.packSnapshot(out, net.world, false, false);
       net.sendSnap(out);
       net.consumeEdges();
     }
@@ -59,7 +63,8 @@ void netMatchEnded(NetSession& net, Simulation& sim) {
   net.tick += 1;
   std::string& out = net.scratch();
   out.clear();
-  packWorld(out, sim, net.tick, false);
+  captureWorld(net.world, sim, net.tick);
+  net.packSnapshot(out, net.world, true, sim.screen == Screen::Paused);
   net.sendSnap(out, true);
 }
 
@@ -89,7 +94,29 @@ std::optional<RemoteApplied> netApplyFrame(NetSession& net, Simulation& sim, dou
       }
     }
   }
+  // Where each other archer would be drawn now had no new snapshot come in: when the shown
+  // world was carried on by velocity and real data takes over, the drawing eases across.
+  const bool rejoin =
+      net.shownAhead > 0 && snap->ahead < net.shownAhead && net.snaps.back().tick > net.shownNewest;
+  std::vector<std::pair<double, double>> carried;
+  if (rejoin) {
+    std::deque<SnapFrame> before;
+    for (const SnapFrame& f : net.snaps) {
+      if (f.tick <= net.shownNewest) before.push_back(f);
+    }
+    if (const std::optional<SnapFrame> old = sampleSnaps(before, net.playoutTick)) {
+      for (std::size_t i = 0; i < sim.players.size() && i < old->players.size(); ++i) {
+        const Actor& p = sim.players[i];
+        carried.emplace_back(old->players[i].x + p.nudgeX, old->players[i].y + p.nudgeY);
+      }
+    }
+  }
+  const double dt = net.shownAtMs < 0 ? 0 : std::clamp((nowMs - net.shownAtMs) / 1000, 0.0, 0.25);
+  net.shownAhead = snap->ahead;
+  net.shownNewest = net.snaps.back().tick;
+  net.shownAtMs = nowMs;
   RemoteApplied applied = applyRemote(sim, *snap);
+  blendRemoteArchers(sim, carried, rejoin && !carried.empty(), dt);
   applied.localSnapped = applied.localSnapped || correction.snapped;
   applied.correction = correction.snapped || correction.appeared ? 0 : correction.distance;
   return applied;

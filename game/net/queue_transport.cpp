@@ -55,6 +55,17 @@ void QueueTransport::push(std::string_view op, std::string_view message) {
   out_ += ']';
 }
 
+void QueueTransport::broadcastTo(const std::vector<std::string>& peers, std::string_view message) {
+  push("b", message);
+  out_.pop_back();
+  out_ += ",[";
+  for (std::size_t i = 0; i < peers.size(); ++i) {
+    if (i > 0) out_ += ',';
+    out_ += dumpJson(Json(peers[i]));
+  }
+  out_ += "]]";
+}
+
 std::string QueueTransport::drain() {
   if (out_.empty()) return {};
   std::string text;

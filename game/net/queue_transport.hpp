@@ -6,7 +6,8 @@
 // still arriving after a new session began, are dropped.
 //
 // Queue entries, as one JSON array per drain: ["join", n, room, selfId, name],
-// ["b", n, message], ["s", n, message], ["r", n, message], ["close", n].
+// ["b", n, message], ["b", n, message, [peer id, ...]] (to those peers only),
+// ["s", n, message], ["r", n, message], ["close", n].
 // A report batch: {"n": serial, "open": [state, reliable], "direct": [peer id, ...],
 // "ev": [event, ...]} ("direct" lists the peers whose `state` channel is open and sound) with
 // events
@@ -29,6 +30,7 @@ public:
 
   void join(std::string_view room, std::string_view selfId, std::string_view name) override;
   void broadcast(std::string_view message) override { push("b", message); }
+  void broadcastTo(const std::vector<std::string>& peers, std::string_view message) override;
   void send(std::string_view message) override { push("s", message); }
   void relay(std::string_view message) override { push("r", message); }
   bool hasOpen(Channel channel) const override {

@@ -90,50 +90,80 @@ Pose lerpPose(const Pose& a, const Pose& b, double s) {
   return out;
 }
 
-std::optional<SnapFrame> sampleSnaps(const std::deque<SnapFrame>& snaps, double nowMs,
-                                     bool direct) {
+std::optional<SnapFrame> sampleSnaps(const std::deque<SnapFrame>& snaps, double playoutTick) {
   if (snaps.empty()) return std::nullopt;
   const SnapFrame& newest = snaps.back();
-  // The shown moment trails the newest snapshot, but the host sends none after the one that
-  // ends its match: a final snapshot is shown as it is, or the result would never arrive.
+  // The host sends none after the snapshot that ends its match: it is shown as it is, or the
+  // result would never arrive.
   if (!newest.result.empty()) return newest;
-  const long long target = newest.tick - (direct ? InterpDelayDirect : InterpDelayRelay);
-  const SnapFrame* a = nullptr;
-  const SnapFrame* b = nullptr;
-  for (std::size_t i = 0; i + 1 < snaps.size(); ++i) {
-    if (snaps[i].tick <= target && target <= snaps[i + 1].tick) {
-      a = &snaps[i];
-      b = &snaps[i + 1];
-      break;
-    }
+  if (playoutTick >= static_cast<double>(newest.tick)) {
+    const double ahead =
+        std::min((playoutTick - static_cast<double>(newest.tick)) * Tick, MaxExtrapolation);
+    SnapFrame out = extrapolate(newest, ahead);
+    out.ahead = ahead;
+    return out;
   }
-  if (!a) {
-    a = &snaps.front();
-    b = snaps.size() > 1 ? &snaps[1] : &snaps.front();
-  }
-  if (a == b || a->tick == b->tick) {
-    const double t = std::clamp((nowMs - b->at) / 1000, 0.0, MaxExtrapolation);
-    return extrapolate(*b, t);
-  }
+  if (playoutTick <= static_cast<double>(snaps.front().tick)) return snaps.front();
+  std::size_t i = 0;
+  while (i + 2 < snaps.size() && static_cast<double>(snaps[i + 1].tick) <= playoutTick) ++i;
+  const SnapFrame& a = snaps[i];
+  const SnapFrame& b = snaps[i + 1];
+  if (a.tick == b.tick) return b;
   const double s = std::clamp(
-      static_cast<double>(target - a->tick) / static_cast<double>(b->tick - a->tick), 0.0, 1.0);
-  SnapFrame out = *b;
+      (playoutTick - static_cast<double>(a.tick)) / static_cast<double>(b.tick - a.tick), 0.0, 1.0);
+  SnapFrame out = b;
   out.players.clear();
-  for (std::size_t i = 0; i < a->players.size(); ++i) {
-    out.players.push_back(i < b->players.size() ? lerpPose(a->players[i], b->players[i], s)
-                                                : a->players[i]);
+  for (std::size_t k = 0; k < a.players.size(); ++k) {
+    out.players.push_back(k < b.players.size() ? lerpPose(a.players[k], b.players[k], s)
+                                               : a.players[k]);
   }
+  // An arrow that B no longer holds struck or ran out between the two: it is gone.
   for (ArrowPose& arrow : out.arrows) {
-    for (const ArrowPose& before : a->arrows) {
+    for (const ArrowPose& before : a.arrows) {
       if (before.id != arrow.id) continue;
-      arrow.x = lerp(before.x, arrow.x, s);
-      arrow.y = lerp(before.y, arrow.y, s);
+      arrow.x = before.x + wrapDelta(before.x, arrow.x, ArenaW) * s;
+      arrow.y = before.y + wrapDelta(before.y, arrow.y, ArenaH) * s;
       arrow.vx = lerp(before.vx, arrow.vx, s);
       arrow.vy = lerp(before.vy, arrow.vy, s);
+      arrow.life = lerp(before.life, arrow.life, s);
       break;
     }
   }
   return out;
+}
+
+void blendRemoteArchers(Simulation& sim, const std::vector<std::pair<double, double>>& from,
+                        bool rejoin, double dt) {
+  for (std::size_t i = 0; i < sim.players.size(); ++i) {
+    Actor& p = sim.players[i];
+    if (static_cast<int>(i) == sim.localSlot) continue;
+    if (p.dead || p.spawnT > 0) {
+      p.nudgeX = p.nudgeY = p.nudgeT = 0;
+      continue;
+    }
+    if (rejoin && i < from.size()) {
+      const double dx = wrapDelta(p.x, from[i].first, ArenaW);
+      const double dy = wrapDelta(p.y, from[i].second, ArenaH);
+      // A jump beyond these is a wrap or a respawn, shown as it is.
+      if (std::abs(dx) <= PoseSnapX && std::abs(dy) <= PoseSnapY) {
+        p.nudgeX = dx;
+        p.nudgeY = dy;
+        p.nudgeT = std::clamp(std::hypot(dx, dy) / RemoteCatchUpSpeed, RemoteBlendSeconds,
+                              RemoteBlendMaxSeconds);
+        continue;
+      }
+      p.nudgeX = p.nudgeY = p.nudgeT = 0;
+      continue;
+    }
+    if (p.nudgeT <= 0) {
+      p.nudgeX = p.nudgeY = p.nudgeT = 0;
+      continue;
+    }
+    const double k = std::min(1.0, dt / p.nudgeT);
+    p.nudgeX -= p.nudgeX * k;
+    p.nudgeY -= p.nudgeY * k;
+    p.nudgeT -= dt;
+  }
 }
 
 void writePose(Simulation& /*sim*/, Actor& p, const Pose& pose) {

@@ -164,14 +164,33 @@ void packInput(std::string& out, const InputFrame& f, long long seq, int aimDir,
   out += '}';
 }
 
+void appendRepeated(std::string& out, const InputFrame& f, int aimDir, int count) {
+  out += '[';
+  appendInt(out, std::clamp(wire(f.moveX, 100), -100LL, 100LL));
+  out += ',';
+  appendInt(out, std::clamp(wire(f.moveY, 100), -100LL, 100LL));
+  out += ',';
+  appendInt(out, aimDir & 15);
+  out += ',';
+  appendInt(out, inputBits(f));
+  if (count > 1) {
+    out += ',';
+    appendInt(out, count);
+  }
+  out += ']';
+}
+
 std::vector<InputFrame> repeatedInputs(const Json& message) {
   std::vector<InputFrame> out;
   const Json* pv = jsonMember(message, "pv");
   if (!pv || !pv->is_array()) return out;
-  for (std::size_t i = 0; i < pv->size() && i < RepeatedInputs; ++i) {
+  for (std::size_t i = 0; i < pv->size() && out.size() < MaxRepeatedInputs; ++i) {
     const Json& e = (*pv)[i];
-    out.push_back(
-        unpackInput(Json{{"x", at(e, 0)}, {"y", at(e, 1)}, {"d", at(e, 2)}, {"b", at(e, 3)}}));
+    const InputFrame f =
+        unpackInput(Json{{"x", at(e, 0)}, {"y", at(e, 1)}, {"d", at(e, 2)}, {"b", at(e, 3)}});
+    const long long count =
+        std::clamp(whole(at(e, 4, 1)), 1LL, static_cast<long long>(MaxRepeatedInputs));
+    for (long long k = 0; k < count && out.size() < MaxRepeatedInputs; ++k) out.push_back(f);
   }
   return out;
 }

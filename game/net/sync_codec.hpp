@@ -103,6 +103,7 @@ struct SnapFrame {
   bool paused = false;         // carried along, unused: pauses travel as messages
   std::vector<long long> acks; // per archer, the last input of its player the host stepped
   std::optional<WorldExtras> extras;
+  double ahead = 0; // s a sampled world was carried past its snapshot by velocity (not on the wire)
 };
 
 // Rounds halves upwards, as the wire format does (0.5 -> 1, -0.5 -> 0).
@@ -147,11 +148,14 @@ InputFrame unpackInput(const Json& message);
 // The presses an input message repeats ("h") from the inputs after `afterSeq` and before
 // `beforeSeq`.
 int missedPresses(const Json& message, long long seq, long long afterSeq, long long beforeSeq);
-// How many earlier inputs an input message repeats whole ("pv"), so that a lost one is still
-// stepped: its movement too, not only its presses.
-inline constexpr std::size_t RepeatedInputs = 2;
+// At most how many earlier inputs an input message repeats whole ("pv"): every one the host has
+// not stepped yet, so that a lost one is still stepped, its movement too, not only its presses.
+// A second of inputs: a link silent for longer ends in "reconnecting" anyway.
+inline constexpr std::size_t MaxRepeatedInputs = 60;
+// Appends one "pv" entry: [x, y, d, b], or [x, y, d, b, count] for `count` equal inputs in a row.
+void appendRepeated(std::string& out, const InputFrame& f, int aimDir, int count);
 // The inputs an input message repeats whole, newest first (the one before it, then the one
-// before that), as frames; fewer when the sender had fewer.
+// before that, ...), as frames, runs expanded; fewer when the sender had fewer.
 std::vector<InputFrame> repeatedInputs(const Json& message);
 
 // ---- snapshot ("s") --------------------------------------------------------------------------

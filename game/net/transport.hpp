@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace belvane {
 
@@ -26,6 +27,11 @@ public:
   virtual void join(std::string_view room, std::string_view selfId, std::string_view name) = 0;
   // Best effort to every peer on its `state` channel.
   virtual void broadcast(std::string_view message) = 0;
+  // Best effort to the listed peers only, on their `state` channels.
+  virtual void broadcastTo(const std::vector<std::string>& peers, std::string_view message) {
+    (void)peers;
+    broadcast(message);
+  }
   // Ordered to every peer on its `reliable` channel, queued while it is closed.
   virtual void send(std::string_view message) = 0;
   // Through the hub's bus: slow, but needs no direct connection.

@@ -9,7 +9,8 @@
 // before the roster, as the page's mesh does. Pairs connect after `connectMs`; with `direct` off
 // no channel ever opens and only the relay carries messages, as when WebRTC cannot connect;
 // `relayOnly` names pages that never get a channel while the others do. A page may miss frames,
-// as a busy page does, and takes the steps it missed at its next one.
+// as a busy page does, and takes the steps it missed at its next one. A blackout silences the
+// whole network for a while. Each page counts the snapshot bytes that reach it.
 #include "game/model/json.hpp"
 #include "game/model/memory_storage.hpp"
 #include "game/shell/game_shell.hpp"
@@ -37,6 +38,10 @@ struct Conditions {
   bool direct = true;       // data channels can open
   double missedFrame = 0;   // chance that a page starts missing frames ...
   int missedRun = 1;        // ... this many in a row, and catches up at the next it gets
+  // From `blackoutAtMs` on, for `blackoutMs`, the network carries nothing: `state` messages
+  // sent then are lost, `reliable` ones wait for its end, and no page reaches the hub.
+  double blackoutAtMs = -1;
+  double blackoutMs = 0;
 };
 
 inline constexpr double HubForgetsMs = 30000; // the hub drops a peer this long after its last poll
@@ -72,6 +77,8 @@ struct Browser {
   std::string lastPeers;
   Json events = Json::array();
   std::vector<std::pair<std::string, std::string>> queuedReliable; // (to, message)
+  long long snapBytesIn = 0; // bytes of snapshots that reached this page, by either path
+  int snapsIn = 0;           // and how many
 };
 
 class MemNet {
@@ -211,8 +218,13 @@ private:
     return out;
   }
 
+  bool blackedOut() const {
+    return cond.blackoutAtMs >= 0 && now >= cond.blackoutAtMs &&
+           now < cond.blackoutAtMs + cond.blackoutMs;
+  }
+
   void poll(Browser& b) {
-    if (!b.inRoom || now < b.nextPoll) return;
+    if (!b.inRoom || now < b.nextPoll || blackedOut()) return;
     b.nextPoll = now + (allDirect(b) ? 2000 : cond.pollMs);
     b.lastPollAt = now;
     Json ids = Json::array();
@@ -222,7 +234,9 @@ private:
     const bool first = b.busCursor < 0;
     for (const BusEntry& e : bus_) {
       if (e.id <= b.busCursor || e.room != b.room || e.from == b.id) continue;
-      if (!first) b.events.push_back({{"k", "bus"}, {"from", e.from}, {"m", e.message}});
+      if (first) continue;
+      b.events.push_back({{"k", "bus"}, {"from", e.from}, {"m", e.message}});
+      countSnapshot(b, e.message);
     }
     b.busCursor = std::max(b.busCursor, bus_.empty() ? 0 : bus_.back().id);
   }
@@ -275,8 +289,17 @@ private:
     while (!packets_.empty() && packets_.front().due <= now) {
       Packet p = std::move(packets_.front());
       packets_.pop_front();
-      if (!p.to->gone && p.to->inRoom) p.to->events.push_back(std::move(p.event));
+      if (p.to->gone || !p.to->inRoom) continue;
+      countSnapshot(*p.to, p.event["m"]);
+      p.to->events.push_back(std::move(p.event));
     }
+  }
+
+  static void countSnapshot(Browser& b, const Json& message) {
+    const Json* t = jsonMember(message, "t");
+    if (!t || !t->is_string() || t->get<std::string>() != "s") return;
+    b.snapBytesIn += static_cast<long long>(dumpJson(message).size());
+    b.snapsIn += 1;
   }
 
   void carryOut(Browser& b) {
@@ -315,8 +338,11 @@ private:
         if (b.closing && kind != "r") continue;
         if (kind == "b") {
           if (!connected(b, *o)) continue;
+          if (op.size() > 3 && std::find(op[3].begin(), op[3].end(), Json(o->id)) == op[3].end()) {
+            continue;
+          }
           stateSent += 1;
-          if (random_() < cond.loss) continue;
+          if (blackedOut() || random_() < cond.loss) continue;
           const int copies = random_() < cond.duplicate ? 2 : 1;
           for (int k = 0; k < copies; ++k) {
             const double late = random_() < cond.reorder ? random_() * cond.jitterMs : 0;
@@ -325,8 +351,9 @@ private:
           }
         } else if (kind == "s") {
           if (reliableUp(b, *o)) {
+            const double held = blackedOut() ? cond.blackoutAtMs + cond.blackoutMs - now : 0;
             post(*o, {{"k", "msg"}, {"from", b.id}, {"m", message}, {"ch", "reliable"}},
-                 cond.delayMs);
+                 held + cond.delayMs);
           } else {
             b.queuedReliable.emplace_back(o->id, dumpJson(message));
             const auto forPeer = [&](const auto& entry) { return entry.first == o->id; };

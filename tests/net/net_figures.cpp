@@ -1,13 +1,22 @@
 // Figures of online play, printed for the closing notes (not a test):
-//   build/release/tests/net/net_figures
-// snapshot sizes, the host's time per step to pack and queue its snapshot, and how often a
-// guest's own archer is snapped back to the host's position at 0 % and 20 % loss.
+//   build/release/tests/net/net_figures [build/figures/robustness.json]
+// snapshot sizes, the host's time per step to pack and queue its snapshot, how often a guest's
+// own archer is snapped back to the host's position at 0 % and 20 % loss, and per link
+// condition what a guest draws of the host's running archer (still and skipped frames, the
+// longest freeze), its own archer's corrections and its snapshot download. The per-condition
+// figures are merged into the JSON file under "native".
+#include "drawn_motion.hpp"
+#include "game/net/compact_snapshot.hpp"
 #include "game/net/online_steps.hpp"
 #include "game/net/sync_codec.hpp"
+#include "game/shell/world_capture.hpp"
 #include "mem_net.hpp"
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 using namespace belvane;
 
@@ -46,6 +55,40 @@ std::size_t snapshotBytes(int archers, int arrows) {
   std::string out;
   packWorld(out, b->sim(), 123456, false);
   return out.size();
+}
+
+// The compact message of the same world, whole and against the snapshot of 12 ticks before
+// (a baseline a round trip of 200 ms old).
+std::pair<std::size_t, std::size_t> compactBytes(int archers, int arrows) {
+  auto b = busyHost(archers, arrows);
+  SnapFrame before;
+  captureWorld(before, b->sim(), 100);
+  for (int k = 0; k < 12; ++k) b->sim().update(Tick, nullptr, 0);
+  SnapFrame now;
+  captureWorld(now, b->sim(), 112);
+  std::string whole;
+  std::string delta;
+  packCompact(whole, now, nullptr, false);
+  packCompact(delta, now, &before, false);
+  return {whole.size(), delta.size()};
+}
+
+Json conditionFigures(const char* name, test::Conditions cond, bool relayOnly) {
+  const double seconds = 20;
+  const test::GuestView v = test::watchGuest(cond, seconds, relayOnly);
+  const auto round2 = [](double x) { return std::round(x * 100) / 100; };
+  Json out = {{"remoteStallShare", round2(v.remote.stallShare() * 100) / 100},
+              {"remoteSkipShare", round2(v.remote.skipShare() * 100) / 100},
+              {"remoteRunningFrames", v.remote.runningFrames},
+              {"longestRemoteFreezeMs", round2(v.remote.longestFreezeMs)},
+              {"largestRemoteStep", round2(v.remote.largestStep)},
+              {"ownSnapBacks", v.snapBacks},
+              {"largestOwnCorrection", round2(v.largestCorrection)},
+              {"snapshotBytes", round2(v.snapshotBytes)},
+              {"kbPerSecond", round2(v.kbPerSecond)}};
+  if (cond.blackoutMs > 0) out["blackoutFreezeMs"] = round2(v.remote.blackoutFreezeMs);
+  std::printf("%-34s %s\n", name, dumpJson(out).c_str());
+  return out;
 }
 
 void packTime() {
@@ -95,9 +138,34 @@ void snapBacks(double loss) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
   std::printf("snapshot size, 2 archers, no arrows: %zu bytes per tick\n", snapshotBytes(2, 0));
   std::printf("snapshot size, 4 archers, 30 arrows: %zu bytes per tick\n", snapshotBytes(4, 30));
+  const auto [whole, delta] = compactBytes(4, 30);
+  std::printf("compact, 4 archers, 30 arrows: %zu bytes whole, %zu against 12 ticks before\n",
+              whole, delta);
+  Json figures = {{"compactBytes4x30", {{"whole", whole}, {"against12TicksBefore", delta}}}};
+  using test::internetLink;
+  figures["clean"] = conditionFigures("clean", test::Conditions{}, false);
+  figures["rtt100ms-5pct"] =
+      conditionFigures("100 ms, 5 % lost", internetLink(100, 10, 0.05), false);
+  figures["rtt200ms-10pct"] =
+      conditionFigures("200 ms, 10 % lost", internetLink(200, 20, 0.10), false);
+  figures["rtt200ms-10pct-blackout400ms"] = conditionFigures(
+      "200 ms, 10 % lost, 400 ms blackout", internetLink(200, 20, 0.10, 400), false);
+  figures["relayOnly"] = conditionFigures("relay only", test::Conditions{}, true);
+  const std::string path = argc > 1 ? argv[1] : "build/figures/robustness.json";
+  Json all = Json::object();
+  if (std::ifstream in(path); in) {
+    std::stringstream text;
+    text << in.rdbuf();
+    const Json old = parseJson(text.str());
+    if (old.is_object()) all = old;
+  }
+  all["native"] = figures;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path) << all.dump(2) << "\n";
+  std::printf("written to %s\n", path.c_str());
   packTime();
   snapBacks(0);
   snapBacks(0.2);

@@ -1,6 +1,7 @@
 // Whole online sessions in one process: two to five GameShells joined by the in-memory network
 // of mem_net.hpp, from the lobby through play to the result, with loss, duplicates, reordering,
 // the relay path, leaving peers and rematches.
+#include "drawn_motion.hpp"
 #include "game/model/arena_json.hpp"
 #include "game/model/constants.hpp"
 #include "game/model/map_ids.hpp"
@@ -442,7 +443,9 @@ TEST(OnlineSession, ACrashedTabIsNoticedWithinFiveSeconds) {
   }
 }
 
-// The host plays a guest whose inputs stopped as standing still, not running on forever.
+// The host plays a guest whose inputs stopped first as waiting for them (long enough for a
+// moment's blackout, after which every missed input comes at once), then as standing still,
+// not running on forever.
 TEST(OnlineSession, AGuestWhoseInputsStopStandsStill) {
   Room room(2);
   room.joinAll();
@@ -452,9 +455,15 @@ TEST(OnlineSession, AGuestWhoseInputsStopStandsStill) {
   room.net.frames(20);
   ASSERT_GT(room.host().net()->lastRemote[1].moveX, 0);
   room.net.crash(room.at(1));
-  room.net.frames(10);
-  EXPECT_GT(room.host().net()->lastRemote[1].moveX, 0) << "a short gap keeps the last input";
-  room.net.frames(15); // past 250 ms
+  const double waitMs = room.host().net()->inputWaitMs(1);
+  EXPECT_GE(waitMs, 400);
+  room.net.frames(3); // the inputs on their way are stepped
+  const Actor& onHost = room.host().sim().players[1];
+  const double x = onHost.x;
+  room.net.frames(static_cast<int>(waitMs / (1000.0 / 60)) - 5);
+  EXPECT_GT(room.host().net()->lastRemote[1].moveX, 0) << "a gap keeps the last input ...";
+  EXPECT_EQ(onHost.x, x) << "... and the archer waits for the next, rather than guess";
+  room.net.frames(4);
   EXPECT_EQ(room.host().net()->lastRemote[1].moveX, 0);
   EXPECT_EQ(room.host().sim().screen, Screen::Playing) << "not gone yet";
 }
@@ -746,8 +755,9 @@ namespace {
 // The guest's own archer, running back and forth and jumping for nine seconds with nobody
 // shooting or in its way (the host's archer waits out a long spawn): the host's word on it is
 // met by replaying the inputs the host has not stepped yet, so it never jumps back and is
-// never put right by more than a few units, over a clean link and over a late, jittery and
-// lossy one.
+// never put right by more than a few units, over a clean link, over a late, jittery and lossy
+// one, at 200 ms with a tenth lost, through a 400 ms blackout (the next input message repeats
+// every input the host has not stepped, and the host waits for them) and over the relay alone.
 TEST(OwnArcher, RunningAndJumpingNeverSnapsBack) {
   struct Case {
     const char* name;
@@ -760,10 +770,17 @@ TEST(OwnArcher, RunningAndJumpingNeverSnapsBack) {
   stalling.reorder = 0;
   stalling.missedFrame = 0.02;
   stalling.missedRun = 8;
+  Conditions far = test::internetLink(200, 20, 0.10);
+  Conditions blackout = test::internetLink(200, 20, 0.10, 400);
+  Conditions relay;
+  relay.direct = false;
   const Case cases[] = {{"clean", Conditions{}},
                         {"late and lossy", late},
                         {"late, lossy, pages missing frames", busy},
-                        {"late, lossy, pages stalling for 130 ms", stalling}};
+                        {"late, lossy, pages stalling for 130 ms", stalling},
+                        {"200 ms, 10 % lost", far},
+                        {"200 ms, 10 % lost, a 400 ms blackout", blackout},
+                        {"relay only", relay}};
   for (const Case& c : cases) {
     Room room(2, c.cond);
     room.joinAll();
@@ -774,6 +791,8 @@ TEST(OwnArcher, RunningAndJumpingNeverSnapsBack) {
     const std::vector<std::vector<std::string>> script = {
         {"KeyD"}, {"KeyD", "Space"}, {"KeyA"}, {"KeyA", "Space"}, {}, {"KeyD"}};
     double largest = 0;
+    // A blackout, if any, in the middle of the running.
+    if (room.net.cond.blackoutMs > 0) room.net.cond.blackoutAtMs = room.net.now + 4500;
     for (int k = 0; k < 18; ++k) {
       room.host().sim().players[0].spawnT = 60;
       guest.input().setKeys(script[static_cast<std::size_t>(k) % script.size()]);

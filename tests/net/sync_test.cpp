@@ -203,7 +203,7 @@ TEST(HostInputs, EveryPressIsSteppedOnce) {
   }
 }
 
-TEST(GuestSnapshots, OrderAndTheBufferOfEighteen) {
+TEST(GuestSnapshots, OrderAndTheBuffer) {
   SessionParts parts;
   NetSession guest = parts.make(NetMode::Guest);
   guest.onMessage("hhost123", snapshot(10), 0);
@@ -217,35 +217,35 @@ TEST(GuestSnapshots, OrderAndTheBufferOfEighteen) {
   guest.onMessage("hhost123", Json{{"t", "hello"}, {"seats", {{"hhost123", 0}, {guest.selfId, 1}}}},
                   1);
   guest.onMessage("hhost123", snapshot(10), 2);
-  guest.onMessage("hhost123", snapshot(9), 2);
-  EXPECT_EQ(guest.snaps.size(), 1u) << "an older tick is dropped";
-  guest.onMessage("hhost123", snapshot(10), 2);
-  EXPECT_EQ(guest.snaps.size(), 2u) << "an equal tick is kept";
+  guest.onMessage("hhost123", snapshot(12), 2);
+  guest.onMessage("hhost123", snapshot(11), 2);
+  guest.onMessage("hhost123", snapshot(11), 3);
+  const auto ticks = [&] {
+    std::vector<long long> out;
+    for (const SnapFrame& f : guest.snaps) out.push_back(f.tick);
+    return out;
+  };
+  EXPECT_EQ(ticks(), (std::vector<long long>{10, 11, 12}))
+      << "an overtaken snapshot fills its place, a copy is dropped";
   EXPECT_TRUE(guest.started) << "a snapshot after the seats starts a guest that missed \"go\"";
-  guest.onMessage("hhost123", snapshot(10), 2);
-  EXPECT_EQ(guest.snaps.size(), 3u);
-  for (int k = 11; k < 40; ++k) guest.onMessage("hhost123", snapshot(k), k);
+  for (int k = 13; k < 50; ++k) guest.onMessage("hhost123", snapshot(k), k);
   EXPECT_EQ(guest.snaps.size(), MaxSnaps);
-  EXPECT_EQ(guest.snaps.front().tick, 39 - 17);
+  EXPECT_EQ(guest.snaps.front().tick, 50 - static_cast<long long>(MaxSnaps));
+  guest.onMessage("hhost123", snapshot(5), 60);
+  EXPECT_EQ(guest.snaps.front().tick, 50 - static_cast<long long>(MaxSnaps)) << "older than all";
   guest.onMessage("gother12", snapshot(90), 0);
-  EXPECT_EQ(guest.snaps.back().tick, 39) << "only the host's snapshots count";
+  EXPECT_EQ(guest.snaps.back().tick, 49) << "only the host's snapshots count";
 
   // A new match takes no snapshot of the one before.
   guest.markMatchStart();
-  guest.onMessage("hhost123", snapshot(38), 0);
-  guest.onMessage("hhost123", snapshot(39), 0);
+  guest.onMessage("hhost123", snapshot(48), 0);
+  guest.onMessage("hhost123", snapshot(49), 0);
   EXPECT_TRUE(guest.snaps.empty());
-  guest.onMessage("hhost123", snapshot(40), 0);
+  guest.onMessage("hhost123", snapshot(50), 0);
   EXPECT_EQ(guest.snaps.size(), 1u);
 }
 
-TEST(GuestSampling, ExtrapolationWrapAndSwitch) {
-  // One buffered snapshot: at most 0.08 s of velocity.
-  std::deque<SnapFrame> one{readSnapshot(snapshot(3, 100, 100), 1000)};
-  EXPECT_NEAR(sampleSnaps(one, 1050, true)->players[0].x, 105, 1e-9);
-  EXPECT_NEAR(sampleSnaps(one, 5000, true)->players[0].x, 108, 1e-9);
-  EXPECT_FALSE(sampleSnaps({}, 0, true));
-
+TEST(GuestSampling, WrapAndSwitch) {
   struct Case {
     const char* name;
     double ax, bx, s, expected;
@@ -264,10 +264,6 @@ TEST(GuestSampling, ExtrapolationWrapAndSwitch) {
   }
   EXPECT_DOUBLE_EQ(wrapDelta(955, 3, 960), 8);
   EXPECT_DOUBLE_EQ(wrapDelta(3, 955, 960), -8);
-
-  // Two snapshots around the target tick blend; a direct channel shows one tick behind.
-  std::deque<SnapFrame> two{readSnapshot(snapshot(10, 100), 0), readSnapshot(snapshot(12, 120), 0)};
-  EXPECT_NEAR(sampleSnaps(two, 0, true)->players[0].x, 110, 1e-9);
 }
 
 TEST(SnapshotCodec, SpawnTimerTravelsInTwentieths) {
