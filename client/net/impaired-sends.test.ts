@@ -130,6 +130,37 @@ describe('impaired sends', () => {
     assert.deepEqual(reliable.out.at(-1), [100, 'c'], 'nothing held: straight out again');
   });
 
+  test('a blackout loses every state frame and holds reliable ones, in order, until it ends', async () => {
+    const cases: { name: string; settings: Partial<Impairment> | null; draws: number[]; reliableAt: number }[] = [
+      { name: 'on a clean link', settings: null, draws: [], reliableAt: 400 },
+      // Each reliable frame draws its jitter (0.5: none); state frames draw nothing while silent.
+      { name: 'on a slow link', settings: { delayMs: 50, jitterMs: 10 }, draws: [0.5, 0.5], reliableAt: 450 },
+    ];
+    for (const c of cases) {
+      const { sends, state, reliable, at } = setup(c.draws);
+      sends.set(c.settings);
+      sends.blackout(400);
+      sends.send(state, 'lost');
+      sends.send(reliable, 'a');
+      await at(200);
+      sends.send(state, 'lost too');
+      sends.send(reliable, 'b');
+      await at(399);
+      assert.deepEqual([...state.out, ...reliable.out], [], c.name);
+      await at(460);
+      assert.deepEqual(
+        reliable.out.map(([, frame]) => frame),
+        ['a', 'b'],
+        c.name,
+      );
+      assert.equal(reliable.out[0]?.[0], c.reliableAt, c.name);
+      if (!c.settings) {
+        sends.send(state, 'after');
+        assert.deepEqual(state.out, [[460, 'after']], `${c.name}: the link is back`);
+      }
+    }
+  });
+
   test('a channel that is not open refuses at once; one that closes before a frame is due loses it quietly', async () => {
     const { sends, state, reliable, at } = setup([0.5]);
     sends.set({ delayMs: 100, loss: 0.1 });

@@ -8,6 +8,8 @@
 // - `reliable` frames (every other label): never lost, each sent after `delayMs` ± `jitterMs`
 //   but never before the frame queued ahead of it on the same channel, so their order holds.
 //   Switching off lets the frames still held drain on schedule; later ones queue behind them.
+// - A blackout (`blackout(ms)`) drops every `state` frame for that long and holds every
+//   `reliable` one until it ends, as a link that goes dead for a moment and comes back.
 // A frame whose channel has closed by its time is lost, as it would be on a closed link.
 import type { MeshChannel } from './mesh-platform';
 
@@ -54,6 +56,8 @@ interface HeldFrame {
 
 export class ImpairedSends {
   private settings: Impairment | null = null;
+  /** The clock's time at which the current blackout ends; none is on before it. */
+  private silentUntil = -Infinity;
   /** `reliable` frames on their way, per channel, oldest first; removed once empty. */
   private readonly held = new Map<MeshChannel, HeldFrame[]>();
 
@@ -70,9 +74,19 @@ export class ImpairedSends {
     return this.current;
   }
 
+  /** Nothing gets through for `ms` from now: `state` frames are lost, `reliable` ones wait. */
+  blackout(ms: number): void {
+    this.silentUntil = this.clock.now() + Math.max(0, Number.isFinite(ms) ? ms : 0);
+  }
+
   /** The mesh's `sendFrame`. */
   readonly send = (channel: MeshChannel, frame: string): void => {
     const settings = this.settings;
+    const silentFor = this.silentUntil - this.clock.now();
+    if (silentFor > 0 && channel.readyState === 'open') {
+      if (channel.label !== 'state') this.hold(channel, frame, silentFor + (settings ? this.delay(settings) : 0));
+      return;
+    }
     if (!settings && this.held.size === 0) {
       channel.send(frame);
       return;

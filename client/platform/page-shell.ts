@@ -482,6 +482,7 @@ function installAutomation(shell: PageShell): void {
        * Returns the settings in force.
        */
       impairNet: (impairment: Partial<Impairment> | null) => shell.netImpairment.set(impairment),
+      blackoutNet: (ms: number) => shell.netImpairment.blackout(ms),
       hud: () => JSON.parse(core.hudJson()) as HudState,
       timings: () => shell.timings,
       sprites: () => shell.sprites.pictures.map((p) => p !== null),

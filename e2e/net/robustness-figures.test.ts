@@ -3,9 +3,12 @@
 // jump in the host's world, on a clean link and on one with 50 ms delay, 10 ms jitter and 5 %
 // loss; how long the other pages take to end the match when a tab's renderer dies (host or guest,
 // rooms of two and four; the aim is under 5 s); and how often a guest running back and forth for
-// 9 s is snapped back to the host's picture of its archer. Reported, never asserted against a
-// time. Written to build/figures/robustness.json.
-import { mkdirSync, writeFileSync } from 'node:fs';
+// 9 s is snapped back to the host's picture of its archer; and what a guest draws of the host's
+// archer running back and forth, on a clean link, at 100 ms round trip with 5 % lost, at 200 ms
+// with 10 % lost, and with a 400 ms blackout on top (still and skipped frames, the longest
+// freeze). Reported, never asserted against a time. Written to build/figures/robustness.json
+// under "browser".
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { after, test } from 'node:test';
 
 import { hostAndBrowser } from '../harness';
@@ -17,6 +20,7 @@ import {
   impair,
   impaired,
   playingRoom,
+  remoteMotion,
   snapBacksWhileRunning,
   type TapKind,
 } from './robustness-page';
@@ -26,7 +30,10 @@ const figures: Record<string, unknown> = { impairment: impaired };
 
 after(() => {
   mkdirSync('build/figures', { recursive: true });
-  writeFileSync('build/figures/robustness.json', `${JSON.stringify(figures, null, 2)}\n`);
+  // The native figures of the same conditions (tests/net/net_figures) share the file.
+  const path = 'build/figures/robustness.json';
+  const earlier = existsSync(path) ? (JSON.parse(readFileSync(path, 'utf8')) as Record<string, unknown>) : {};
+  writeFileSync(path, `${JSON.stringify({ ...earlier, browser: figures }, null, 2)}\n`);
   console.log(JSON.stringify(figures));
 });
 
@@ -105,6 +112,33 @@ test("snap-backs of a guest's own archer while it runs back and forth for 9 s", 
     }
   } finally {
     figures['snapBacksRunning9s'] = snaps;
+    await Promise.all(pages.map((p) => p.page.context().close()));
+  }
+});
+
+test("the host's archer as a guest draws it, per network", async () => {
+  const { pages } = await playingRoom(session.browser, 1);
+  const [hostPage, guest] = pages as [GamePage, GamePage];
+  const drawn: Record<string, unknown> = {};
+  const seconds = Number(process.env['BELVANE_FIGURE_SECONDS'] ?? 6);
+  const conditions = [
+    { name: 'clean', impairment: null, blackout: false },
+    { name: 'rtt100ms-5pct', impairment: { delayMs: 50, jitterMs: 10, loss: 0.05 }, blackout: false },
+    { name: 'rtt200ms-10pct', impairment: { delayMs: 100, jitterMs: 20, loss: 0.1 }, blackout: false },
+    { name: 'rtt200ms-10pct-blackout400ms', impairment: { delayMs: 100, jitterMs: 20, loss: 0.1 }, blackout: true },
+  ];
+  try {
+    for (const c of conditions) {
+      drawn[c.name] = await measure(async () => {
+        if (c.impairment) await Promise.all(pages.map((p) => impair(p, c.impairment)));
+        const before = await dumpOf(guest);
+        const motion = await remoteMotion(hostPage, guest, seconds * 1000, c.blackout ? (seconds * 1000) / 2 : undefined);
+        const after = await dumpOf(guest);
+        return { ...motion, ownSnapBacks: after.snapBacks - before.snapBacks, largestOwnCorrection: after.largestCorrection };
+      });
+    }
+  } finally {
+    figures['remoteArcherDrawn'] = drawn;
     await Promise.all(pages.map((p) => p.page.context().close()));
   }
 });

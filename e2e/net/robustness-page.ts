@@ -382,3 +382,112 @@ export async function startLocalDuel(g: GamePage): Promise<void> {
   await g.page.evaluate(() => (window as unknown as { belvane: Automation }).belvane.test.play('duel-local'));
   await allPages([g], 'the local duel', async (p) => (await dumpOf(p)).screen === 'playing');
 }
+
+/** What a guest drew of another archer while that one ran, as the figures count it. */
+export interface DrawnMotion {
+  runningFrames: number;
+  stallShare: number;
+  skipShare: number;
+  longestFreezeMs: number;
+  largestStep: number;
+}
+
+/**
+ * The host's archer runs back and forth (legs of `legMs`) for `totalMs` while the guest's page
+ * notes, on every animation frame, where it draws that archer; `blackout` (ms into the run)
+ * silences both pages' links for 400 ms. A frame in which the running archer stands still is a
+ * stall, one in which it moves more than twice its step a skip.
+ */
+export async function remoteMotion(
+  hostPage: GamePage,
+  guest: GamePage,
+  totalMs: number,
+  blackoutAtMs?: number,
+  legMs = 1250,
+): Promise<DrawnMotion> {
+  await freeKeyboard(hostPage);
+  const slot = (await dumpOf(hostPage)).localSlot;
+  const recording = guest.page.evaluate(
+    ({ slot, totalMs }) =>
+      new Promise<{ t: number; x: number; y: number; vx: number; running: boolean }[]>((done) => {
+        const belvane = (window as unknown as { belvane: Automation }).belvane;
+        const seen: { t: number; x: number; y: number; vx: number; running: boolean }[] = [];
+        const start = performance.now();
+        const frame = (t: number): void => {
+          const p = belvane.dump().players.find((q) => q.slot === slot) as unknown as {
+            drawnX: number;
+            drawnY: number;
+            vx: number;
+            running: boolean;
+            dead: boolean;
+          };
+          if (p && !p.dead) seen.push({ t, x: p.drawnX, y: p.drawnY, vx: p.vx, running: p.running });
+          if (t - start < totalMs) requestAnimationFrame(frame);
+          else done(seen);
+        };
+        requestAnimationFrame(frame);
+      }),
+    { slot, totalMs },
+  );
+  const start = Date.now();
+  let blackedOut = blackoutAtMs === undefined;
+  for (let leg = 0; Date.now() - start < totalMs; leg++) {
+    const key = leg % 2 === 0 ? 'KeyD' : 'KeyA';
+    await hostPage.page.keyboard.down(key);
+    const legEnd = Date.now() + legMs;
+    while (Date.now() < legEnd && Date.now() - start < totalMs) {
+      if (!blackedOut && Date.now() - start >= (blackoutAtMs as number)) {
+        blackedOut = true;
+        await Promise.all(
+          [hostPage, guest].map((p) =>
+            p.page.evaluate(() =>
+              (window as unknown as { belvane: { test: { blackoutNet(ms: number): void } } }).belvane.test.blackoutNet(400),
+            ),
+          ),
+        );
+      }
+      await sleep(50);
+    }
+    await hostPage.page.keyboard.up(key);
+  }
+  const seen = await recording;
+  let runningFrames = 0;
+  let stalls = 0;
+  let skips = 0;
+  let longestFreezeMs = 0;
+  let largestStep = 0;
+  let freezeFrom = -1;
+  for (let i = 1; i < seen.length; i++) {
+    const a = seen[i - 1]!;
+    const b = seen[i]!;
+    if (!(a.running && b.running && Math.abs(a.vx) > 60 && Math.abs(b.vx) > 60)) {
+      freezeFrom = -1;
+      continue;
+    }
+    let dx = b.x - a.x;
+    if (dx > 480) dx -= 960;
+    if (dx < -480) dx += 960;
+    let dy = b.y - a.y;
+    if (dy > 270) dy -= 540;
+    if (dy < -270) dy += 540;
+    const step = Math.hypot(dx, dy);
+    runningFrames += 1;
+    largestStep = Math.max(largestStep, step);
+    if (step < 0.05) {
+      stalls += 1;
+      if (freezeFrom < 0) freezeFrom = a.t;
+      longestFreezeMs = Math.max(longestFreezeMs, b.t - freezeFrom);
+    } else {
+      freezeFrom = -1;
+      if (step > (2 * Math.abs(a.vx) * (b.t - a.t)) / 1000 + 0.5) skips += 1;
+    }
+  }
+  const share = (n: number): number => (runningFrames ? Math.round((n / runningFrames) * 10000) / 10000 : 0);
+  return {
+    runningFrames,
+    stallShare: share(stalls),
+    skipShare: share(skips),
+    longestFreezeMs: Math.round(longestFreezeMs),
+    largestStep: Math.round(largestStep * 100) / 100,
+  };
+}

@@ -600,7 +600,12 @@ std::string GameShell::dumpJson() {
                        {"aimDir", p.aimDir},
                        {"jumps", p.jumps},
                        {"grounded", p.grounded},
-                       {"cooldown", std::round(p.cooldown * 100) / 100}});
+                       {"cooldown", std::round(p.cooldown * 100) / 100},
+                       // Where it is drawn this frame (an online correction is eased in).
+                       {"drawnX", std::round((p.x + p.nudgeX) * 100) / 100},
+                       {"drawnY", std::round((p.y + p.nudgeY) * 100) / 100},
+                       {"vx", std::round(p.vx)},
+                       {"running", p.anim == Anim::Run}});
   }
   const NetMode role = net_ ? net_->role : sim_.netMode;
   Json peers = Json::array();

@@ -29,7 +29,8 @@ inline Conditions internetLink(double rttMs, double jitterMs, double loss, doubl
 
 struct DrawnFigures {
   int runningFrames = 0;       // drawn frames while the archer runs
-  int stalls = 0;              // ... in which it stood still
+  int stalls = 0;              // ... in which it stood still, outside any blackout
+  int blackoutStalls = 0;      // ... in which it stood still for want of any data
   int skips = 0;               // ... in which it moved more than twice its step
   double longestFreezeMs = 0;  // the longest run of still frames, outside any blackout
   double blackoutFreezeMs = 0; // the longest one that touches the blackout
@@ -58,10 +59,10 @@ public:
         figures.runningFrames += 1;
         figures.largestStep = std::max(figures.largestStep, step);
         if (step < 0.05) {
-          figures.stalls += 1;
           if (freezeStart_ < 0) freezeStart_ = nowMs - frameMs;
           const double length = nowMs - freezeStart_;
           const bool quiet = quietFrom_ >= 0 && nowMs >= quietFrom_ && freezeStart_ <= quietTo_;
+          (quiet ? figures.blackoutStalls : figures.stalls) += 1;
           double& longest = quiet ? figures.blackoutFreezeMs : figures.longestFreezeMs;
           longest = std::max(longest, length);
         } else {
@@ -121,7 +122,8 @@ inline GuestView watchGuest(Conditions cond, double seconds, bool relayOnlyGuest
   net.frames(30);
   const double frameMs = 1000.0 / 60;
   const bool blackout = net.cond.blackoutMs > 0;
-  if (blackout) net.cond.blackoutAtMs = net.now + seconds * 500;
+  // Mid-way through a run, not at a turn: frozen at a turn an archer would not look frozen.
+  if (blackout) net.cond.blackoutAtMs = net.now + seconds * 500 + 600;
   DrawnMotion watch(net.cond.blackoutAtMs,
                     net.cond.blackoutAtMs + net.cond.blackoutMs + 2 * net.cond.delayMs + 200);
   const long long bytesBefore = guest.snapBytesIn;

@@ -86,7 +86,10 @@ Json conditionFigures(const char* name, test::Conditions cond, bool relayOnly) {
               {"largestOwnCorrection", round2(v.largestCorrection)},
               {"snapshotBytes", round2(v.snapshotBytes)},
               {"kbPerSecond", round2(v.kbPerSecond)}};
-  if (cond.blackoutMs > 0) out["blackoutFreezeMs"] = round2(v.remote.blackoutFreezeMs);
+  if (cond.blackoutMs > 0) {
+    out["blackoutFreezeMs"] = round2(v.remote.blackoutFreezeMs);
+    out["blackoutStillFrames"] = v.remote.blackoutStalls;
+  }
   std::printf("%-34s %s\n", name, dumpJson(out).c_str());
   return out;
 }

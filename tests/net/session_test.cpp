@@ -309,6 +309,31 @@ TEST(OnlineSession, GuestsPlayOnlyOnceTheyKnowTheirSeats) {
 
 // A peer that arrives while a match runs sorts before everyone else (a low id): it waits in the
 // lobby, nobody's seat moves, its inputs drive nothing; the next start seats it.
+// Snapshots and their relay copies go to the seated guests only: pages that arrive mid-match
+// (no seat until the next one), one with a direct channel and one without, get none, and the
+// one without a channel puts nothing on the relay.
+TEST(OnlineSession, StateCopiesGoOnlyToThePeersThatNeedThem) {
+  Room room(2);
+  room.joinAll();
+  room.startMatch();
+  room.net.frames(30);
+  Browser& direct = room.net.add(41);
+  Browser& relayed = room.net.add(42);
+  relayed.relayOnly = true;
+  direct.shell->joinOnline(room.code());
+  relayed.shell->joinOnline(room.code());
+  ASSERT_TRUE(room.net.until([&] { return room.host().net()->roster == 4; }));
+  room.net.frames(60);
+  const int relaysBefore = room.net.relaySent;
+  const int seatedBefore = room.at(1).snapsIn;
+  room.net.frames(120);
+  EXPECT_EQ(direct.snapsIn, 0);
+  EXPECT_EQ(relayed.snapsIn, 0);
+  EXPECT_GT(room.at(1).snapsIn - seatedBefore, 100) << "the seated guest still gets them";
+  EXPECT_LT(room.net.relaySent - relaysBefore, 5) << "two seconds without relay copies";
+  EXPECT_EQ(room.host().sim().screen, Screen::Playing);
+}
+
 TEST(OnlineSession, APeerArrivingMidMatchWaitsForTheNext) {
   Room room(3);
   room.joinAll();
