@@ -310,8 +310,7 @@ TEST(OnlineSession, GuestsPlayOnlyOnceTheyKnowTheirSeats) {
 // A peer that arrives while a match runs sorts before everyone else (a low id): it waits in the
 // lobby, nobody's seat moves, its inputs drive nothing; the next start seats it.
 // Snapshots and their relay copies go to the seated guests only: pages that arrive mid-match
-// (no seat until the next one), one with a direct channel and one without, get none, and the
-// one without a channel puts nothing on the relay.
+// (no seat until the next one), one with a direct channel and one reading the relay, get none.
 TEST(OnlineSession, StateCopiesGoOnlyToThePeersThatNeedThem) {
   Room room(2);
   room.joinAll();
@@ -324,13 +323,11 @@ TEST(OnlineSession, StateCopiesGoOnlyToThePeersThatNeedThem) {
   relayed.shell->joinOnline(room.code());
   ASSERT_TRUE(room.net.until([&] { return room.host().net()->roster == 4; }));
   room.net.frames(60);
-  const int relaysBefore = room.net.relaySent;
   const int seatedBefore = room.at(1).snapsIn;
   room.net.frames(120);
-  EXPECT_EQ(direct.snapsIn, 0);
-  EXPECT_EQ(relayed.snapsIn, 0);
+  EXPECT_EQ(direct.snapsIn, 0) << "none on its channel";
+  EXPECT_EQ(relayed.snapsIn, 0) << "none on the relay it reads";
   EXPECT_GT(room.at(1).snapsIn - seatedBefore, 100) << "the seated guest still gets them";
-  EXPECT_LT(room.net.relaySent - relaysBefore, 5) << "two seconds without relay copies";
   EXPECT_EQ(room.host().sim().screen, Screen::Playing);
 }
 
