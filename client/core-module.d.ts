@@ -55,6 +55,7 @@ declare module 'belvane-core' {
     setAiCount(n: number): void;
     setDifficulty(n: number): void;
     setSetting(key: string, value: boolean): void;
+    setColourVision(id: string): void;
     setRule(id: string, on: boolean): void;
     setRulesAll(on: boolean): void;
     infoJson(): string;

@@ -2,6 +2,8 @@
 // (as JSON from the core) and the operations the screens call for every user decision.
 import type { TouchState } from 'belvane-core';
 
+import { PlayerColors } from './ui/tables';
+
 export type Screen = 'menu' | 'how' | 'options' | 'lobby' | 'playing' | 'paused' | 'results' | 'editor';
 export type Mode = 'ascent' | 'duel-local' | 'duel-ai' | 'duel-online';
 export type ArrowKind = 'bolt' | 'bomb' | 'frost' | 'pierce' | 'seeker';
@@ -34,6 +36,20 @@ export interface NetLink {
   slot: number;
   rtt: number | null;
   relay: boolean;
+}
+
+/** The archers' palettes: the standard one and two for players who see colour differently. */
+export type ColourVision = 'default' | 'redGreen' | 'blueYellow';
+export type SlotShape = 'circle' | 'triangle' | 'square' | 'diamond';
+
+/** How one slot shows: its colour's name, the colour, the hearts' lighter colour, its shape. */
+export interface SlotLook {
+  name: string;
+  hex: string;
+  /** "r,g,b", for colour functions with an alpha. */
+  rgb: string;
+  heart: string;
+  shape: SlotShape;
 }
 
 export interface HudState {
@@ -83,6 +99,11 @@ export interface HudState {
   deathSplash: DeathSplash | null;
   /** The killer's slot while a duel's deciding kill plays again before the results, else -1. */
   finalKill: number;
+  colourVision: ColourVision;
+  /** The slots' shapes show beside their colours. */
+  shapeMarks: boolean;
+  /** Every slot's look in the chosen palette, by slot. */
+  palette: SlotLook[];
 }
 
 /** The record the screens show before the shell exists (stored values default as well). */
@@ -130,6 +151,9 @@ export function defaultHud(best = 0, difficulty = 4, unlocked: string[] = ['bolt
     killGoal: 0,
     deathSplash: null,
     finalKill: -1,
+    colourVision: 'default',
+    shapeMarks: false,
+    palette: PlayerColors.map((look) => ({ ...look })),
   };
 }
 
@@ -145,6 +169,8 @@ export interface MapChoice {
 export type SettingKey = 'music' | 'sfx' | 'shake';
 /** Switches that a record of an older page may lack: missing reads as on. */
 export type ExtraSettingKey = 'rumble' | 'killReplay';
+/** Switches whose default the palette sets. */
+export type PaletteSettingKey = 'shapeMarks';
 
 /** What the screens read of the save and the shell besides the HUD. */
 export interface ShellInfo {
@@ -247,7 +273,9 @@ export interface ShellApi {
   leaveEditor(): void;
   playCustom(mode: Mode): void;
   setDifficulty(n: number): void;
-  setSetting(key: SettingKey | ExtraSettingKey, value: boolean): void;
+  setSetting(key: SettingKey | ExtraSettingKey | PaletteSettingKey, value: boolean): void;
+  /** The archers' palette; shape marks take its default. */
+  setColourVision(vision: ColourVision): void;
   /** Straight to the results while the deciding kill plays again. */
   skipReplay?(): void;
   setRule(id: string, on: boolean): void;

@@ -19,7 +19,9 @@ import type {
   HudState,
   MapChoice,
   Mode,
+  ColourVision,
   ExtraSettingKey,
+  PaletteSettingKey,
   SettingKey,
   ShellApi,
   ShellInfo,
@@ -358,7 +360,10 @@ export class PageShell implements ShellApi {
   setDifficulty(n: number): void {
     this.command(() => this.core.setDifficulty(n));
   }
-  setSetting(key: SettingKey | ExtraSettingKey, value: boolean): void {
+  setColourVision(vision: ColourVision): void {
+    this.command(() => this.core.setColourVision(vision));
+  }
+  setSetting(key: SettingKey | ExtraSettingKey | PaletteSettingKey, value: boolean): void {
     this.command(() => this.core.setSetting(key, value));
     if (key === 'music') this.audio.setMusic(value);
     if (key === 'sfx') this.audio.setSfx(value);

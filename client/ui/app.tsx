@@ -18,6 +18,7 @@ import { Options } from './options';
 import { AiPicker, GoalPicker, MapPicker } from './pickers';
 import type { Screens } from './screens';
 import { KillSplash } from './splash';
+import { slotLook } from './tables';
 import { TouchControls, TurnHint, useTouchLayout } from './touch';
 
 function Loading(props: { screens: Screens }): JSX.Element {
@@ -57,11 +58,18 @@ export function App(props: { screens: Screens }): JSX.Element {
   return (
     <>
       {menuBehind ? <Menu screens={s} active={onMenu && s.dialog === null} /> : null}
-      {screen === 'editor' && s.designer ? <Designer panel={s.designer} /> : null}
+      {screen === 'editor' && s.designer ? <Designer panel={s.designer} palette={hud.palette} /> : null}
       {inMatch ? <Hud screens={s} /> : null}
       {screen === 'playing' && hud.banner && !splash ? <Banner text={hud.banner} /> : null}
-      {splash ? <KillSplash key={splash.id} splash={splash} /> : null}
-      {replaying ? <FinalKillBanner slot={Math.max(0, hud.finalKill)} onSkip={s.skipReplay} /> : null}
+      {splash ? <KillSplash key={splash.id} splash={splash} hud={hud} /> : null}
+      {replaying ? (
+        <FinalKillBanner
+          slot={Math.max(0, hud.finalKill)}
+          look={slotLook(hud, Math.max(0, hud.finalKill))}
+          marks={hud.shapeMarks}
+          onSkip={s.skipReplay}
+        />
+      ) : null}
       {screen === 'playing' && touch.controls ? <TouchControls write={(record) => s.setTouch(record)} /> : null}
       {inMatch && touch.upright && !turnHintDismissed ? <TurnHint onDismiss={() => dismissTurnHint(true)} /> : null}
 

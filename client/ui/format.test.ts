@@ -17,6 +17,7 @@ import {
   resultBody,
   rttText,
 } from './format';
+import { PlayerColors } from './tables';
 test('pad chip counts in the singular only for one pad', () => {
   assert.deepEqual([0, 1, 2, 4].map(padLabel), ['0 pads', '1 pad', '2 pads', '4 pads']);
 });
@@ -77,6 +78,14 @@ test('lobby message: an error first, then the wait for the next match, then the 
     [{ netRole: 'guest', netWaiting: true, netError: 'Friend disconnected' }, 'Friend disconnected'],
     [{ netRole: 'guest' }, 'Hang on — you connect directly. Aura colors are blue, green, red, yellow.'],
     [{ netRole: 'host' }, 'Share the code. Shots travel peer-to-peer — the server only introduces you.'],
+    // The guest's hint names the colours of the palette in use.
+    [
+      {
+        netRole: 'guest',
+        palette: ['Blue', 'Orange', 'Yellow', 'White'].map((name) => ({ ...PlayerColors[0]!, name })),
+      },
+      'Hang on — you connect directly. Aura colors are blue, orange, yellow, white.',
+    ],
   ];
   for (const [fields, message] of cases) assert.equal(lobbyMessage({ ...defaultHud(), ...fields }), message);
 });

@@ -46,12 +46,17 @@ export function lobbyTitle(hud: Pick<HudState, 'netStatus' | 'netWaiting' | 'lob
   return 'Waiting for players';
 }
 
-export function lobbyMessage(hud: Pick<HudState, 'netError' | 'netRole' | 'netWaiting'>): string {
+/** The palette's colour names in slot order, as running text: "blue, green, red, yellow". */
+function colourNames(palette: HudState['palette']): string {
+  return palette.map((look) => look.name.toLowerCase()).join(', ');
+}
+
+export function lobbyMessage(hud: Pick<HudState, 'netError' | 'netRole' | 'netWaiting' | 'palette'>): string {
   if (hud.netError) return hud.netError;
   if (hud.netWaiting) return 'Match in progress — you play the next one';
   return hud.netRole === 'host'
     ? 'Share the code. Shots travel peer-to-peer — the server only introduces you.'
-    : 'Hang on — you connect directly. Aura colors are blue, green, red, yellow.';
+    : `Hang on — you connect directly. Aura colors are ${colourNames(hud.palette)}.`;
 }
 
 /** Round trip as shown in the lobby, or null while unknown. */

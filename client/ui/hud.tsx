@@ -3,11 +3,12 @@
 // reached and a note while a peer is quiet; plus the banner.
 import type { JSX } from 'preact';
 
-import type { Fighter, HudState, NetLink } from '../shell-api';
+import type { Fighter, HudState, NetLink, SlotLook } from '../shell-api';
 import { clockLine, linkLine, matchNetNotice } from './format';
 import { PauseIcon } from './icons';
 import type { Screens } from './screens';
-import { ArrowLabels, heartColor, playerColor } from './tables';
+import { SlotMark } from './shape-mark';
+import { ArrowLabels, slotLook } from './tables';
 
 /** The fighters shown, or player 1 alone from the p1 fields when the list is empty. */
 export function shownFighters(hud: HudState): Fighter[] {
@@ -17,17 +18,18 @@ export function shownFighters(hud: HudState): Fighter[] {
   ];
 }
 
-function Hearts(props: { fighter: Fighter }): JSX.Element {
-  const { fighter } = props;
+function Hearts(props: { fighter: Fighter; look: SlotLook; marks: boolean }): JSX.Element {
+  const { fighter, look } = props;
   const max = Math.max(0, Math.floor(fighter.max));
   const hp = Math.max(0, Math.min(max, Math.floor(fighter.hp)));
   return (
     <div
       class={`hearts${max > 6 ? ' small' : ''}`}
-      style={{ '--heart': heartColor(fighter.slot) }}
+      style={{ '--heart': look.heart }}
       data-slot={fighter.slot}
-      aria-label={`${playerColor(fighter.slot).name}: ${hp} of ${max}`}
+      aria-label={`${look.name}: ${hp} of ${max}`}
     >
+      <SlotMark look={look} shown={props.marks} size="0.85rem" />
       {Array.from({ length: max }, (_, i) => (
         <span key={i} class={`pip${i < hp ? ' full' : ''}`} />
       ))}
@@ -35,12 +37,13 @@ function Hearts(props: { fighter: Fighter }): JSX.Element {
   );
 }
 
-function BottomItem(props: { fighter: Fighter; killGoal: number }): JSX.Element {
+function BottomItem(props: { fighter: Fighter; killGoal: number; look: SlotLook; marks: boolean }): JSX.Element {
   const { fighter } = props;
-  const color = playerColor(fighter.slot);
+  const color = props.look;
   if (props.killGoal > 0) {
     return (
       <span class="kill-count display" style={{ color: color.hex }} data-slot={fighter.slot}>
+        <SlotMark look={color} shown={props.marks} size="0.45em" />
         <span class="pop" key={fighter.kills}>
           {fighter.kills}
         </span>
@@ -51,6 +54,7 @@ function BottomItem(props: { fighter: Fighter; killGoal: number }): JSX.Element 
   return (
     <div class="arrow-chip" style={{ '--c': color.hex, '--rgb': color.rgb }} data-slot={fighter.slot}>
       <span class="arrow-chip-name">
+        <SlotMark look={color} shown={props.marks} />
         {color.name}
         {fighter.you ? ' · you' : ''}
       </span>
@@ -62,15 +66,19 @@ function BottomItem(props: { fighter: Fighter; killGoal: number }): JSX.Element 
 }
 
 /** The other pages of an online match: each one's colour and how well it is reached. */
-export function Links(props: { links: NetLink[] }): JSX.Element {
+export function Links(props: { links: NetLink[]; hud: HudState }): JSX.Element {
   return (
     <p class="hud-links" aria-label="Connection">
       {props.links.map((link, i) => {
         const line = linkLine(link);
-        const color = link.slot >= 0 ? playerColor(link.slot) : null;
+        const color = link.slot >= 0 ? slotLook(props.hud, link.slot) : null;
         return (
           <span key={i} class={`link link-${line.quality}`} data-slot={link.slot}>
-            <span class="dot" style={{ background: color ? color.hex : 'var(--muted)' }} />
+            {color && props.hud.shapeMarks ? (
+              <SlotMark look={color} shown />
+            ) : (
+              <span class="dot" style={{ background: color ? color.hex : 'var(--muted)' }} />
+            )}
             {line.text}
           </span>
         );
@@ -107,12 +115,12 @@ export function Hud(props: { screens: Screens }): JSX.Element {
           ) : null}
         </p>
         {hud.showClock ? <p class="hud-clock">{clockLine(hud.clock, hud.sudden)}</p> : null}
-        {hud.mode === 'duel-online' && hud.netLinks.length > 0 ? <Links links={hud.netLinks} /> : null}
+        {hud.mode === 'duel-online' && hud.netLinks.length > 0 ? <Links links={hud.netLinks} hud={hud} /> : null}
       </div>
       <div class="hud-right">
         <div class="hearts-list">
           {fighters.map((fighter) => (
-            <Hearts key={fighter.slot} fighter={fighter} />
+            <Hearts key={fighter.slot} fighter={fighter} look={slotLook(hud, fighter.slot)} marks={hud.shapeMarks} />
           ))}
         </div>
         <button type="button" class="icon-button pause-button" aria-label="Pause" onClick={() => s.pause()}>
@@ -121,7 +129,13 @@ export function Hud(props: { screens: Screens }): JSX.Element {
       </div>
       <div class="hud-bottom">
         {fighters.map((fighter) => (
-          <BottomItem key={fighter.slot} fighter={fighter} killGoal={hud.killGoal} />
+          <BottomItem
+            key={fighter.slot}
+            fighter={fighter}
+            killGoal={hud.killGoal}
+            look={slotLook(hud, fighter.slot)}
+            marks={hud.shapeMarks}
+          />
         ))}
       </div>
     </div>

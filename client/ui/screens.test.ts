@@ -239,10 +239,10 @@ describe('join dialog', () => {
 });
 
 describe('options', () => {
-  test('focus wraps over twenty mutators, the two switches, "Enable all" and "None"', () => {
+  test('focus wraps over twenty mutators, the two switches, the two colour entries, "Enable all" and "None"', () => {
     const { screens } = setup({}, { screen: 'options' });
     screens.move(-1);
-    assert.equal(screens.listFocus, 23);
+    assert.equal(screens.listFocus, 25);
     screens.move(1);
     assert.equal(screens.listFocus, 0);
   });
@@ -266,11 +266,33 @@ describe('options', () => {
     assert.equal(named('setRulesAll').length, 0);
     screens.move(1);
     screens.confirm();
+    assert.deepEqual(named('setColourVision'), [['setColourVision', 'redGreen']]);
+    screens.move(1);
+    screens.confirm();
+    assert.deepEqual(named('setSetting').at(-1), ['setSetting', 'shapeMarks', true]);
+    screens.move(1);
+    screens.confirm();
     assert.deepEqual(named('setRulesAll'), [['setRulesAll', true]]);
     assert.equal(Object.values(screens.rules).filter(Boolean).length, 20);
     screens.move(1);
     screens.confirm();
     assert.equal(Object.values(screens.rules).filter(Boolean).length, 0);
+  });
+
+  test('"Colour vision" steps through the palettes and round; "Shape marks" flips what the record shows', () => {
+    const cases: [HudState['colourVision'], boolean, HudState['colourVision'], boolean][] = [
+      ['default', false, 'redGreen', true],
+      ['redGreen', true, 'blueYellow', false],
+      ['blueYellow', false, 'default', true],
+    ];
+    for (const [vision, marks, next, flipped] of cases) {
+      const { screens, named } = setup({}, { screen: 'options', colourVision: vision, shapeMarks: marks });
+      screens.optionsEntry(22);
+      screens.optionsEntry(23);
+      assert.deepEqual(named('setColourVision'), [['setColourVision', next]], vision);
+      assert.deepEqual(named('setSetting'), [['setSetting', 'shapeMarks', flipped]], vision);
+      assert.equal(screens.listFocus, 23);
+    }
   });
 
   test('the pad flips with left and right; the keyboard does not', () => {

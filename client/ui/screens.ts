@@ -2,6 +2,7 @@
 // focus is, and which shell operation a click, key or pad button leads to. Components render
 // from it; keyboard and gamepad input call its confirm/back/move operations.
 import {
+  type ColourVision,
   defaultHud,
   type ExtraSettingKey,
   type HudState,
@@ -24,7 +25,7 @@ import {
   type MatchAction,
   type PickerRow,
 } from './nav';
-import { AiCountRows, KillGoals, type MenuItem, type MenuItemId } from './tables';
+import { AiCountRows, ColourVisionChoices, KillGoals, type MenuItem, type MenuItemId } from './tables';
 import type { NavAction } from './pad-nav';
 
 export type DialogKind = 'join' | 'map' | 'ai' | 'goal';
@@ -47,8 +48,11 @@ export const OptionSwitches = [
   ['killReplay', 'Final-kill replay'],
 ] as const satisfies readonly (readonly [ExtraSettingKey, string])[];
 
-/** Mutator rows, the switches, then "Enable all" and "None". */
-export const OptionsEntries = MutatorCatalog.length + OptionSwitches.length + 2;
+/** The options' "Colour vision" choice and "Shape marks" switch, after the switches above. */
+export const ColourEntries = 2;
+
+/** Mutator rows, the switches, the colour entries, then "Enable all" and "None". */
+export const OptionsEntries = MutatorCatalog.length + OptionSwitches.length + ColourEntries + 2;
 
 export const CodeCopiedFor = 1600; // ms the copy button shows its check mark
 export const StillLookingAfter = 20000; // ms a guest finds no room before the lobby says so
@@ -523,6 +527,31 @@ export class Screens {
     this.changed();
   }
 
+  /** The options' "Colour vision": the next palette of the choices, round to the first. */
+  cycleColourVision(): void {
+    const shell = this.live;
+    if (!shell) return;
+    const at = ColourVisionChoices.findIndex((choice) => choice.id === this.hud.colourVision);
+    const next = ColourVisionChoices[(at + 1) % ColourVisionChoices.length]?.id ?? 'default';
+    this.setColourVision(next);
+  }
+
+  setColourVision(vision: ColourVision): void {
+    const shell = this.live;
+    if (!shell) return;
+    // The shell pushes its record at once, palette and marks included.
+    shell.setColourVision(vision);
+    this.changed();
+  }
+
+  /** The options' "Shape marks" switch. */
+  toggleShapeMarks(): void {
+    const shell = this.live;
+    if (!shell) return;
+    shell.setSetting('shapeMarks', !this.hud.shapeMarks);
+    this.changed();
+  }
+
   /** The deciding kill plays again: any confirm or back goes straight to the results. */
   replaying(): boolean {
     return this.hud.screen === 'results' && this.hud.finalKill >= 0;
@@ -629,14 +658,20 @@ export class Screens {
 
   // ---- options ----
 
-  /** Flips mutator i (0–19), a switch (20, 21), or "Enable all" (22) and "None" (23); focuses the entry. */
+  /**
+   * Flips mutator i (0–19), a switch (20, 21), steps "Colour vision" (22) or flips "Shape marks"
+   * (23), or "Enable all" (24) and "None" (25); focuses the entry.
+   */
   optionsEntry(index: number): void {
     const shell = this.live;
     if (!shell) return;
     this.listFocus = index;
     const mutator = MutatorCatalog[index];
     const toggle = index >= MutatorCatalog.length ? OptionSwitches[index - MutatorCatalog.length] : undefined;
-    const enableAll = MutatorCatalog.length + OptionSwitches.length;
+    const colours = MutatorCatalog.length + OptionSwitches.length;
+    const enableAll = colours + ColourEntries;
+    if (index === colours) return this.cycleColourVision();
+    if (index === colours + 1) return this.toggleShapeMarks();
     if (mutator) {
       const on = !this.rules[mutator.id];
       this.rules = { ...this.rules, [mutator.id]: on };

@@ -128,6 +128,7 @@ function fakeShell(setup: FakeShellSetup): ShellApi {
     playCustom: nothing,
     setDifficulty: nothing,
     setSetting: nothing,
+    setColourVision: nothing,
     setRule: nothing,
     setRulesAll: nothing,
     setKillGoal: nothing,

@@ -38,6 +38,7 @@ type Automation = {
   frag(): void;
   test: {
     play(mode: string, mapId?: string): void;
+    hostOnline(mapId?: string, killGoal?: number): Promise<void>;
     hud(): HudState;
     timings(): { core: number[]; draw: number[]; commands: number };
     sprites(): boolean[];

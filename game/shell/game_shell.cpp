@@ -29,6 +29,8 @@ GameShell::GameShell(Storage& storage, RandomSource random, RandomSource simRand
       sim_(std::move(simRandom)) {
   sim_.difficulty = save_.difficulty;
   sim_.best = save_.bestScore;
+  sim_.colourVision = save_.colourVision;
+  sim_.shapeMarks = save_.shapeMarks;
   sim_.unlocked.clear();
   for (const std::string& kind : save_.unlocked) sim_.unlocked.push_back(internArrowKind(kind));
   if (sim_.unlocked.empty()) sim_.unlocked.push_back(internArrowKind("bolt"));
@@ -343,6 +345,15 @@ void GameShell::setSetting(std::string_view key, bool value) {
   if (key == "shake") save_.shake = value;
   if (key == "rumble") save_.rumble = value;
   if (key == "killReplay") save_.killReplay = value;
+  if (key == "shapeMarks") save_.shapeMarks = sim_.shapeMarks = value;
+  persist();
+}
+
+void GameShell::setColourVision(std::string_view id) {
+  const std::optional<ColourVision> vision = colourVisionFromId(id);
+  if (!vision) return;
+  save_.colourVision = sim_.colourVision = *vision;
+  save_.shapeMarks = sim_.shapeMarks = shapeMarksByDefault(*vision);
   persist();
 }
 

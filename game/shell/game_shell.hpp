@@ -127,8 +127,11 @@ public:
   void setKillGoal(int n);
   void setAiCount(int n);
   void setDifficulty(int n);
-  // "music", "sfx", "shake", "rumble" or "killReplay"; other keys are ignored.
+  // "music", "sfx", "shake", "rumble", "killReplay" or "shapeMarks"; other keys are ignored.
   void setSetting(std::string_view key, bool value);
+  // The archers' palette by its id ("default", "redGreen", "blueYellow"; others are ignored).
+  // Shape marks take the palette's default: on with the two that serve other vision.
+  void setColourVision(std::string_view id);
   void setRule(std::string_view id, bool on);
   void setRulesAll(bool on);
   void persist();

@@ -35,6 +35,16 @@ std::string hudToJson(const HudState& h) {
               {"kills", h.deathSplash->kills},
               {"board", board}};
   }
+  // The palette goes whole, by slot, so the screens hold no colour table of their own.
+  Json palette = Json::array();
+  for (std::size_t slot = 0; slot < playerColors(h.colourVision).size(); ++slot) {
+    const PlayerColor& c = playerColors(h.colourVision)[slot];
+    palette.push_back({{"name", c.name},
+                       {"hex", c.hex},
+                       {"rgb", c.rgb},
+                       {"heart", c.heart},
+                       {"shape", slotShapeId(slotShape(int(slot)))}});
+  }
   const Json out = {
       {"screen", h.screen},
       {"mode", h.mode},
@@ -78,6 +88,9 @@ std::string hudToJson(const HudState& h) {
       {"killGoal", h.killGoal},
       {"deathSplash", splash},
       {"finalKill", h.finalKill},
+      {"colourVision", colourVisionId(h.colourVision)},
+      {"shapeMarks", h.shapeMarks},
+      {"palette", palette},
   };
   return dumpJson(out);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // What the screens show of a match, as the simulation fills it (`Simulation::hud`). The shell
 // completes the fields it owns (pads, online session) before pushing it to the page.
+#include "game/model/palettes.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +82,8 @@ struct HudState {
   int killGoal = 0;
   std::optional<DeathSplash> deathSplash;
   int finalKill = -1; // the killer's slot while the deciding kill plays again, else -1
+  ColourVision colourVision = ColourVision::Default; // the palette every slot colour comes from
+  bool shapeMarks = false;                           // the slots' shapes show beside them
 };
 
 } // namespace belvane

@@ -233,7 +233,7 @@ void Simulation::loadFloor(int n) {
     banner = lead + " \u00b7 first to " + std::to_string(killGoal > 0 ? killGoal : 5);
     bannerT = BannerDuel;
   }
-  burst(a.p1.x + 10, a.p1.y + 10, playerColor(0).hex, 14);
+  burst(a.p1.x + 10, a.p1.y + 10, slotColor(0).hex, 14);
 }
 
 Actor Simulation::makePlayer(int slot, double x, double y, bool isAi, std::string_view kind) {
@@ -502,7 +502,7 @@ void Simulation::respawn(Actor& p) {
   p.spawnT = 0;
   p.airJumps = false;
   dressPlayer(p);
-  burst(p.x, p.y, playerColor(p.slot).hex, 12);
+  burst(p.x, p.y, slotColor(p.slot).hex, 12);
 }
 
 void Simulation::checkDuel() {
@@ -549,7 +549,7 @@ std::string Simulation::labelResult(std::string_view key) const {
     const int slot = key[1] - '0';
     if (mode == Mode::DuelAi && slot != localSlot) return "AI wins";
     if (netMode != NetMode::None && slot == localSlot) return "You win";
-    return std::string(playerColor(slot).name) + " wins";
+    return std::string(slotColor(slot).name) + " wins";
   }
   return std::string(key);
 }
@@ -592,7 +592,7 @@ void Simulation::fragFoe() {
     if (&p == me || p.slot == me->slot || p.dead) continue;
     p.invuln = 0;
     p.spawnT = 0;
-    hurt(p, 9999, me->x, 80, playerColor(me->slot).hex, me);
+    hurt(p, 9999, me->x, 80, slotColor(me->slot).hex, me);
     return;
   }
 }
@@ -646,6 +646,8 @@ HudState Simulation::hud() const {
   h.showClock = rules.crown && isDuel(mode);
   h.killGoal = killGoal;
   if (deathSplashT > 0) h.deathSplash = deathSplash;
+  h.colourVision = colourVision;
+  h.shapeMarks = shapeMarks;
   return h;
 }
 

@@ -120,6 +120,7 @@ public:
   void setAiCount(int n) { shell_.setAiCount(n); }
   void setDifficulty(int n) { shell_.setDifficulty(n); }
   void setSetting(std::string key, bool value) { shell_.setSetting(key, value); }
+  void setColourVision(std::string id) { shell_.setColourVision(id); }
   void setRule(std::string id, bool on) { shell_.setRule(id, on); }
   void setRulesAll(bool on) { shell_.setRulesAll(on); }
   std::string infoJson() const;
@@ -306,6 +307,7 @@ EMSCRIPTEN_BINDINGS(belvane_core) {
       .function("setAiCount", &CoreShell::setAiCount)
       .function("setDifficulty", &CoreShell::setDifficulty)
       .function("setSetting", &CoreShell::setSetting)
+      .function("setColourVision", &CoreShell::setColourVision)
       .function("setRule", &CoreShell::setRule)
       .function("setRulesAll", &CoreShell::setRulesAll)
       .function("infoJson", &CoreShell::infoJson)

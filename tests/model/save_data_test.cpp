@@ -149,6 +149,37 @@ TEST(SaveData, RumbleAndReplaySwitchesDefaultOnAndKeepWhatWasStored) {
   }
 }
 
+TEST(SaveData, PaletteIsKeptByIdAndShapeMarksFollowItUntilSet) {
+  struct Case {
+    const char* text;
+    ColourVision vision;
+    bool shapeMarks;
+  };
+  for (const Case& c : {
+           Case{R"({"version": 2})", ColourVision::Default, false},
+           Case{R"({"colourVision": "redGreen"})", ColourVision::RedGreen, true},
+           Case{R"({"colourVision": "blueYellow", "shapeMarks": false})", ColourVision::BlueYellow,
+                false},
+           Case{R"({"colourVision": "default", "shapeMarks": true})", ColourVision::Default, true},
+           // Ids that name no palette, and marks that are not a switch, take the defaults.
+           Case{R"({"colourVision": "Red-green", "shapeMarks": 1})", ColourVision::Default, false},
+           Case{R"({"colourVision": 2})", ColourVision::Default, false},
+           Case{R"({"colourVision": "blueYellow", "shapeMarks": "no"})", ColourVision::BlueYellow,
+                true},
+       }) {
+    const SaveData d = repaired(c.text);
+    EXPECT_EQ(d.colourVision, c.vision) << c.text;
+    EXPECT_EQ(d.shapeMarks, c.shapeMarks) << c.text;
+    EXPECT_FALSE(d.extra.contains("shapeMarks")) << c.text;
+    EXPECT_FALSE(d.extra.contains("colourVision")) << c.text;
+    // Both are written, and read back the same.
+    const Json stored = saveToJson(d);
+    EXPECT_EQ(stored["colourVision"], std::string(colourVisionId(c.vision))) << c.text;
+    EXPECT_EQ(stored["shapeMarks"], c.shapeMarks) << c.text;
+    EXPECT_EQ(normalizeSave(stored), d) << c.text;
+  }
+}
+
 TEST(SaveData, NonObjectsGiveTheDefaults) {
   for (const char* text : {"null", "5", "\"save\"", "[1, 2]", "true"}) {
     EXPECT_EQ(repaired(text), defaultSave()) << text;

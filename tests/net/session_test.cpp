@@ -83,7 +83,7 @@ bool anyTile(const TileGrid& tiles, double x, double y) {
 }
 
 std::string winsLabel(int slot) {
-  return std::string(playerColor(slot).name) + " wins";
+  return std::string(playerColor(slot, ColourVision::Default).name) + " wins";
 }
 
 struct MatchCase {
