@@ -5,9 +5,10 @@
 // Written to build/figures/frames.json.
 //
 // BELVANE_FIGURE_SECONDS sets the seconds measured per scene (default 1, enough for the test
-// run; 5 or more for figures worth quoting), BELVANE_FIGURE_SIZES the window sizes
-// ("1280x720" by default; "1280x720,1920x1080" for both), BELVANE_READY_ROUNDS the rounds of
-// page loads whose readiness is the median (default 1).
+// run; 5 or more for figures worth quoting), BELVANE_FIGURE_SIZES the windows ("1280x720" by
+// default; "1280x720,1440x900@2" for two, the second at device pixel ratio 2) and
+// BELVANE_FIGURE_MAX_SCALE a cap on the canvas's resolution (figure-windows.ts),
+// BELVANE_READY_ROUNDS the rounds of page loads whose readiness is the median (default 1).
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { after, test } from 'node:test';
@@ -15,15 +16,13 @@ import { after, test } from 'node:test';
 import type { Page } from 'playwright-core';
 
 import { hostAndBrowser, openGame, origin } from '../harness';
+import { applyMaxScale, figureMaxScale, figureWindows } from './figure-windows';
 import { busyPads, play, waitForGame, watch } from './game-page';
 
 const session = hostAndBrowser();
 const figures: Record<string, unknown> = {};
 const seconds = Number(process.env['BELVANE_FIGURE_SECONDS'] ?? 1);
-const sizes = (process.env['BELVANE_FIGURE_SIZES'] ?? '1280x720').split(',').map((size) => {
-  const [width = 1280, height = 720] = size.split('x').map(Number);
-  return { width, height };
-});
+const windows = figureWindows();
 
 after(async () => {
   mkdirSync('build/figures', { recursive: true });
@@ -172,14 +171,15 @@ test('page readiness', async () => {
   await page?.context().close();
 });
 
-for (const size of sizes) {
-  test(`frames shown per second at ${size.width}x${size.height}`, async () => {
+for (const size of windows) {
+  test(`frames shown per second at ${size.label.slice(1)}`, async () => {
     const { page, context } = await openGame(session.browser, size);
     await page.addInitScript(() => ((window as { padsAtRest?: boolean }).padsAtRest = true));
     await page.addInitScript(busyPads);
     await page.reload();
     await waitForGame(page);
-    const at = `@${size.width}x${size.height}`;
+    const at = size.label;
+    figures[`canvas${at}`] = { ...(await applyMaxScale(page)), maxArenaScale: figureMaxScale() };
 
     await scene(page, []);
     await measure(page, `menu${at}`);
