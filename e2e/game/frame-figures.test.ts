@@ -79,6 +79,26 @@ async function measure(page: Page, label: string): Promise<void> {
   assert.ok(intervals.length > 0, 'frames were counted');
 }
 
+/** A part of the arena (fractions of its width and height) as a box of the page, CSS pixels. */
+function arenaPart(
+  page: Page,
+  left: number,
+  top: number,
+  right: number,
+  bottom: number,
+): Promise<{ x: number; y: number; width: number; height: number }> {
+  return page.evaluate(
+    ([l, t, r, b]) => {
+      const box = document.getElementById('game')!.getBoundingClientRect();
+      const scale = Math.min(box.width / 960, box.height / 540);
+      const x = box.left + (box.width - 960 * scale) / 2;
+      const y = box.top + (box.height - 540 * scale) / 2;
+      return { x: x + l * 960 * scale, y: y + t * 540 * scale, width: (r - l) * 960 * scale, height: (b - t) * 540 * scale };
+    },
+    [left, top, right, bottom] as const,
+  );
+}
+
 type Rules = { setRule(id: string, on: boolean): void; setRulesAll(on: boolean): void; toMenu(): void };
 
 /** Back to the menu (pads at rest), the given mutators on ('all' for every one), then the match, if any. */
@@ -191,7 +211,11 @@ for (const size of windows) {
     const busy = await page.evaluate(() => window.belvane!.dump());
     assert.equal(busy.players.length, 4, 'four pads make four archers');
     await measure(page, `duel4Dark${at}`);
-    await page.screenshot({ path: `build/screenshots/duel4-dark${at}.png` });
+    // The picture a player gets at this size: the whole window, and the arena's middle third
+    // (the same part at every size, to compare what a size shows of the art).
+    const shots = `build/figures/screens/duel4-dark${at}-scale${figureMaxScale() ?? 'default'}`;
+    await page.screenshot({ path: `${shots}.png` });
+    await page.screenshot({ path: `${shots}-middle.png`, clip: await arenaPart(page, 1 / 3, 1 / 3, 2 / 3, 2 / 3) });
 
     await scene(page, 'all', 'duel-local');
     await measure(page, `allMutators${at}`);
