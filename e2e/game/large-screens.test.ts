@@ -1,7 +1,8 @@
-// Large screens in the real page: past the arena's capped scale the canvas's backing store keeps
-// the window's shape at fewer pixels and the page stretches it without smoothing, while the
-// letterbox bars, the picture and the pointer stay where the window's own pixels would put them.
-// Each window's expectations are worked out here from its size, not read from the core.
+// Large screens in the real page: past the canvas's pixel budget its backing store keeps the
+// window's shape at fewer pixels, the arena at its own 960 x 540, and the page stretches it
+// without smoothing, while the letterbox bars, the picture and the pointer stay where the
+// window's own pixels would put them. Each window's expectations are worked out here from its
+// size, not read from the core.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
@@ -16,16 +17,16 @@ interface Window {
   width: number;
   height: number;
   deviceScaleFactor: number;
-  /** The backing store: the arena at 2 canvas pixels per unit, in the window's shape. */
+  /** The backing store: the arena at one canvas pixel per unit, in the window's shape. */
   backing: [number, number];
   /** The first canvas row (or column) of the bar after the arena; 0 where there is none. */
   bar: { rows: number } | { columns: number };
 }
 
 const windows: Window[] = [
-  { width: 1440, height: 900, deviceScaleFactor: 2, backing: [1920, 1200], bar: { rows: 1140 } },
-  { width: 1920, height: 1080, deviceScaleFactor: 2, backing: [1920, 1080], bar: { rows: 0 } },
-  { width: 3440, height: 1440, deviceScaleFactor: 1, backing: [2580, 1080], bar: { columns: 2250 } },
+  { width: 1440, height: 900, deviceScaleFactor: 2, backing: [960, 600], bar: { rows: 570 } },
+  { width: 1920, height: 1080, deviceScaleFactor: 2, backing: [960, 540], bar: { rows: 0 } },
+  { width: 3440, height: 1440, deviceScaleFactor: 1, backing: [1290, 540], bar: { columns: 1125 } },
 ];
 
 /** The page colour's share of a line of canvas pixels: row `at` (or column, when `column`). */
@@ -45,7 +46,7 @@ function pageColourShare(page: Page, at: number, column: boolean): Promise<numbe
   );
 }
 
-test('large windows draw the arena at twice its size, stretched crisply into the same letterbox', async () => {
+test('large windows draw the arena at its own size, stretched crisply into the same letterbox', async () => {
   for (const w of windows) {
     const label = `${w.width}x${w.height}@${w.deviceScaleFactor}`;
     const { page, context } = await openGame(session.browser, w);

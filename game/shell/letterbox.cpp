@@ -27,12 +27,14 @@ ViewTransform letterbox(double cssWidth, double cssHeight, double deviceRatio, d
   view.ch = std::max(1.0, std::floor(cssHeight * ratio));
   view.scale = std::min(view.cw / ArenaW, view.ch / ArenaH);
   if (maxScale > 0 && view.scale > maxScale) {
-    // The canvas keeps the window's shape at a lower resolution; the arena lands on whole pixels
-    // so that its grid lines and edges stay crisp when the page stretches the canvas.
-    const double factor = maxScale / view.scale;
-    view.cw = shrunk(view.cw, factor, std::ceil(ArenaW * maxScale));
-    view.ch = shrunk(view.ch, factor, std::ceil(ArenaH * maxScale));
-    view.scale = maxScale;
+    // The canvas keeps the window's shape at a lower resolution, the arena at a whole multiple of
+    // its size (a budget under one arena is taken as it is) and on whole pixels, so that its
+    // pixels, grid lines and edges stay crisp when the page stretches the canvas.
+    const double scale = maxScale >= 1 ? std::floor(maxScale) : maxScale;
+    const double factor = scale / view.scale;
+    view.cw = shrunk(view.cw, factor, std::ceil(ArenaW * scale));
+    view.ch = shrunk(view.ch, factor, std::ceil(ArenaH * scale));
+    view.scale = scale;
     view.ox = std::floor((view.cw - ArenaW * view.scale) / 2);
     view.oy = std::floor((view.ch - ArenaH * view.scale) / 2);
     return view;

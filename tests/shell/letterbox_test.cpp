@@ -49,6 +49,10 @@ TEST(Letterbox, LargeScreensDrawTheArenaAtTheCappedScale) {
       {1707, 960, 1.5, 2, 1920, 1080, 2, 0, 0},  // a fractional ratio (2560 x 1440 pixels)
       {3840, 2160, 1, 1, 960, 540, 1, 0, 0},
       {3840, 2160, 1, 3, 2880, 1620, 3, 0, 0},
+      {3840, 2160, 1, 2.5, 1920, 1080, 2, 0, 0}, // the largest whole multiple within the budget
+      {1600, 900, 1, 1.5, 960, 540, 1, 0, 0},
+      {1440, 810, 1, 1.5, 1440, 810, 1.5, 0, 0},   // within the budget: the device's pixels
+      {3840, 2160, 1, 0.75, 720, 405, 0.75, 0, 0}, // a budget under one arena, as it is
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.cssW) + "x" + std::to_string(c.cssH) + " at " +
@@ -62,7 +66,26 @@ TEST(Letterbox, LargeScreensDrawTheArenaAtTheCappedScale) {
   }
 }
 
-// The cap changes how many pixels draw the arena, not where it shows: on the page the arena
+// The game's own budget: a 1280 x 720 window keeps its pixels; larger screens draw the arena at
+// its own size, which the page stretches by a whole factor on the common large screens.
+TEST(Letterbox, TheGamesBudgetKeepsSmallWindowsAndDrawsLargeOnesAtTheArenasSize) {
+  const Case cases[] = {
+      {1280, 720, 1, MaxArenaScale, 1280, 720, 4.0 / 3, 0, 0},
+      {1920, 1080, 1, MaxArenaScale, 960, 540, 1, 0, 0},
+      {3840, 2160, 1, MaxArenaScale, 960, 540, 1, 0, 0},
+      {1440, 900, 2, MaxArenaScale, 960, 600, 1, 0, 30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.cssW) + "x" + std::to_string(c.cssH));
+    const ViewTransform v = letterbox(c.cssW, c.cssH, c.ratio);
+    EXPECT_DOUBLE_EQ(v.cw, c.backingW);
+    EXPECT_DOUBLE_EQ(v.ch, c.backingH);
+    EXPECT_DOUBLE_EQ(v.scale, c.scale);
+    EXPECT_DOUBLE_EQ(v.oy, c.oy);
+  }
+}
+
+// The budget changes how many pixels draw the arena, not where it shows: on the page the arena
 // covers the same CSS box as at the device's full resolution (to within one canvas pixel), and
 // a pointer maps to the same arena point.
 TEST(Letterbox, TheCapKeepsTheArenaAndThePointerWhereTheyWere) {
@@ -75,28 +98,30 @@ TEST(Letterbox, TheCapKeepsTheArenaAndThePointerWhereTheyWere) {
     SCOPED_TRACE(std::to_string(w.cssW) + "x" + std::to_string(w.cssH) + " at " +
                  std::to_string(w.ratio));
     const ViewTransform full = letterbox(w.cssW, w.cssH, w.ratio, 0);
-    const ViewTransform capped = letterbox(w.cssW, w.cssH, w.ratio, 2);
-    ASSERT_LT(capped.cw, full.cw);
-    const double onePixel = capped.dw / capped.cw; // CSS pixels of one capped canvas pixel
-    const auto cssX = [](const ViewTransform& v, double x) {
-      return (x * v.scale + v.ox) * v.dw / v.cw;
-    };
-    const auto cssY = [](const ViewTransform& v, double y) {
-      return (y * v.scale + v.oy) * v.dh / v.ch;
-    };
-    for (const double x : {0.0, ArenaW}) EXPECT_NEAR(cssX(capped, x), cssX(full, x), onePixel);
-    for (const double y : {0.0, ArenaH}) EXPECT_NEAR(cssY(capped, y), cssY(full, y), onePixel);
-    // A pointer on the arena's points maps back to them exactly, through either view.
-    for (const Vec2 p : {Vec2{0, 0}, Vec2{480, 270}, Vec2{959.5, 539.5}, Vec2{123.25, 401}}) {
-      const Vec2 back = capped.toArena(cssX(capped, p.x), cssY(capped, p.y));
-      EXPECT_NEAR(back.x, p.x, 1e-9);
-      EXPECT_NEAR(back.y, p.y, 1e-9);
+    for (const double budget : {2.0, MaxArenaScale}) {
+      const ViewTransform capped = letterbox(w.cssW, w.cssH, w.ratio, budget);
+      ASSERT_LT(capped.cw, full.cw);
+      const double onePixel = capped.dw / capped.cw; // CSS pixels of one capped canvas pixel
+      const auto cssX = [](const ViewTransform& v, double x) {
+        return (x * v.scale + v.ox) * v.dw / v.cw;
+      };
+      const auto cssY = [](const ViewTransform& v, double y) {
+        return (y * v.scale + v.oy) * v.dh / v.ch;
+      };
+      for (const double x : {0.0, ArenaW}) EXPECT_NEAR(cssX(capped, x), cssX(full, x), onePixel);
+      for (const double y : {0.0, ArenaH}) EXPECT_NEAR(cssY(capped, y), cssY(full, y), onePixel);
+      // A pointer on the arena's points maps back to them exactly, through either view.
+      for (const Vec2 p : {Vec2{0, 0}, Vec2{480, 270}, Vec2{959.5, 539.5}, Vec2{123.25, 401}}) {
+        const Vec2 back = capped.toArena(cssX(capped, p.x), cssY(capped, p.y));
+        EXPECT_NEAR(back.x, p.x, 1e-9);
+        EXPECT_NEAR(back.y, p.y, 1e-9);
+      }
+      // And one CSS point lands on the same arena point in both, to within one canvas pixel.
+      const Vec2 a = capped.toArena(w.cssW * 0.37, w.cssH * 0.61);
+      const Vec2 b = full.toArena(w.cssW * 0.37, w.cssH * 0.61);
+      EXPECT_NEAR(a.x, b.x, 1 / capped.scale);
+      EXPECT_NEAR(a.y, b.y, 1 / capped.scale);
     }
-    // And one CSS point lands on the same arena point in both, to within one canvas pixel.
-    const Vec2 a = capped.toArena(w.cssW * 0.37, w.cssH * 0.61);
-    const Vec2 b = full.toArena(w.cssW * 0.37, w.cssH * 0.61);
-    EXPECT_NEAR(a.x, b.x, 1 / capped.scale);
-    EXPECT_NEAR(a.y, b.y, 1 / capped.scale);
   }
 }
 
