@@ -99,6 +99,16 @@ function arenaPart(
   );
 }
 
+/**
+ * The picture a player gets: the whole window, and the arena's middle third (the same part at
+ * every size, to compare what a size shows of the art), in build/figures/screens/.
+ */
+async function screenshots(page: Page, name: string): Promise<void> {
+  const path = `build/figures/screens/${name}-scale${figureMaxScale() ?? 'default'}`;
+  await page.screenshot({ path: `${path}.png` });
+  await page.screenshot({ path: `${path}-middle.png`, clip: await arenaPart(page, 1 / 3, 1 / 3, 2 / 3, 2 / 3) });
+}
+
 type Rules = { setRule(id: string, on: boolean): void; setRulesAll(on: boolean): void; toMenu(): void };
 
 /** Back to the menu (pads at rest), the given mutators on ('all' for every one), then the match, if any. */
@@ -206,16 +216,13 @@ for (const size of windows) {
 
     await scene(page, [], 'ascent');
     await measure(page, `ascentWave${at}`);
+    await screenshots(page, `ascent-wave${at}`);
 
     await scene(page, ['dark'], 'duel-local');
     const busy = await page.evaluate(() => window.belvane!.dump());
     assert.equal(busy.players.length, 4, 'four pads make four archers');
     await measure(page, `duel4Dark${at}`);
-    // The picture a player gets at this size: the whole window, and the arena's middle third
-    // (the same part at every size, to compare what a size shows of the art).
-    const shots = `build/figures/screens/duel4-dark${at}-scale${figureMaxScale() ?? 'default'}`;
-    await page.screenshot({ path: `${shots}.png` });
-    await page.screenshot({ path: `${shots}-middle.png`, clip: await arenaPart(page, 1 / 3, 1 / 3, 2 / 3, 2 / 3) });
+    await screenshots(page, `duel4-dark${at}`);
 
     await scene(page, 'all', 'duel-local');
     await measure(page, `allMutators${at}`);
