@@ -24,6 +24,8 @@ declare module 'belvane-core' {
     destroy(): void;
     resize(cssWidth: number, cssHeight: number, deviceRatio: number): void;
     backingSize(): [number, number];
+    /** Canvas pixels per arena unit at most from the next resize on; 0 for the full resolution. */
+    setMaxArenaScale(scale: number): void;
     onHidden(): void;
     /** [steps, hudDue, resumed]; `drawn` false runs the steps without drawing. */
     frame(stampMs: number, reducedMotion: boolean, pageSeconds: number, drawn: boolean): [number, boolean, boolean];

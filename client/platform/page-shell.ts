@@ -219,9 +219,24 @@ export class PageShell implements ShellApi {
     this.canvas.height = backingHeight;
     this.canvas.style.width = `${width}px`;
     this.canvas.style.height = `${height}px`;
+    // On a large screen the core keeps the backing store below the window's pixels; the browser
+    // stretches it without smoothing, so the arena's pixels stay crisp (at one to one, a no-op).
+    this.canvas.style.imageRendering = 'pixelated';
     // A new size clears the canvas.
     this.titlePaintedAt = -Infinity;
   };
+
+  /** The canvas's backing size and the CSS size it is shown at. */
+  canvasSize(): { width: number; height: number; cssWidth: number; cssHeight: number } {
+    const { width, height, clientWidth, clientHeight } = this.canvas;
+    return { width, height, cssWidth: clientWidth, cssHeight: clientHeight };
+  }
+
+  /** Caps the arena's canvas pixels per unit (0: the device's full resolution), for figures. */
+  setMaxArenaScale(scale: number): void {
+    this.core.setMaxArenaScale(scale);
+    this.resize();
+  }
 
   private readonly onVisibility = (): void => {
     if (document.visibilityState === 'hidden') {
@@ -484,6 +499,9 @@ function installAutomation(shell: PageShell): void {
       impairNet: (impairment: Partial<Impairment> | null) => shell.netImpairment.set(impairment),
       hud: () => JSON.parse(core.hudJson()) as HudState,
       timings: () => shell.timings,
+      setMaxArenaScale: (scale: number) => shell.setMaxArenaScale(scale),
+      /** The canvas's backing size and the CSS size it is shown at. */
+      canvasSize: () => shell.canvasSize(),
       sprites: () => shell.sprites.pictures.map((p) => p !== null),
       /** Settles once every picture and the kill sample have (they load after the first screen). */
       loaded: () => shell.loadRest(),

@@ -40,6 +40,8 @@ type Automation = {
     play(mode: string, mapId?: string): void;
     hud(): HudState;
     timings(): { core: number[]; draw: number[]; commands: number };
+    setMaxArenaScale(scale: number): void;
+    canvasSize(): { width: number; height: number; cssWidth: number; cssHeight: number };
     sprites(): boolean[];
     loaded(): Promise<void>;
     readyAt: number;

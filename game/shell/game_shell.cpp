@@ -45,7 +45,7 @@ void GameShell::init(double nowMs) {
 }
 
 void GameShell::resize(double cssWidth, double cssHeight, double deviceRatio) {
-  view_ = letterbox(cssWidth, cssHeight, deviceRatio);
+  view_ = letterbox(cssWidth, cssHeight, deviceRatio, maxArenaScale_);
   input_.setView(view_);
 }
 

@@ -21,6 +21,7 @@
 #include "game/render/display_list.hpp"
 #include "game/shell/final_kill_replay.hpp"
 #include "game/shell/guest_feel.hpp"
+#include "game/shell/letterbox.hpp"
 #include "game/sim/match_modes.hpp"
 #include "game/sim/simulation.hpp"
 
@@ -61,6 +62,9 @@ public:
   bool running() const { return running_; }
   // The canvas's CSS size and device ratio changed; returns the backing size through view().
   void resize(double cssWidth, double cssHeight, double deviceRatio);
+  // The arena's canvas pixels per unit at most from the next resize on (0: the device's full
+  // resolution); for measuring what the cap saves.
+  void setMaxArenaScale(double scale) { maxArenaScale_ = scale; }
   // The page became hidden: save, and pause an offline match (online matches go on).
   void onHidden();
 
@@ -196,6 +200,7 @@ private:
   bool textFocus_ = false;
   DisplayList list_;
   ViewTransform view_;
+  double maxArenaScale_ = MaxArenaScale;
   double acc_ = AccumulatorStart;
   double last_ = 0;
   bool firstFrame_ = true;

@@ -41,6 +41,7 @@ public:
   void init(double nowMs) { shell_.init(nowMs); }
   void destroy() { shell_.destroy(); }
   void resize(double w, double h, double ratio) { shell_.resize(w, h, ratio); }
+  void setMaxArenaScale(double scale) { shell_.setMaxArenaScale(scale); }
   val backingSize() const {
     val size = val::array();
     size.call<void>("push", shell_.view().cw);
@@ -280,6 +281,7 @@ EMSCRIPTEN_BINDINGS(belvane_core) {
       .function("destroy", &CoreShell::destroy)
       .function("resize", &CoreShell::resize)
       .function("backingSize", &CoreShell::backingSize)
+      .function("setMaxArenaScale", &CoreShell::setMaxArenaScale)
       .function("onHidden", &CoreShell::onHidden)
       .function("frame", &CoreShell::frame)
       .function("displayList", &CoreShell::displayList)
