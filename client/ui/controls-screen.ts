@@ -4,7 +4,7 @@
 // "Reset to defaults"; left and right change tab or move between an action's two cells; confirm
 // starts a capture, after which the next key (or button) is handed to the core, which decides
 // what the rebinding does.
-import type { ShellApi } from '../shell-api';
+import type { ShellApi, ShellInfo } from '../shell-api';
 import {
   BindingsPerAction,
   KeyActions,
@@ -55,8 +55,13 @@ export class ControlsScreen {
   /** The bindings as the core reports them now. */
   refresh(): void {
     const info = this.shell()?.info();
-    if (info?.controls) this.controls = info.controls;
-    if (info?.stickAims !== undefined) this.stickAims = info.stickAims;
+    if (info) this.take(info);
+  }
+
+  /** The bindings of a report of the shell (also before it runs). */
+  take(info: ShellInfo): void {
+    if (info.controls) this.controls = info.controls;
+    if (info.stickAims !== undefined) this.stickAims = info.stickAims;
   }
 
   setLayout(layout: KeyLayout | null): void {

@@ -173,7 +173,7 @@ export class Screens {
     this.rumble = info.settings.rumble ?? true;
     this.killReplay = info.settings.killReplay ?? true;
     this.rules = { ...info.rules };
-    this.controls.refresh();
+    this.controls.take(info);
     void this.deps.keyLayout?.().then((layout) => this.controls.setLayout(layout));
     this.changed();
   }
