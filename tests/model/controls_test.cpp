@@ -33,7 +33,7 @@ TEST(Controls, RebindsSurviveAStoreAndALoad) {
   SaveData d = defaultSave();
   d.controls.cells(0, K::AimUp) = {"KeyI", ""};
   d.controls.cells(1, K::Pause) = {"Backspace", "Numpad9"};
-  d.controls.cells(P::Jump) = {3, -1};
+  d.controls.cells(P::Jump) = {8, -1}; // View: a button no other action has
   d.controls.stickAims = false;
   storeSave(s, d);
   EXPECT_EQ(loadSave(s).controls, d.controls);
