@@ -16,6 +16,9 @@ declare module 'belvane-core' {
     drop: boolean;
     aimX: number;
     aimY: number;
+    /** The stick's position across its pad, −1..1 each way (y down); it aims when "Stick aims" is on. */
+    stickX: number;
+    stickY: number;
   }
 
   /** The core's GameShell; see game/wasm/bindings.cpp. */
@@ -59,6 +62,14 @@ declare module 'belvane-core' {
     setSetting(key: string, value: boolean): void;
     setRule(id: string, on: boolean): void;
     setRulesAll(on: boolean): void;
+    /** JSON text: {"kind": "ignored" | "bound" | "swapped", "swappedAction": index or -1, "taken": flag}. */
+    bindKey(player: number, action: number, cell: number, code: string): string;
+    bindPadButton(action: number, cell: number, button: number): string;
+    clearKey(player: number, action: number, cell: number): void;
+    clearPadButton(action: number, cell: number): void;
+    resetControls(): void;
+    setStickAims(on: boolean): void;
+    setTouchScreen(on: boolean): void;
     infoJson(): string;
     mapChoicesJson(mode: string): string;
     openEditor(): void;

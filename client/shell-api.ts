@@ -2,6 +2,8 @@
 // (as JSON from the core) and the operations the screens call for every user decision.
 import type { TouchState } from 'belvane-core';
 
+import type { BindResult, ControlsRecord } from './ui/controls-table';
+
 export type Screen = 'menu' | 'how' | 'options' | 'lobby' | 'playing' | 'paused' | 'results' | 'editor';
 export type Mode = 'ascent' | 'duel-local' | 'duel-ai' | 'duel-online';
 export type ArrowKind = 'bolt' | 'bomb' | 'frost' | 'pierce' | 'seeker';
@@ -157,6 +159,10 @@ export interface ShellInfo {
   settings: Record<SettingKey, boolean> & Partial<Record<ExtraSettingKey, boolean>>;
   /** Whether a climb is stored ("Continue" shows). */
   canContinue: boolean;
+  /** The key and pad bindings (absent from a shell that keeps none). */
+  controls?: ControlsRecord;
+  /** Whether the touch stick aims now (the stored choice, else on for touch screens). */
+  stickAims?: boolean;
 }
 
 /** The designer's state as the panel shows it (read from the core's LevelEditor). */
@@ -264,6 +270,13 @@ export interface ShellApi {
   setPolledPads(count: number): void;
   /** The touch record written by the on-screen controls. */
   setTouch(touch: TouchRecord): void;
+  /** Options → Controls: rebinding, by the core's action and cell indices. */
+  bindKey(player: number, action: number, cell: number, code: string): BindResult;
+  bindPadButton(action: number, cell: number, button: number): BindResult;
+  clearKey(player: number, action: number, cell: number): void;
+  clearPadButton(action: number, cell: number): void;
+  resetControls(): void;
+  setStickAims(on: boolean): void;
   /** The designer panel's operations. */
   readonly designer: DesignerApi;
 }

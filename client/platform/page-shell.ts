@@ -25,6 +25,7 @@ import type {
   ShellInfo,
   TouchRecord,
 } from '../shell-api';
+import type { BindResult } from '../ui/controls-table';
 import { execute, filteredCopy, prepareFilteredCopies } from './canvas-executor';
 import { DeviceCapture, isEditable, pageTargets } from './devices';
 import { FrameClock } from './frame-clock';
@@ -64,6 +65,8 @@ export class PageShell implements ShellApi {
   private readonly ctx: CanvasRenderingContext2D;
   private readonly devices: DeviceCapture;
   private readonly reducedMotion = matchMedia('(prefers-reduced-motion: reduce)');
+  /** A finger is the main pointer: the touch stick aims unless the player switched that off. */
+  private readonly touchScreen = matchMedia('(pointer: coarse)');
   /** What this page sends on its data channels; a test may slow it down or lose some (off by default). */
   readonly netImpairment = new ImpairedSends(browserImpairmentClock());
   private readonly net = new NetBridge(() => ({ ...browserMeshPlatform(), sendFrame: this.netImpairment.send }));
@@ -116,6 +119,8 @@ export class PageShell implements ShellApi {
     this.devices = new DeviceCapture(this.core, pageTargets(canvas));
     this.devices.attach();
     this.gestures.attach();
+    this.core.setTouchScreen(this.touchScreen.matches);
+    this.touchScreen.addEventListener?.('change', this.onPointerKind);
     this.designer = designerApi(this.core);
     this.resize();
     window.addEventListener('resize', this.resize);
@@ -179,9 +184,14 @@ export class PageShell implements ShellApi {
     window.removeEventListener('resize', this.resize);
     document.removeEventListener('visibilitychange', this.onVisibility);
     window.removeEventListener('pagehide', this.onPageHide);
+    this.touchScreen.removeEventListener?.('change', this.onPointerKind);
     this.core.destroy();
     this.net.run(this.core.netOut(), true);
   }
+
+  private readonly onPointerKind = (): void => {
+    this.core.setTouchScreen(this.touchScreen.matches);
+  };
 
   // The page is going away (or into the back-forward cache): save now, and say goodbye online.
   private readonly onPageHide = (): void => {
@@ -415,6 +425,28 @@ export class PageShell implements ShellApi {
   }
   setTouch(t: TouchRecord): void {
     this.core.setTouch(t);
+  }
+  bindKey(player: number, action: number, cell: number, code: string): BindResult {
+    let result = '';
+    this.command(() => (result = this.core.bindKey(player, action, cell, code)));
+    return result ? (JSON.parse(result) as BindResult) : { kind: 'ignored', swappedAction: -1, taken: false };
+  }
+  bindPadButton(action: number, cell: number, button: number): BindResult {
+    let result = '';
+    this.command(() => (result = this.core.bindPadButton(action, cell, button)));
+    return result ? (JSON.parse(result) as BindResult) : { kind: 'ignored', swappedAction: -1, taken: false };
+  }
+  clearKey(player: number, action: number, cell: number): void {
+    this.command(() => this.core.clearKey(player, action, cell));
+  }
+  clearPadButton(action: number, cell: number): void {
+    this.command(() => this.core.clearPadButton(action, cell));
+  }
+  resetControls(): void {
+    this.command(() => this.core.resetControls());
+  }
+  setStickAims(on: boolean): void {
+    this.command(() => this.core.setStickAims(on));
   }
 }
 

@@ -4,6 +4,7 @@
 import type { JSX } from 'preact';
 import { useEffect, useReducer, useState } from 'preact/hooks';
 
+import { Controls } from './controls';
 import { Designer } from './designer';
 import { Dialog } from './dialog';
 import { FinalKillBanner } from './final-kill';
@@ -94,12 +95,20 @@ export function App(props: { screens: Screens }): JSX.Element {
         render={() => <GoalPicker screens={s} />}
       />
       <Dialog
-        open={screen === 'options'}
+        open={screen === 'options' && !s.controls.open}
         size="large"
         class="options-dialog"
         label="Options"
         onDismiss={() => s.back()}
         render={() => <Options screens={s} />}
+      />
+      <Dialog
+        open={screen === 'options' && s.controls.open}
+        size="large"
+        class="controls-dialog"
+        label="Controls"
+        onDismiss={() => s.controls.close()}
+        render={() => <Controls controls={s.controls} />}
       />
       <Dialog
         open={screen === 'how'}

@@ -1,12 +1,12 @@
-// Options: the twenty mutators with "Enable all" and "None", and the pad rumble and final-kill
-// replay switches.
+// Options: the twenty mutators with "Enable all" and "None", the pad rumble and final-kill
+// replay switches, and the way to Options → Controls.
 import type { JSX } from 'preact';
 import { useEffect, useRef } from 'preact/hooks';
 
 import { GearIcon } from './icons';
 import { MutatorCatalog, type MutatorInfo } from './mutators';
 import { Hint } from './rows';
-import { OptionSwitches, type Screens } from './screens';
+import { ControlsEntry, OptionSwitches, type Screens } from './screens';
 
 function MutatorRow(props: { mutator: MutatorInfo; on: boolean; focused: boolean; onClick: () => void }): JSX.Element {
   const ref = useRef<HTMLButtonElement>(null);
@@ -84,6 +84,13 @@ export function Options(props: { screens: Screens }): JSX.Element {
           None
         </button>
       </div>
+      <button
+        type="button"
+        class={`button controls-entry${s.listFocus === ControlsEntry ? ' focused' : ''}`}
+        onClick={() => s.optionsEntry(ControlsEntry)}
+      >
+        Controls
+      </button>
       <div class="dialog-foot">
         <button type="button" class="button" onClick={() => s.back()}>
           Back

@@ -239,12 +239,31 @@ describe('join dialog', () => {
 });
 
 describe('options', () => {
-  test('focus wraps over twenty mutators, the two switches, "Enable all" and "None"', () => {
+  test('focus wraps over twenty mutators, the two switches, "Enable all", "None" and "Controls"', () => {
     const { screens } = setup({}, { screen: 'options' });
     screens.move(-1);
-    assert.equal(screens.listFocus, 23);
+    assert.equal(screens.listFocus, 24);
     screens.move(1);
     assert.equal(screens.listFocus, 0);
+  });
+
+  test('"Controls" opens the controls over the options; back returns to its entry', () => {
+    const { screens } = setup({}, { screen: 'options' });
+    screens.move(-1);
+    screens.confirm();
+    assert.equal(screens.context(), 'controls');
+    screens.act('down', false); // the controls' own focus moves, the options' stays
+    assert.equal(screens.listFocus, 24);
+    screens.act('back', false);
+    assert.equal(screens.context(), 'options');
+    assert.equal(screens.listFocus, 24);
+    // A screen change takes the controls away with the options.
+    screens.move(-1);
+    screens.move(1);
+    screens.confirm();
+    screens.setHud({ ...screens.hud, screen: 'menu' });
+    screens.setHud({ ...screens.hud, screen: 'options' });
+    assert.equal(screens.context(), 'options');
   });
 
   test('confirm flips the focused mutator or switch; "Enable all" and "None" switch every mutator', () => {

@@ -22,6 +22,8 @@ export interface Dump {
   twoKeyboard: boolean;
   pads: number;
   arrows: number;
+  /** Every arrow in the air: position and velocity (units, units/s; y down). */
+  arrowsInFlight: Array<{ x: number; y: number; vx: number; vy: number }>;
   players: DumpPlayer[];
   netStatus: string;
   peers: unknown[];

@@ -262,6 +262,14 @@ describe('touch controls', () => {
     await ui.page.mouse.up();
     const moves = (await touches()).map((t) => t['moveX']);
     assert.deepEqual(moves, [0, 1, 1, 0]);
+    // The whole position goes along as well, for the core to aim with.
+    const positions = (await touches()).map((t) => [t['stickX'], t['stickY']]);
+    assert.deepEqual(positions, [
+      [0, 0],
+      [1, -0.5],
+      [1, -1],
+      [0, 0],
+    ]);
     assert.equal(await ui.page.locator('.knob').evaluate((el) => el.style.transform), 'translate(0px, 0px)');
     await ui.clearCalls();
     for (const key of ['dodge', 'jump', 'shoot']) {
@@ -291,7 +299,7 @@ describe('touch controls', () => {
     await ui.page.mouse.down();
     await ui.feed(duel({ screen: 'paused' }));
     const last = (await ui.calls()).filter((call) => call[0] === 'setTouch').at(-1);
-    assert.deepEqual(last, ['setTouch', { moveX: 0, jump: false, shoot: false, dodge: false, drop: false, aimX: 0, aimY: 0 }]);
+    assert.deepEqual(last, ['setTouch', { moveX: 0, jump: false, shoot: false, dodge: false, drop: false, aimX: 0, aimY: 0, stickX: 0, stickY: 0 }]);
     await ui.close();
   });
 });

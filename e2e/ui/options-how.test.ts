@@ -33,6 +33,7 @@ test('options focus reaches every entry by keyboard and pad, wraps, and confirm 
   // the entry it leaves focused, and the call it makes.
   type Press = string | number; // a key, or a pad button
   const steps: [Press, string, ShellCall?][] = [
+    ['ArrowUp', 'Controls'],
     ['ArrowUp', 'None'],
     ['ArrowUp', 'Enable all'],
     ['Enter', 'Enable all', ['setRulesAll', true]],
@@ -45,7 +46,8 @@ test('options focus reaches every entry by keyboard and pad, wraps, and confirm 
     [PadDown, 'Final-kill replay: Off'],
     ['ArrowDown', 'Enable all'],
     [PadDown, 'None'],
-    ['ArrowDown', 'Sudden-death crown'],
+    ['ArrowDown', 'Controls'],
+    [PadDown, 'Sudden-death crown'],
   ];
   for (const [press, focused, call] of steps) {
     await ui.clearCalls();

@@ -114,6 +114,8 @@ SaveData normalizeSave(const Json& value) {
       readInt(v, s.aiWins);
     } else if (key == "rules") {
       s.rules = normalizeRules(v);
+    } else if (key == "controls") {
+      s.controls = normalizeControls(v);
     } else {
       s.extra[key] = v;
     }
@@ -143,6 +145,7 @@ Json saveToJson(const SaveData& save) {
   o["rules"] = rulesToJson(save.rules);
   o["rumble"] = save.rumble;
   o["killReplay"] = save.killReplay;
+  o["controls"] = controlsToJson(save.controls);
   if (save.extra.is_object()) {
     for (const auto& [key, v] : save.extra.items()) {
       if (!o.contains(key)) o[key] = v;

@@ -35,6 +35,7 @@ GameShell::GameShell(Storage& storage, RandomSource random, RandomSource simRand
   playMapId_ = save_.lastMapId.empty() ? std::string(DuelKind) : save_.lastMapId;
   view_ = letterbox(ArenaW, ArenaH, 1);
   input_.setView(view_);
+  input_.setControls(save_.controls);
 }
 
 void GameShell::init(double nowMs) {
@@ -602,6 +603,13 @@ std::string GameShell::dumpJson() {
                        {"grounded", p.grounded},
                        {"cooldown", std::round(p.cooldown * 100) / 100}});
   }
+  // Where each arrow is and where it heads, so a script can see a shot leave the way it aimed.
+  Json flying = Json::array();
+  for (const Arrow& a : sim_.arrows)
+    flying.push_back({{"x", std::round(a.x)},
+                      {"y", std::round(a.y)},
+                      {"vx", std::round(a.vx)},
+                      {"vy", std::round(a.vy)}});
   const NetMode role = net_ ? net_->role : sim_.netMode;
   Json peers = Json::array();
   std::optional<double> rtt;
@@ -621,6 +629,7 @@ std::string GameShell::dumpJson() {
                     {"twoKeyboard", sim_.twoKeyboard},
                     {"pads", input_.pads()},
                     {"arrows", sim_.arrows.size()},
+                    {"arrowsInFlight", flying},
                     {"players", players},
                     {"netStatus", status},
                     {"peers", peers},

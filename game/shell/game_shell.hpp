@@ -12,6 +12,7 @@
 // each frame (`takeNetOut`) and the mesh's reports arrive as one batch before it (`netIn`).
 #include "game/editor/level_editor.hpp"
 #include "game/input/input_hub.hpp"
+#include "game/input/rebind.hpp"
 #include "game/model/random_source.hpp"
 #include "game/model/save_data.hpp"
 #include "game/model/storage.hpp"
@@ -135,6 +136,13 @@ public:
   void setSetting(std::string_view key, bool value);
   void setRule(std::string_view id, bool on);
   void setRulesAll(bool on);
+  // The controls screen (shell_controls.cpp): each change goes to the input devices and is saved.
+  BindOutcome bindKey(int player, int action, int cell, std::string_view code);
+  BindOutcome bindPadButton(int action, int cell, int button);
+  void clearKey(int player, int action, int cell);
+  void clearPadButton(int action, int cell);
+  void resetControls();
+  void setStickAims(bool on);
   void persist();
   // The menu offers "Continue" while a climb is stored: past the first floor or with points.
   bool canContinue() const { return save_.ascentFloor > 1 || save_.ascentScore > 0; }
@@ -170,6 +178,7 @@ public:
   // ---- parts ----------------------------------------------------------------------------------
   Simulation& sim() { return sim_; }
   InputHub& input() { return input_; }
+  const InputHub& input() const { return input_; }
   const SaveData& save() const { return save_; }
   const ViewTransform& view() const { return view_; }
   const std::string& playMapId() const { return playMapId_; }

@@ -123,13 +123,14 @@ TEST(SaveData, OtherFieldsAreTakenAsStoredAndUnknownKeysWrittenBack) {
   // Known keys come first in table order, the extra ones after them in stored order.
   std::vector<std::string> keys;
   for (const auto& [key, value] : written.items()) keys.push_back(key);
-  ASSERT_EQ(keys.size(), 22u);
+  ASSERT_EQ(keys.size(), 23u);
   EXPECT_EQ(keys[0], "version");
   EXPECT_EQ(keys[17], "rules");
   EXPECT_EQ(keys[18], "rumble");
   EXPECT_EQ(keys[19], "killReplay");
-  EXPECT_EQ(keys[20], "zFuture");
-  EXPECT_EQ(keys[21], "aFlag");
+  EXPECT_EQ(keys[20], "controls");
+  EXPECT_EQ(keys[21], "zFuture");
+  EXPECT_EQ(keys[22], "aFlag");
   EXPECT_EQ(normalizeSave(written), d); // stable through a store and a load
 }
 
