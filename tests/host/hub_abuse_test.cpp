@@ -64,7 +64,7 @@ protected:
 // As many rooms as the hub holds, each with its mailboxes and bus as full as they go; then
 // silence: once the rooms expire the host's memory is back near where it started.
 TEST_F(HubAbuse, MemoryOfExpiredRoomsIsGivenBack) {
-  start({"presence-seconds=2", "sweep-seconds=1", "rooms-per-address=256", "address-rate=1000000",
+  start({"presence-seconds=20", "sweep-seconds=1", "rooms-per-address=256", "address-rate=1000000",
          "address-burst=1000000", "peer-rate=1000000", "peer-burst=1000000"});
   Client client(port_);
   ASSERT_EQ(client.send("GET", "/").result_int(), 200u);
@@ -89,8 +89,9 @@ TEST_F(HubAbuse, MemoryOfExpiredRoomsIsGivenBack) {
   }
   EXPECT_EQ(joinRoom(client, "one-too-many", "a", true), "") << "the hub holds 256 rooms";
   const long full = rssKib(host_->pid());
-  // Silence past the presence time, then any request sweeps the rooms away.
-  std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+  // Silence past the presence time (long enough that no room expires while a loaded machine
+  // is still filling the others), then any request sweeps the rooms away.
+  std::this_thread::sleep_for(std::chrono::milliseconds(22'000));
   ASSERT_FALSE(joinRoom(client, "after", "a", true).empty());
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const long after = rssKib(host_->pid());
