@@ -19,8 +19,9 @@ namespace belvane {
 
 using InterfaceSource = std::function<std::optional<std::vector<NetInterface>>()>;
 
-// The hub's handler: GET polls, POST operations, any other method 405. Errors go out as plain
-// error replies; every reply carries Cache-Control: no-store.
+// The hub's handler: GET polls (the peer's secret in an "Authorization: Bearer" header), POST
+// operations, any other method 405. Errors go out as plain error replies, a 429 with
+// Retry-After; every reply carries Cache-Control: no-store.
 HttpReply rtc(Hub& hub, const HttpRequest& request, std::string_view rawQuery);
 
 class Router {

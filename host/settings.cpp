@@ -10,7 +10,9 @@ constexpr std::string_view kPortFlag = "--port";
 constexpr std::string_view kPortVariable = "BELVANE_PORT";
 constexpr std::string_view kIceFlag = "--ice";
 constexpr std::string_view kIceVariable = "BELVANE_ICE";
-constexpr std::string_view kUsage = "usage: belvane [--port N] [--ice SERVER,...]";
+constexpr std::string_view kLimitFlag = "--limit";
+constexpr std::string_view kUsage =
+    "usage: belvane [--port N] [--ice SERVER,...] [--limit NAME=VALUE ...]";
 
 // The value of a flag given as "--flag value" or "--flag=value"; advances i past what it used.
 std::optional<std::string> flagValue(const std::vector<std::string>& args, std::size_t& i,
@@ -60,6 +62,16 @@ HostSettings readSettings(const std::vector<std::string>& args, const Environmen
       portFlag = std::move(port);
     } else if (auto ice = flagValue(args, i, kIceFlag)) {
       iceFlag = std::move(ice);
+    } else if (auto limit = flagValue(args, i, kLimitFlag)) {
+      const std::size_t equals = limit->find('=');
+      if (equals == std::string::npos ||
+          !setLimit(settings.limits, std::string_view(*limit).substr(0, equals),
+                    std::string_view(*limit).substr(equals + 1))) {
+        throw SettingsError("bad --limit \"" + *limit +
+                            "\": give NAME=VALUE, a positive whole number (seconds for times), "
+                            "NAME one of " +
+                            limitNames());
+      }
     } else {
       // Only the name before any "=": a mistyped flag may carry a secret.
       const std::string name = args[i].substr(0, args[i].find('='));

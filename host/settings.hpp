@@ -1,11 +1,13 @@
 // The host's settings, read once at start from the command line and the environment: the port
-// it listens on and the ICE servers its pages use (ice_servers.hpp). A flag wins over its
+// it listens on, the ICE servers its pages use (ice_servers.hpp) and its limits (limits.hpp,
+// "--limit NAME=VALUE", any number of times). A flag wins over its
 // environment variable; a value that does not parse stops the start with a SettingsError whose text
 // names the setting and what it takes, so a typo never starts a host on a port the user did not ask
 // for.
 #pragma once
 
 #include "host/ice_servers.hpp"
+#include "host/limits.hpp"
 
 #include <functional>
 #include <optional>
@@ -20,6 +22,7 @@ struct HostSettings {
   static constexpr unsigned short kDefaultPort = 7847;
   unsigned short port = kDefaultPort;        // TCP port on all IPv4 interfaces; 0: any free port
   std::optional<std::vector<IceServer>> ice; // nullopt: the pages keep their own list
+  Limits limits;
 };
 
 class SettingsError : public std::runtime_error {

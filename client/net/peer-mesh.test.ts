@@ -35,11 +35,16 @@ async function connected(net: FakeNet, ...ids: string[]): Promise<MeshProbe[]> {
   return probes;
 }
 
-/** Makes `id` known to the hub (as if it had polled) without running a mesh for it. */
+/** Makes `id` known to the hub (as if it had joined, or polled again) without running a mesh for it. */
 async function present(net: FakeNet, id: string, name = ''): Promise<void> {
-  await net.hub.fetch(`/api/rtc?room=${room}&peer=${id}&name=${name}`);
-  net.hub.requests.pop();
+  const member = net.hub.rooms.get(room)?.members.get(id);
+  if (member) Object.assign(member, { name, seen: net.clock.now });
+  else net.hub.join(room, id, name, !net.hub.rooms.has(room));
+  await Promise.resolve();
 }
+
+/** The secret the hub gave `id`. */
+const secretOf = (net: FakeNet, id: string): string | undefined => net.hub.rooms.get(room)?.members.get(id)?.secret;
 
 const gaps = (times: number[]): number[] => times.slice(1).map((t, i) => t - (times[i] as number));
 const channel = (pc: FakePeerConnection, label: string): FakeChannel => {
@@ -47,6 +52,61 @@ const channel = (pc: FakePeerConnection, label: string): FakeChannel => {
   assert.ok(found, `channel ${label}`);
   return found;
 };
+
+describe('joining', () => {
+  test('the maker enters at once; every roster names it as the room\'s host, whatever its id', async () => {
+    const net = new FakeNet();
+    const [maker, guest] = await joined(net, 'g9', 'h1');
+    await net.clock.advance(80);
+    assert.deepEqual(net.hub.posts('join').map((r) => [r.peer, r.body['make']]), [
+      ['g9', true],
+      ['h1', false],
+    ]);
+    assert.ok(maker && guest);
+    assert.deepEqual(new Set([...maker.hosts, ...guest.hosts]), new Set(['g9']));
+    // Every poll proves who polls.
+    for (const id of ['g9', 'h1']) {
+      const secrets = net.hub.polls(id).map((r) => r.headers['authorization']);
+      assert.deepEqual(new Set(secrets), new Set([`Bearer ${secretOf(net, id)}`]), id);
+    }
+  });
+
+  test('a guest ahead of its room asks again every 2.5 s and polls only once in', async () => {
+    const net = new FakeNet();
+    const guest = net.mesh('g1', 'Guest', false);
+    await guest.mesh.join();
+    await net.clock.advance(6000);
+    const tries = net.hub.posts('join', 'g1').map((r) => r.at - (net.hub.posts('join', 'g1')[0]?.at ?? 0));
+    assert.deepEqual(tries, [0, 2560, 5120], 'at the first 80-ms tick 2.5 s on');
+    assert.equal(net.hub.polls('g1').length, 0);
+    assert.deepEqual(guest.refusals, [], 'a room not there yet is no refusal');
+    const host = net.mesh('h1', 'Host', true);
+    await host.mesh.join();
+    await net.clock.advance(2500);
+    assert.ok(net.hub.polls('g1').length > 0);
+    assert.deepEqual(guest.hosts.at(-1), 'h1');
+  });
+
+  test('a code in use, or a full room, is reported once; a hub that forgot the page is joined again', async () => {
+    const net = new FakeNet();
+    await present(net, 'h0');
+    const late = net.mesh('h1', 'Host', true);
+    await late.mesh.join();
+    await net.clock.advance(6000);
+    assert.deepEqual(late.refusals, ['taken-or-full']);
+    assert.equal(net.hub.posts('join', 'h1').length, 3, 'it goes on asking, quietly');
+    assert.equal(late.warnings.length, 1);
+
+    const [guest] = await joined(net, 'g1');
+    await net.clock.advance(80);
+    net.hub.rooms.get(room)?.members.delete('g1'); // the hub restarted, say
+    await net.clock.advance(2600);
+    const joins = net.hub.posts('join', 'g1');
+    assert.equal(joins.length, 2);
+    assert.deepEqual(guest?.refusals, []);
+    assert.ok((net.hub.polls('g1').at(-1)?.at ?? 0) > (joins[1]?.at ?? Infinity), 'polling again');
+  });
+});
 
 describe('polling', () => {
   test('polls every 80 ms while no state channel is open and every 2 s once one is', async () => {
@@ -210,6 +270,7 @@ describe('roster', () => {
       to: 'g1',
       kind: 'offer',
       payload: { type: 'offer', sdp: `pc:${id} offer 1` },
+      secret: secretOf(net, 'h1'),
     });
     assert.deepEqual(
       net.hub.posts('signal', 'h1').filter((r) => r.body['kind'] === 'ice').map((r) => r.body['payload']),
@@ -243,11 +304,12 @@ describe('roster', () => {
       net.beacon = beacon;
       const [host, guest] = await connected(net, 'h1', 'g1');
       const pc = host?.pc('g1') as FakePeerConnection;
+      const secret = secretOf(net, 'g1');
       guest?.mesh.close();
       await net.clock.advance(0);
       const leave = net.hub.posts('leave');
       assert.equal(leave.length, 1);
-      assert.deepEqual(leave[0]?.body, { op: 'leave', room, peer: 'g1' });
+      assert.deepEqual(leave[0]?.body, { op: 'leave', room, peer: 'g1', secret });
       assert.equal(leave[0]?.beacon, beacon === true, `beacon ${beacon}`);
       assert.equal(leave[0]?.keepalive, beacon !== true, `beacon ${beacon}`);
 
@@ -493,7 +555,13 @@ describe('sending', () => {
       ['g1', { t: 'go', seats: { h1: 0 } }, 'reliable'],
     ]);
     assert.deepEqual(h1?.messages, [['g1', { t: 'go', seats: { h1: 0 } }, 'reliable']]);
-    assert.deepEqual(net.hub.posts('bus')[0]?.body, { op: 'bus', room, from: 'g2', payload: { t: 'bye' } });
+    assert.deepEqual(net.hub.posts('bus')[0]?.body, {
+      op: 'bus',
+      room,
+      from: 'g2',
+      payload: { t: 'bye' },
+      secret: secretOf(net, 'g2'),
+    });
     for (const probe of [h1, g1]) assert.deepEqual(probe?.bus, [['g2', { t: 'bye' }]]);
     assert.deepEqual(g2?.bus, []);
     const frames = channel(h1?.pc('g1') as FakePeerConnection, 'state').frames();

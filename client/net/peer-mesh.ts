@@ -1,6 +1,14 @@
 // The peer mesh: one WebRTC connection with two data channels from this browser to every other
 // browser of an online room, found and negotiated through the host's hub at "/api/rtc".
 //
+// The hub answers strangers, so the mesh first enters the room ("join"; the host's page makes
+// it) and gets a secret that only this page holds; every later poll, signal, relay and leave
+// carries it, and the hub names the sender itself. The hub also says which peer made the room:
+// that is the room's host, whatever its id. A guest whose room is not there yet asks again every
+// `joinRetryMs` (the hub counts wrong codes against the asker); a refusal that asking again
+// cannot mend (the code is taken, the room is full) is reported once. A poll the hub no longer
+// knows (it restarted, or this page went quiet too long) joins afresh.
+//
 // The session layer makes one mesh per online session, calls `join` once and `close` once. In
 // between the mesh polls the hub (every 80 ms while some peer has no direct `state` channel, every
 // 2 s once every peer has one), which gives it the room's roster, the signals addressed to it and the room's bus.
@@ -29,6 +37,7 @@ import {
   type MeshChannel,
   type MeshPeerConnection,
   type MeshPlatform,
+  type MeshResponse,
 } from './mesh-platform';
 import { UnconnectedPeer } from './unconnected-peer';
 
@@ -42,6 +51,7 @@ export const maxRecoveries = 3; // watchdog interventions per peer before it is 
 export const disconnectGraceMs = 4000; // ms a "disconnected" link is left to recover before a rebuild
 export const signalRetryMs: readonly number[] = [250, 750]; // ms waits between the 3 post attempts
 export const hubAnswerMs = 5000; // ms after which a hub request still unanswered is given up
+export const joinRetryMs = 2500; // ms between attempts to enter a room that is not there (yet)
 
 // Connections and channels.
 export const iceCandidatePoolSize = 8;
@@ -72,8 +82,12 @@ export interface PeerMeshOptions {
   room: string;
   selfId: string;
   name: string;
-  /** The hub's peer list after every poll (this peer included). */
-  onRoster(peers: RosterEntry[]): void;
+  /** This page makes the room (the host) rather than entering one that exists. */
+  makeRoom: boolean;
+  /** The hub's peer list after every poll (this peer included), and the id of the room's maker. */
+  onRoster(peers: RosterEntry[], host: string): void;
+  /** The hub refused to let this page in, for a reason asking again will not mend. */
+  onRefused?(reason: string): void;
   /** The peer records, whenever one of them changed. */
   onPeersChanged(peers: PeerInfo[]): void;
   /** A game message from a peer's data channel. */
@@ -113,6 +127,7 @@ interface HubBusMessage {
 }
 
 interface PollReply {
+  host: string;
   peers: RosterEntry[];
   signals: HubSignal[];
   bus: HubBusMessage[];
@@ -128,6 +143,7 @@ function readPollReply(body: unknown): PollReply | null {
   if (!isObject(body) || !Array.isArray(body['peers'])) return null;
   const text = (value: unknown): string => (typeof value === 'string' ? value : '');
   return {
+    host: text(body['host']),
     peers: list(body['peers'])
       .filter((peer) => typeof peer['id'] === 'string')
       .map((peer) => ({ id: text(peer['id']), name: text(peer['name']), Seen: text(peer['Seen']) })),
@@ -162,6 +178,12 @@ export class PeerMesh {
   heardHub = false;
   /** This browser refused a peer connection, and the page has been told. */
   private warnedUnconnectable = false;
+  /** What the hub gave this page when it entered the room; null until then. */
+  private secret: string | null = null;
+  /** No attempt to enter the room before this (wall-clock ms). */
+  private nextJoinAt = 0;
+  /** The last refusal reported, so that each is reported once. */
+  private refusal = '';
 
   constructor(
     readonly opts: PeerMeshOptions,
@@ -193,7 +215,8 @@ export class PeerMesh {
     this.pingTimer = null;
     for (const link of this.peers.values()) this.closeLink(link);
     this.peers.clear();
-    const body = JSON.stringify({ op: 'leave', room: this.opts.room, peer: this.opts.selfId });
+    if (this.secret === null) return; // never in the room
+    const body = JSON.stringify({ op: 'leave', room: this.opts.room, peer: this.opts.selfId, secret: this.secret });
     try {
       if (this.platform.sendBeacon?.(hubPath, body)) return;
     } catch {
@@ -246,7 +269,9 @@ export class PeerMesh {
    * browser caps how much such requests may carry).
    */
   relay(message: unknown, unloading = false): void {
-    const body = JSON.stringify({ op: 'bus', room: this.opts.room, from: this.opts.selfId, payload: message });
+    if (this.secret === null) return; // nobody to relay to before this page is in the room
+    const { room, selfId } = this.opts;
+    const body = JSON.stringify({ op: 'bus', room, from: selfId, payload: message, secret: this.secret });
     this.post(body, unloading).catch(() => undefined);
   }
 
@@ -298,7 +323,50 @@ export class PeerMesh {
     }, ms);
   }
 
+  /** Enters the room: the secret for every later request, or a reason to wait or give up. */
+  private async enter(): Promise<void> {
+    const now = this.platform.now();
+    if (now < this.nextJoinAt) return;
+    this.nextJoinAt = now + joinRetryMs;
+    const { room, selfId, name, makeRoom } = this.opts;
+    const body = JSON.stringify({ op: 'join', room, peer: selfId, name, make: makeRoom });
+    let answer: { status: number; body: unknown };
+    try {
+      answer = await this.answered(async (signal) => {
+        const response = await this.post(body, false, signal);
+        let parsed: unknown = null;
+        try {
+          parsed = await response.json();
+        } catch {
+          // an error reply is plain text
+        }
+        return { status: response.status, body: parsed };
+      });
+    } catch {
+      return; // asked again after joinRetryMs
+    }
+    if (this.closed) return;
+    const reply = isObject(answer.body) ? answer.body : {};
+    if (answer.status === 200 && typeof reply['secret'] === 'string') {
+      this.secret = reply['secret'];
+      this.refusal = '';
+      return;
+    }
+    // A room not there yet may come (a guest ahead of its host); a busy hub may clear up. What
+    // else the hub refuses stays so.
+    if (answer.status === 404 || answer.status === 429 || answer.status >= 500) return;
+    const reason = answer.status === 409 ? 'taken-or-full' : `refused ${answer.status}`;
+    if (reason === this.refusal) return;
+    this.refusal = reason;
+    this.platform.warn(`[p2p] the hub refused to let this page into ${room}: HTTP ${answer.status}`);
+    this.opts.onRefused?.(reason);
+  }
+
   private async poll(): Promise<void> {
+    if (this.secret === null) {
+      await this.enter();
+      if (this.secret === null || this.closed) return;
+    }
     const { room, selfId, name } = this.opts;
     const query = new URLSearchParams({
       room,
@@ -307,10 +375,14 @@ export class PeerMesh {
       since: String(this.cursor),
       busSince: String(this.busCursor),
     });
+    const secret = this.secret;
     let reply: PollReply | null;
     try {
       reply = await this.answered(async (signal) => {
-        const response = await this.platform.fetch(`${hubPath}?${query}`, { signal });
+        const headers = { Authorization: `Bearer ${secret}` };
+        const response = await this.platform.fetch(`${hubPath}?${query}`, { signal, headers });
+        // The hub no longer knows this page: it enters again at the next poll.
+        if (response.status === 403 && this.secret === secret) this.secret = null;
         return response.ok ? readPollReply(await response.json()) : null;
       });
     } catch {
@@ -323,7 +395,7 @@ export class PeerMesh {
       for (const message of reply.bus) this.busCursor = Math.max(this.busCursor, message.id);
     }
     this.reconcile(reply.peers);
-    this.opts.onRoster(reply.peers);
+    this.opts.onRoster(reply.peers, reply.host);
     const rosterIds = new Set(reply.peers.map((peer) => peer.id));
     for (const signal of reply.signals) {
       if (this.closed) return;
@@ -610,7 +682,7 @@ export class PeerMesh {
 
   private async postSignal(to: string, kind: string, payload: unknown): Promise<void> {
     const { room, selfId } = this.opts;
-    const body = JSON.stringify({ op: 'signal', room, from: selfId, to, kind, payload });
+    const body = JSON.stringify({ op: 'signal', room, from: selfId, to, kind, payload, secret: this.secret });
     let failure: unknown;
     for (let attempt = 0; attempt <= signalRetryMs.length; attempt += 1) {
       if (attempt > 0) await this.wait(signalRetryMs[attempt - 1] as number);
@@ -627,7 +699,7 @@ export class PeerMesh {
     this.platform.warn(`[p2p] signal ${kind} to ${to} failed after retries`, failure);
   }
 
-  private post(body: string, keepalive = false, signal: AbortSignal | null = null): Promise<{ ok: boolean; status: number }> {
+  private post(body: string, keepalive = false, signal: AbortSignal | null = null): Promise<MeshResponse> {
     const headers = { 'Content-Type': 'application/json' };
     const init: RequestInit = { method: 'POST', headers, body, ...(keepalive ? { keepalive } : {}) };
     return this.platform.fetch(hubPath, signal ? { ...init, signal } : init);

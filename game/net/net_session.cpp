@@ -21,11 +21,6 @@ std::string typeOf(const Json& message) {
   return t && t->is_string() ? t->get<std::string>() : std::string();
 }
 
-// Ids of hosts begin with "h": only a host's word counts for seats, settings, start and world.
-bool isHostId(std::string_view id) {
-  return !id.empty() && id[0] == 'h';
-}
-
 } // namespace
 
 std::string roomName(std::string_view code) {
@@ -59,19 +54,15 @@ NetSession::NetSession(NetMode role_, std::string code_, Transport& transport,
     id[i] = Base36[static_cast<std::size_t>(randomIndex(random, 36))];
   selfId.assign(id, sizeof id);
   scratch_.reserve(4096);
-  transport_.join(roomName(code), selfId, isHost() ? "Host" : "Guest");
+  transport_.join(roomName(code), selfId, isHost() ? "Host" : "Guest", isHost());
 }
 
 // ---- the mesh's reports ------------------------------------------------------------------------
 
-void NetSession::onRoster(const std::vector<std::string>& ids) {
+void NetSession::onRoster(const std::vector<std::string>& ids, const std::string& host) {
   rosterIds = ids;
   roster = static_cast<int>(ids.size());
-  if (!isHost() && hostId_.empty()) {
-    for (const std::string& id : ids) {
-      if (isHostId(id) && id != selfId) hostId_ = id;
-    }
-  }
+  if (!isHost() && hostId_.empty() && host != selfId) hostId_ = host;
   // A watched peer the hub no longer lists has left, whatever the mesh reported before.
   if (started) {
     for (const std::string& id : watched()) {
@@ -80,6 +71,12 @@ void NetSession::onRoster(const std::vector<std::string>& ids) {
   }
   if (isHost()) assignSeats();
   maybeStart();
+}
+
+void NetSession::onRefused() {
+  if (started || status == "idle") return;
+  status = "failed";
+  error = isHost() ? "That code is in use: host again" : "That room is full";
 }
 
 void NetSession::onPeers(std::vector<PeerReport> list) {
@@ -189,11 +186,12 @@ bool NetSession::waitingForSeat() const {
 
 void NetSession::handle(const std::string& from, const Json& message, double atMs) {
   if (!message.is_object() || from == selfId || !firstCopy(from, message)) return;
-  const bool fromHost = !isHost() && isHostId(from);
-  if (fromHost) {
-    hostId_ = from;
-    takeSettings(message);
-  }
+  const bool fromHost = !isHost() && !hostId_.empty() && from == hostId_;
+  if (fromHost) takeSettings(message);
+  // Once a match runs, pause, resume, rematch and goodbye count from its players alone: the
+  // host and the seated guests. Anyone else who has the code is no player of it. (In the
+  // lobby everyone in the room is one, and a goodbye may come after its sender left the roster.)
+  const bool fromPlayer = fromHost || seatOf(from) >= 0 || !started;
   const std::string type = typeOf(message);
   if ((type == "go" || type == "rematch") && fromHost && jsonMember(message, "k")) {
     followAnnouncement(message);
@@ -204,11 +202,11 @@ void NetSession::handle(const std::string& from, const Json& message, double atM
       if (callbacks_.onStart) callbacks_.onStart();
     }
   } else if (type == "pause" || type == "resume") {
-    if (callbacks_.onPause) callbacks_.onPause(type == "pause");
+    if (fromPlayer && callbacks_.onPause) callbacks_.onPause(type == "pause");
   } else if (type == "rematch") {
-    if (callbacks_.onRematch) callbacks_.onRematch();
+    if (fromPlayer && callbacks_.onRematch) callbacks_.onRematch();
   } else if (type == "bye") {
-    depart(from, true);
+    if (fromPlayer) depart(from, true);
   } else if (type == "i") {
     if (isHost()) receiveInput(from, message);
   } else if (type == "s") {
@@ -291,6 +289,7 @@ void NetSession::assignSeats() {
       steppedSeq[i] = 0;
       queued_[i].clear();
       starved_[i] = 0;
+      inputCredit_[i] = MaxInputCredit;
     }
     seats = std::move(next);
   }
@@ -383,16 +382,22 @@ void NetSession::takeInputs() {
     InputFrame f = used; // no new input: the held state goes on, pressing nothing
     waits[i] = false;
     catchUp[i].reset();
-    if (queue.size() > InputBacklog + 1) {
+    double& credit = inputCredit_[i];
+    credit = std::min(MaxInputCredit, credit + InputsPerStep);
+    if (queue.size() > InputBacklog + 1 && credit >= 2) {
       catchUp[i] = NumberedInput{queue.front().first, withHeldEdges(queue.front().second, used)};
       used = catchUp[i]->frame;
       queue.pop_front();
+      credit -= 1;
     }
-    if (!queue.empty()) {
+    if (!queue.empty() && credit >= 1) {
       f = queue.front().second;
       steppedSeq[i] = queue.front().first;
       queue.pop_front();
       starved_[i] = 0;
+      credit -= 1;
+    } else if (!queue.empty()) {
+      // Faster than any page sends: the held state goes on, and the queue merges its excess.
     } else if (++starved_[i] <= MaxInputWait) {
       // Waiting a tick or two for a late input keeps the host's archer where the guest's own
       // prediction has it; guessing (the held state again) would put it a step ahead.

@@ -39,6 +39,11 @@ inline constexpr std::size_t InputBacklog = 2; // inputs left waiting beyond whi
 // may step nothing for a while and then several steps at once.
 inline constexpr int MaxInputWait = 15;
 inline constexpr std::size_t MaxQueuedInputs = 30; // inputs a host keeps waiting per guest
+// A guest's archer steps at most as many inputs as the host steps, and a little more for a
+// clock that runs fast: each host step allows this many, and a guest that stalled may spend what
+// it saved, up to MaxInputCredit. A page sending 120 inputs a second gains nothing by it.
+inline constexpr double InputsPerStep = 1.02;
+inline constexpr double MaxInputCredit = 30;
 inline constexpr double QuietInputMs = 250;    // a guest's archer stops acting on its last input
 inline constexpr double ReconnectingMs = 1000; // the HUD says a peer has gone quiet
 inline constexpr double SilentLostMs = 4500;   // a quiet peer counts as gone, as after "bye"
@@ -60,7 +65,11 @@ public:
              std::function<double()> clock, NetCallbacks callbacks);
 
   // ---- the mesh's reports -------------------------------------------------------------------
-  void onRoster(const std::vector<std::string>& ids);
+  // The hub's roster, and the peer that made the room: a guest takes host words (seats, settings,
+  // the start, the world) from that peer alone, whatever the others' ids look like.
+  void onRoster(const std::vector<std::string>& ids, const std::string& host = {});
+  // The hub will not let this page in (the code is taken, the room is full).
+  void onRefused();
   void onPeers(std::vector<PeerReport> peers);
   // A game message from a data channel; `atMs` is when it arrived.
   void onMessage(const std::string& from, const Json& message, double atMs);
@@ -186,13 +195,16 @@ private:
   std::array<InputFrame, 4> stepped_{}; // host: the frames the last step used
   // host: inputs received and not yet stepped, oldest first
   std::array<std::deque<std::pair<long long, InputFrame>>, 4> queued_;
-  std::array<int, 4> starved_{};        // host: steps since a guest's last input was taken
+  std::array<int, 4> starved_{}; // host: steps since a guest's last input was taken
+  // host: inputs each guest's archer may step yet; a new seat starts with a full allowance
+  std::array<double, 4> inputCredit_{MaxInputCredit, MaxInputCredit, MaxInputCredit,
+                                     MaxInputCredit};
   std::vector<std::string> sentInputs_; // guest: its last inputs as "pv" entries, newest first
   std::array<double, 4> inputAt_{};     // host: ms of each slot's latest input
   std::vector<std::pair<std::string, double>> heardAt_; // ms each peer was last heard from
   std::vector<std::string> saidBye_;                    // peers whose "bye" has been handled
   std::vector<std::string> silent_;                     // peers counted gone for their silence
-  std::string hostId_;                                  // guest: the room's host, once known
+  std::string hostId_;                                  // guest: the room's maker, from the hub
   bool inPlay_ = false;                                 // the owner's match is playing or paused
   bool announced_ = false;                              // host: a match start has been announced
   long long matchTick_ = -1;      // guest: the tick of the last start it followed

@@ -216,13 +216,18 @@ private:
     b.nextPoll = now + (allDirect(b) ? 2000 : cond.pollMs);
     b.lastPollAt = now;
     Json ids = Json::array();
-    for (Browser* o : roomOf(b)) ids.push_back(o->id);
+    std::string host;
+    for (Browser* o : roomOf(b)) {
+      ids.push_back(o->id);
+      // The room's maker, as the hub names it: the host's page makes the room.
+      if (o->net() && o->net()->isHost()) host = o->id;
+    }
     reportPeers(b);
-    b.events.push_back({{"k", "roster"}, {"ids", ids}});
+    b.events.push_back({{"k", "roster"}, {"ids", ids}, {"host", host}});
     const bool first = b.busCursor < 0;
     for (const BusEntry& e : bus_) {
       if (e.id <= b.busCursor || e.room != b.room || e.from == b.id) continue;
-      if (!first) b.events.push_back({{"k", "bus"}, {"from", e.from}, {"m", e.message}});
+      if (!first) b.events.push_back({{"k", "bus"}, {"from", e.from}, {"m", dumpJson(e.message)}});
     }
     b.busCursor = std::max(b.busCursor, bus_.empty() ? 0 : bus_.back().id);
   }
@@ -248,7 +253,7 @@ private:
     for (auto it = queue.begin(); it != queue.end();) {
       Browser* to = find(it->first);
       if (to && reliableUp(b, *to)) {
-        post(*to, {{"k", "msg"}, {"from", b.id}, {"m", parseJson(it->second)}}, cond.delayMs);
+        post(*to, {{"k", "msg"}, {"from", b.id}, {"m", it->second}}, cond.delayMs);
         it = queue.erase(it);
       } else {
         ++it;
@@ -320,12 +325,12 @@ private:
           const int copies = random_() < cond.duplicate ? 2 : 1;
           for (int k = 0; k < copies; ++k) {
             const double late = random_() < cond.reorder ? random_() * cond.jitterMs : 0;
-            post(*o, {{"k", "msg"}, {"from", b.id}, {"m", message}, {"ch", "state"}},
+            post(*o, {{"k", "msg"}, {"from", b.id}, {"m", dumpJson(message)}, {"ch", "state"}},
                  cond.delayMs + late);
           }
         } else if (kind == "s") {
           if (reliableUp(b, *o)) {
-            post(*o, {{"k", "msg"}, {"from", b.id}, {"m", message}, {"ch", "reliable"}},
+            post(*o, {{"k", "msg"}, {"from", b.id}, {"m", dumpJson(message)}, {"ch", "reliable"}},
                  cond.delayMs);
           } else {
             b.queuedReliable.emplace_back(o->id, dumpJson(message));
