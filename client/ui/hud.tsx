@@ -14,7 +14,16 @@ import { ArrowLabels, heartColor, playerColor } from './tables';
 export function shownFighters(hud: HudState): Fighter[] {
   if (hud.fighters.length > 0) return hud.fighters;
   return [
-    { slot: 0, hp: hud.p1hp, max: hud.p1max, stocks: hud.p1stocks, kills: 0, arrow: hud.p1arrow, you: true },
+    {
+      slot: 0,
+      hp: hud.p1hp,
+      max: hud.p1max,
+      stocks: hud.p1stocks,
+      kills: 0,
+      arrow: hud.p1arrow,
+      you: true,
+      left: false,
+    },
   ];
 }
 

@@ -16,6 +16,7 @@ const fighter = (slot: number, patch: Partial<Fighter> = {}): Fighter => ({
   kills: 0,
   arrow: 'bolt',
   you: slot === 0,
+  left: false,
   ...patch,
 });
 

@@ -136,6 +136,7 @@ void GameShell::pause() {
 }
 
 void GameShell::resume() {
+  if (net_ && net_->watching()) return;
   if (sim_.screen == Screen::Paused) {
     sim_.screen = Screen::Playing;
     if (net_) net_->sendPause(false);
