@@ -43,7 +43,7 @@ export function ResultsDialog(props: { screens: Screens }): JSX.Element {
       <h2 class="dialog-title">{hud.result || 'Done'}</h2>
       <p class="dialog-text">{resultBody(hud)}</p>
       {hud.fighters.some((f) => f.left) ? (
-        <p class="dialog-text result-left">
+        <p class="result-left">
           {hud.fighters
             .filter((f) => f.left)
             .map((f) => (

@@ -207,15 +207,23 @@ TEST(Leavers, TheHostLeavingEndsTheMatchForEveryone) {
 }
 
 // A duel keeps its rule: a guest who leaves ends it as "Friend left", and the host alone is
-// offered its lobby.
+// offered its lobby. The guest reloading with its secret is not taken into the ended duel: it
+// waits for the next start.
 TEST(Leavers, ADuelEndsWhenTheGuestLeaves) {
   Room room(2);
   room.joinAll();
   startAll(room);
-  room.at(1).shell->toMenu();
+  room.net.frames(60);
+  Browser& back = room.net.reload(room.at(1), 33);
   ASSERT_TRUE(room.net.until([&] { return room.host().sim().screen == Screen::Results; }));
   EXPECT_EQ(room.host().sim().result, "Friend left");
   EXPECT_TRUE(room.host().shell->hud().netAlone);
+  ASSERT_FALSE(loadSeatKeys(back.storage, room.code()).empty());
+  back.shell->joinOnline(room.code());
+  ASSERT_TRUE(room.net.until([&] { return back.shell->hud().netWaiting; }));
+  room.net.frames(120);
+  EXPECT_EQ(back.sim().screen, Screen::Lobby);
+  EXPECT_EQ(room.host().sim().screen, Screen::Results);
 }
 
 enum class Return { Reload, CrashAndReload, LinkBack };
