@@ -23,6 +23,8 @@ export interface Fighter {
   kills: number;
   arrow: string;
   you: boolean;
+  /** Online: its player left the match. */
+  left: boolean;
 }
 
 export interface LobbySeat {
@@ -55,6 +57,8 @@ export interface HudState {
   p2stocks: number;
   pads: number;
   banner: string;
+  /** The archer the banner is about, shown in its colour; -1 none. */
+  bannerSlot: number;
   result: string;
   resultKey: string;
   difficulty: number;
@@ -75,6 +79,12 @@ export interface HudState {
   netReconnecting: boolean;
   /** A guest whose room's match is already running, without a seat until the next one. */
   netWaiting: boolean;
+  /** A guest without a seat that shows the running match, and plays the next one. */
+  netWatching: boolean;
+  /** A guest whose host has left: no match can follow in this room. */
+  netHostLeft: boolean;
+  /** A host with no other page left in its room. */
+  netAlone: boolean;
   /** Every other page of the room: its seat (-1 none), round trip, and whether the relay serves it. */
   netLinks: NetLink[];
   clock: number;
@@ -106,6 +116,7 @@ export function defaultHud(best = 0, difficulty = 4, unlocked: string[] = ['bolt
     p2stocks: 5,
     pads: 0,
     banner: '',
+    bannerSlot: -1,
     result: '',
     resultKey: '',
     difficulty,
@@ -124,6 +135,9 @@ export function defaultHud(best = 0, difficulty = 4, unlocked: string[] = ['bolt
     netDirect: false,
     netReconnecting: false,
     netWaiting: false,
+    netWatching: false,
+    netHostLeft: false,
+    netAlone: false,
     netLinks: [],
     clock: 0,
     sudden: false,

@@ -60,10 +60,10 @@ export function App(props: { screens: Screens }): JSX.Element {
       {menuBehind ? <Menu screens={s} active={onMenu && s.dialog === null} /> : null}
       {screen === 'editor' && s.designer ? <Designer panel={s.designer} /> : null}
       {inMatch ? <Hud screens={s} /> : null}
-      {screen === 'playing' && hud.banner && !splash ? <Banner text={hud.banner} /> : null}
+      {screen === 'playing' && hud.banner && !splash ? <Banner text={hud.banner} slot={hud.bannerSlot} /> : null}
       {splash ? <KillSplash key={splash.id} splash={splash} /> : null}
       {replaying ? <FinalKillBanner slot={Math.max(0, hud.finalKill)} onSkip={s.skipReplay} /> : null}
-      {screen === 'playing' && touch.controls ? <TouchControls write={(record) => s.setTouch(record)} /> : null}
+      {screen === 'playing' && touch.controls && !hud.netWatching ? <TouchControls write={(record) => s.setTouch(record)} /> : null}
       {inMatch && touch.upright && !turnHintDismissed ? <TurnHint onDismiss={() => dismissTurnHint(true)} /> : null}
 
       <Dialog

@@ -1,6 +1,7 @@
 // The match HUD: floor, score with combo and streak, the crown's clock, hearts per fighter, the
 // pause button, kill counts or arrow chips along the bottom, and online how each other page is
-// reached and a note while a peer is quiet; plus the banner.
+// reached and a note while a peer is quiet; a page that watches a match without a seat gets its
+// line and no pause button. Plus the banner, in the colour of the archer it is about.
 import type { JSX } from 'preact';
 
 import type { Fighter, HudState, NetLink } from '../shell-api';
@@ -13,7 +14,16 @@ import { ArrowLabels, heartColor, playerColor } from './tables';
 export function shownFighters(hud: HudState): Fighter[] {
   if (hud.fighters.length > 0) return hud.fighters;
   return [
-    { slot: 0, hp: hud.p1hp, max: hud.p1max, stocks: hud.p1stocks, kills: 0, arrow: hud.p1arrow, you: true },
+    {
+      slot: 0,
+      hp: hud.p1hp,
+      max: hud.p1max,
+      stocks: hud.p1stocks,
+      kills: 0,
+      arrow: hud.p1arrow,
+      you: true,
+      left: false,
+    },
   ];
 }
 
@@ -91,6 +101,11 @@ export function Hud(props: { screens: Screens }): JSX.Element {
           {netNotice}
         </p>
       ) : null}
+      {hud.netWatching ? (
+        <p class="hud-box hud-watching" role="status">
+          {WatchingLine}
+        </p>
+      ) : null}
       <div class="hud-box hud-score">
         <p class="hud-floor">{hud.floorName || 'Arena'}</p>
         <p class="hud-line display">
@@ -115,9 +130,11 @@ export function Hud(props: { screens: Screens }): JSX.Element {
             <Hearts key={fighter.slot} fighter={fighter} />
           ))}
         </div>
-        <button type="button" class="icon-button pause-button" aria-label="Pause" onClick={() => s.pause()}>
-          <PauseIcon />
-        </button>
+        {hud.netWatching ? null : (
+          <button type="button" class="icon-button pause-button" aria-label="Pause" onClick={() => s.pause()}>
+            <PauseIcon />
+          </button>
+        )}
       </div>
       <div class="hud-bottom">
         {fighters.map((fighter) => (
@@ -128,10 +145,13 @@ export function Hud(props: { screens: Screens }): JSX.Element {
   );
 }
 
-export function Banner(props: { text: string }): JSX.Element {
+export const WatchingLine = 'Watching — you play the next one';
+
+export function Banner(props: { text: string; slot: number }): JSX.Element {
+  const color = props.slot >= 0 ? playerColor(props.slot).hex : undefined;
   return (
     <div class="banner-layer">
-      <p class="banner display" key={props.text}>
+      <p class="banner display" key={props.text} style={color ? { color } : undefined} data-slot={props.slot}>
         {props.text}
       </p>
     </div>

@@ -5,6 +5,7 @@ import { resultBody } from './format';
 import type { MatchAction } from './nav';
 import { Hint, hoverFocus } from './rows';
 import type { Screens } from './screens';
+import { playerColor } from './tables';
 
 function Actions(props: { screens: Screens; actions: MatchAction[] }): JSX.Element {
   const s = props.screens;
@@ -41,6 +42,17 @@ export function ResultsDialog(props: { screens: Screens }): JSX.Element {
     <>
       <h2 class="dialog-title">{hud.result || 'Done'}</h2>
       <p class="dialog-text">{resultBody(hud)}</p>
+      {hud.fighters.some((f) => f.left) ? (
+        <p class="result-left">
+          {hud.fighters
+            .filter((f) => f.left)
+            .map((f) => (
+              <span key={f.slot} data-slot={f.slot} style={{ color: playerColor(f.slot).hex }}>
+                {`P${f.slot + 1} left`}
+              </span>
+            ))}
+        </p>
+      ) : null}
       <Actions screens={props.screens} actions={props.screens.resultActions()} />
       <Hint>A select · B menu</Hint>
     </>

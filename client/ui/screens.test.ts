@@ -331,6 +331,24 @@ describe('match dialogs', () => {
     );
   });
 
+  test('online results offer a rematch only when one can happen', () => {
+    const cases: Array<[string, Partial<HudState>, string[], string]> = [
+      ['a match of the room', {}, ['Rematch', 'Menu'], 'retry'],
+      ['the host has left', { netHostLeft: true }, ['Back to menu'], 'toMenu'],
+      ['the host is alone', { netAlone: true }, ['Back to lobby', 'Menu'], 'retry'],
+    ];
+    for (const [name, fields, labels, first] of cases) {
+      const { screens, calls } = setup({}, { screen: 'results', mode: 'duel-online', resultKey: 'left', ...fields });
+      assert.deepEqual(
+        screens.resultActions().map((a) => a.label),
+        labels,
+        name,
+      );
+      screens.confirm();
+      assert.deepEqual(calls, [[first]], name);
+    }
+  });
+
   test('a screen change puts the list focus back to 0 and closes the menu dialogs', () => {
     const { screens } = setup({}, { screen: 'paused' });
     screens.move(1);

@@ -12,6 +12,8 @@
 #include "game/model/json.hpp"
 #include "game/model/random_source.hpp"
 #include "game/model/rules.hpp"
+#include "game/model/storage.hpp"
+#include "game/net/match_membership.hpp"
 #include "game/net/own_prediction.hpp"
 #include "game/net/remote_world.hpp"
 #include "game/net/sync_codec.hpp"
@@ -56,6 +58,11 @@ struct NetCallbacks {
   std::function<void()> onLost;      // the others are gone
   std::function<void(bool)> onPause; // pause (true) or resume (false)
   std::function<void()> onRematch;   // start another match unless one is in play
+  // Host: the player of a seat left the running match, or took its seat back.
+  std::function<void(int)> onLeft;
+  std::function<void(int)> onBack;
+  // Guest without a seat: show the running match (over one already shown, the new one).
+  std::function<void()> onWatch;
 };
 
 class NetSession {
@@ -81,8 +88,12 @@ public:
   void watch(double nowMs, bool inPlay);
 
   // ---- operations ---------------------------------------------------------------------------
+  // Guest: where the secrets that hold its seats are kept (seat_key.hpp); none keeps no seat.
+  void useSeatKeys(Storage* storage) { keyStore_ = storage; }
   // Host: start the match if the room holds at least two.
   void requestStart();
+  // Host left alone: back to waiting for players in the same room, as before its first start.
+  void reopen();
   // Host, as each of its matches starts: seat the room as it is now (less those gone) and tell
   // the guests, with the settings and the tick after which the new match's snapshots come.
   void announceMatch();
@@ -124,6 +135,15 @@ public:
   bool reconnecting() const;
   // Guest: the host's seats are known and hold no seat for this page (it plays the next match).
   bool waitingForSeat() const;
+  // Guest: it shows the running match without a seat in it.
+  bool watching() const { return waitingForSeat() && started; }
+  // The slot this page plays in the running match, -1 while it only watches.
+  int playingSlot() const { return watching() ? -1 : localSlot; }
+  // Guest: the room's host has gone (no match can follow here).
+  bool hostLeft() const { return !isHost() && !hostId_.empty() && gone(hostId_); }
+  // Whether any other page is still in the room.
+  bool othersPresent() const;
+  const MatchMembership& membership() const { return members_; }
   // The first connected peer's round trip, else the last one taken.
   std::optional<double> shownRtt() const;
   bool isHost() const { return role == NetMode::Host; }
@@ -175,6 +195,19 @@ private:
   bool relayNeeded() const;
   std::string seatsMessage(std::string_view type) const;
   Json seatsJson() const;
+  // Host: the start of the running match, tick `k`, with the settings and the seats as they
+  // are now; a page that arrives mid-match (or comes back) learns the match from it.
+  std::string startMessage(long long k) const;
+  void resendStart();
+  // Host: a seat's inputs start afresh (a new occupant, or its player back).
+  void resetInputs(int slot);
+  // Host: the unseated pages that may watch, in the order they came.
+  std::vector<std::string> watchers() const;
+  void receiveSeatWord(const std::string& from, const Json& message);
+  void receiveClaim(const std::string& from, const Json& message);
+  // Guest, after each word of its host: name the hash of its seat's secret, or claim a seat
+  // held for it, or learn the room has no place for it.
+  void speakForSeat();
   // The peers whose silence ends a running match: the host for a guest, the seated guests for
   // the host.
   std::vector<std::string> watched() const;
@@ -205,8 +238,13 @@ private:
   std::vector<std::string> saidBye_;                    // peers whose "bye" has been handled
   std::vector<std::string> silent_;                     // peers counted gone for their silence
   std::string hostId_;                                  // guest: the room's maker, from the hub
-  bool inPlay_ = false;                                 // the owner's match is playing or paused
-  bool announced_ = false;                              // host: a match start has been announced
+  MatchMembership members_;
+  Storage* keyStore_ = nullptr;   // guest: keeps the secrets of its seats
+  double lastSeatWordAt_ = -1e18; // guest: ms of its last "seat" or "back"
+  bool startWasGo_ = true;        // host: the running match began with "go" (else "rematch")
+  bool lostHostQuietly_ = false;  // guest: its match ended when its host went quiet
+  bool inPlay_ = false;           // the owner's match is playing or paused
+  bool announced_ = false;        // host: a match start has been announced
   long long matchTick_ = -1;      // guest: the tick of the last start it followed
   long long newestSnapTick_ = -1; // guest: the highest snapshot tick received
   double lastStateAt_ = -1e18;    // ms of the last state message sent

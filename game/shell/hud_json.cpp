@@ -13,7 +13,8 @@ std::string hudToJson(const HudState& h) {
                         {"stocks", f.stocks},
                         {"kills", f.kills},
                         {"arrow", f.arrow},
-                        {"you", f.you}});
+                        {"you", f.you},
+                        {"left", f.left}});
   }
   Json seats = Json::array();
   for (const LobbySeat& s : h.lobbySeats) {
@@ -52,6 +53,7 @@ std::string hudToJson(const HudState& h) {
       {"p2stocks", h.p2stocks},
       {"pads", h.pads},
       {"banner", h.banner},
+      {"bannerSlot", h.bannerSlot},
       {"result", h.result},
       {"resultKey", h.resultKey},
       {"difficulty", h.difficulty},
@@ -70,6 +72,9 @@ std::string hudToJson(const HudState& h) {
       {"netDirect", h.netDirect},
       {"netReconnecting", h.netReconnecting},
       {"netWaiting", h.netWaiting},
+      {"netWatching", h.netWatching},
+      {"netHostLeft", h.netHostLeft},
+      {"netAlone", h.netAlone},
       {"netLinks", links},
       {"clock", h.clock},
       {"sudden", h.sudden},

@@ -25,6 +25,7 @@ struct FighterInfo {
   int kills = 0;
   std::string arrow = "bolt";
   bool you = false;
+  bool left = false; // online: its player left the match
 };
 
 struct LobbySeat {
@@ -54,6 +55,7 @@ struct HudState {
   int p1stocks = 3, p2stocks = 5;
   int pads = 0;
   std::string banner;
+  int bannerSlot = -1; // the archer the banner is about, shown in its colour; -1 none
   std::string result, resultKey;
   int difficulty = 4;
   std::string floorName;
@@ -72,6 +74,9 @@ struct HudState {
   bool netDirect = false;
   bool netReconnecting = false;  // a peer of the running match has gone quiet
   bool netWaiting = false;       // a guest without a seat in the running match
+  bool netWatching = false;      // a guest without a seat that shows the running match
+  bool netHostLeft = false;      // a guest whose host has left: no match can follow here
+  bool netAlone = false;         // a host with no other page left in its room
   std::vector<NetLink> netLinks; // every other page of the room, in the mesh's order
   double clock = 0;
   bool sudden = false;

@@ -142,6 +142,22 @@ public:
     vanish(b);
   }
 
+  // A page that crashed or lost its link is back, with the session it had.
+  void revive(Browser& b) { b.gone = false; }
+
+  // The page of `b` reloads (or its link is opened again in the same browser): a new page with
+  // the old one's storage. The old page says goodbye as a closing tab does unless it `crashed`.
+  Browser& reload(Browser& b, std::uint64_t seed, bool crashed = false) {
+    if (crashed) {
+      crash(b);
+    } else {
+      unload(b);
+    }
+    Browser& again = add(seed);
+    again.storage.entries = b.storage.entries;
+    return again;
+  }
+
   // Whether the pair's `state` channel is open by now.
   bool connected(const Browser& a, const Browser& b) const {
     return cond.direct && !a.relayOnly && !b.relayOnly && listed(a) && listed(b) &&
