@@ -34,6 +34,8 @@ export interface NetLink {
   slot: number;
   rtt: number | null;
   relay: boolean;
+  /** The TURN server its direct channel goes through, or "" when it goes without one. */
+  turn: string;
 }
 
 export interface HudState {
@@ -69,6 +71,8 @@ export interface HudState {
   netRtt: number | null;
   netError: string;
   netDirect: boolean;
+  /** The TURN server the direct link of `netDirect` goes through, or "". */
+  netTurn: string;
   /** In an online match, a peer has gone quiet for over a second. */
   netReconnecting: boolean;
   /** A guest whose room's match is already running, without a seat until the next one. */
@@ -120,6 +124,7 @@ export function defaultHud(best = 0, difficulty = 4, unlocked: string[] = ['bolt
     netRtt: null,
     netError: '',
     netDirect: false,
+    netTurn: '',
     netReconnecting: false,
     netWaiting: false,
     netLinks: [],

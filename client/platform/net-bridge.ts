@@ -4,7 +4,8 @@
 // reports (roster, peer records, messages, relayed messages) waits here until the next frame
 // takes it as one batch (`takeBatch`), so the core never hears from the network inside a step.
 // The batch also says which channels are open and which peers are reached directly, so that the
-// core sends over the channels to those and through the hub's relay to the others.
+// core sends over the channels to those and through the hub's relay to the others; each peer
+// record names the TURN server its link goes through, if any, for the connection line.
 // Each mesh has the serial number the core gave it; reports of a mesh that has been replaced
 // are dropped here, and the core drops any that slip through.
 import { browserMeshPlatform, type MeshPlatform } from '../net/mesh-platform';
@@ -15,7 +16,7 @@ export const closeGraceMs = 150;
 
 type Event =
   | { k: 'roster'; ids: string[] }
-  | { k: 'peers'; list: { id: string; state: string; rtt: number | null }[] }
+  | { k: 'peers'; list: { id: string; state: string; rtt: number | null; turn: string | null }[] }
   | { k: 'msg'; from: string; m: unknown; ch: ChannelLabel; at: number }
   | { k: 'bus'; from: string; m: unknown; at: number };
 
@@ -97,7 +98,7 @@ export class NetBridge {
         onPeersChanged: (peers: PeerInfo[]) =>
           push({
             k: 'peers',
-            list: peers.map((p) => ({ id: p.id, state: p.connectionState, rtt: p.rttMs })),
+            list: peers.map((p) => ({ id: p.id, state: p.connectionState, rtt: p.rttMs, turn: p.turnServer })),
           }),
         onMessage: (from, m, ch) => push({ k: 'msg', from, m, ch, at: platform.hiResNow() }),
         onBus: (from, m) => push({ k: 'bus', from, m, at: platform.hiResNow() }),

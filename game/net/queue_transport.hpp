@@ -10,7 +10,8 @@
 // A report batch: {"n": serial, "open": [state, reliable], "direct": [peer id, ...],
 // "ev": [event, ...]} ("direct" lists the peers whose `state` channel is open and sound) with
 // events
-// {"k":"roster","ids":[...]}, {"k":"peers","list":[{"id","state","rtt"}]},
+// {"k":"roster","ids":[...]}, {"k":"peers","list":[{"id","state","rtt","turn"}]} ("turn": the
+// TURN server a peer's link goes through, null without one),
 // {"k":"msg","from","m","at"} and {"k":"bus","from","m","at"}.
 #include "game/model/json.hpp"
 #include "game/net/transport.hpp"

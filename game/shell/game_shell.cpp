@@ -505,10 +505,13 @@ HudState GameShell::hud() const {
   h.netError = net.error;
   h.netRtt = net.shownRtt();
   h.netDirect = net.direct();
+  h.netTurn = net.turnServer();
   h.netReconnecting = net.reconnecting();
   h.netWaiting = net.waitingForSeat();
   for (const PeerReport& p : net.peers) {
-    h.netLinks.push_back({net.seatOf(p.id), p.rttMs, !net.directTo(p.id)});
+    if (!net.carriesMatch(p.id)) continue;
+    const bool direct = net.directTo(p.id);
+    h.netLinks.push_back({net.seatOf(p.id), p.rttMs, !direct, direct ? p.turnServer : ""});
   }
   bool any = false;
   for (LobbySeat& seat : h.lobbySeats) {
