@@ -38,6 +38,8 @@ export interface NetLink {
   slot: number;
   rtt: number | null;
   relay: boolean;
+  /** The TURN server its direct channel goes through, or "" when it goes without one. */
+  turn: string;
 }
 
 export interface HudState {
@@ -75,6 +77,8 @@ export interface HudState {
   netRtt: number | null;
   netError: string;
   netDirect: boolean;
+  /** The TURN server the direct link of `netDirect` goes through, or "". */
+  netTurn: string;
   /** In an online match, a peer has gone quiet for over a second. */
   netReconnecting: boolean;
   /** A guest whose room's match is already running, without a seat until the next one. */
@@ -133,6 +137,7 @@ export function defaultHud(best = 0, difficulty = 4, unlocked: string[] = ['bolt
     netRtt: null,
     netError: '',
     netDirect: false,
+    netTurn: '',
     netReconnecting: false,
     netWaiting: false,
     netWatching: false,

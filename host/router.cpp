@@ -70,9 +70,9 @@ HttpReply rtc(Hub& hub, const HttpRequest& request, std::string_view rawQuery) {
 }
 
 Router::Router(const WebRoot& root, Hub& hub, std::string port, InterfaceSource interfaces,
-               const std::optional<std::vector<IceServer>>& ice)
+               IceAnswer ice)
     : site_(root), hub_(hub), port_(std::move(port)), interfaces_(std::move(interfaces)),
-      iceBody_(iceBody(ice)) {}
+      ice_(std::move(ice)) {}
 
 HttpReply Router::handle(const HttpRequest& request) const {
   HttpReply reply;
@@ -90,7 +90,7 @@ HttpReply Router::handle(const HttpRequest& request) const {
     // It may hold a TURN password: no cache keeps it.
     reply.setHeader("Cache-Control", "no-store");
     reply.setHeader("Content-Type", "application/json");
-    reply.body = iceBody_;
+    reply.body = ice_.body();
   } else {
     reply = site_.serve(request, clean, target->rawQuery);
   }

@@ -27,8 +27,7 @@ HttpReply rtc(Hub& hub, const HttpRequest& request, std::string_view rawQuery);
 class Router {
 public:
   Router(const WebRoot& root, Hub& hub, std::string port,
-         InterfaceSource interfaces = listInterfaces,
-         const std::optional<std::vector<IceServer>>& ice = std::nullopt);
+         InterfaceSource interfaces = listInterfaces, IceAnswer ice = {});
 
   HttpReply handle(const HttpRequest& request) const;
 
@@ -37,7 +36,7 @@ private:
   Hub& hub_;
   std::string port_;
   InterfaceSource interfaces_;
-  std::string iceBody_; // made once: the setting never changes while the host runs
+  IceAnswer ice_;
 };
 
 } // namespace belvane

@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
+import { pingEveryMs } from './peer-mesh';
 import { FakeNet, type FakeChannel, type FakePeerConnection, type MeshProbe } from './testing/fake-net';
 
 const room = 'bv12345';
@@ -245,7 +246,8 @@ describe('roster', () => {
         ],
       );
       for (const pc of [initiator, other]) {
-        assert.deepEqual(pc.config, { iceServers: [], iceCandidatePoolSize: 8, bundlePolicy: 'max-bundle' });
+        // No candidate pool: each pooled set would hold a TURN allocation of its own.
+        assert.deepEqual(pc.config, { iceServers: [], iceCandidatePoolSize: 0, bundlePolicy: 'max-bundle' });
       }
       for (const [probe, remote] of [
         [a, greater],
@@ -779,28 +781,59 @@ describe('keeping links alive', () => {
     }
   });
 
-  test('the candidate type is the local type of the last nominated pair', async () => {
-    const pair = (id: string, nominated: boolean, local: string) =>
-      [id, { type: 'candidate-pair', nominated, localCandidateId: local }] as const;
+  test('the selected pair gives the candidate type and the TURN server it goes through', async () => {
+    const pair = (id: string, nominated: boolean, local: string, remote = 'r1') =>
+      [id, { type: 'candidate-pair', nominated, localCandidateId: local, remoteCandidateId: remote }] as const;
+    const selected = (id: string) => ['t1', { type: 'transport', selectedCandidatePairId: id }] as const;
+    const candidates = [
+      ['l1', { type: 'local-candidate', candidateType: 'host', address: '192.168.1.5' }],
+      ['l2', { type: 'local-candidate', candidateType: 'srflx', address: '203.0.113.7' }],
+      ['l3', { type: 'local-candidate', candidateType: 'relay', address: '198.51.100.2', url: 'turn:turn.example.org:3478?transport=udp' }],
+      ['l4', { type: 'local-candidate', candidateType: 'relay', address: '198.51.100.2' }],
+      ['l5', { type: 'local-candidate', candidateType: 'relay', address: '2001:db8::2', url: 'turns:[2001:db8::1]:5349' }],
+      ['r1', { type: 'remote-candidate', candidateType: 'host', address: '192.168.1.9' }],
+      ['r2', { type: 'remote-candidate', candidateType: 'relay', address: '192.0.2.44' }],
+    ] as const;
     const cases = [
-      { stats: [pair('p1', true, 'l1'), pair('p2', true, 'l2')], type: 'srflx' },
-      { stats: [pair('p1', true, 'l1'), pair('p2', false, 'l2')], type: 'host' },
-      { stats: [pair('p1', false, 'l1')], type: null },
-      { stats: [pair('p1', true, 'gone')], type: null },
+      { stats: [pair('p1', true, 'l1'), pair('p2', true, 'l2')], type: 'srflx', turn: null },
+      { stats: [pair('p1', true, 'l1'), pair('p2', false, 'l2')], type: 'host', turn: null },
+      { stats: [pair('p1', false, 'l1')], type: null, turn: null },
+      { stats: [pair('p1', true, 'gone')], type: null, turn: null },
+      // The transport's selected pair wins over the nominated ones.
+      { stats: [pair('p1', true, 'l1'), pair('p2', false, 'l3'), selected('p2')], type: 'relay', turn: 'turn.example.org' },
+      { stats: [pair('p1', true, 'l4')], type: 'relay', turn: '198.51.100.2' },
+      { stats: [pair('p1', true, 'l5')], type: 'relay', turn: '[2001:db8::1]' },
+      // The other page's relay candidate: the link goes through its TURN server.
+      { stats: [pair('p1', true, 'l1', 'r2')], type: 'host', turn: '192.0.2.44' },
     ];
-    for (const { stats, type } of cases) {
+    for (const { stats, type, turn } of cases) {
       const net = new FakeNet();
       net.rtc.onCreate = (pc) => {
-        pc.stats = new Map<string, Record<string, unknown>>([
-          ...stats,
-          ['l1', { type: 'local-candidate', candidateType: 'host' }],
-          ['l2', { type: 'local-candidate', candidateType: 'srflx' }],
-        ]);
+        pc.stats = new Map<string, Record<string, unknown>>([...stats, ...candidates]);
       };
       const [host] = await connected(net, 'h1', 'g1');
-      assert.equal(host?.mesh.peers.get('g1')?.info.candidateType, type);
-      assert.equal(host?.reports.at(-1)?.[0]?.candidateType, type);
+      const label = JSON.stringify(stats);
+      assert.equal(host?.mesh.peers.get('g1')?.info.candidateType, type, label);
+      assert.equal(host?.mesh.peers.get('g1')?.info.turnServer, turn, label);
+      assert.equal(host?.reports.at(-1)?.[0]?.turnServer, turn, label);
     }
+  });
+
+  test('a link that moves to another pair is reported again within a ping period', async () => {
+    const net = new FakeNet();
+    const [host] = await connected(net, 'h1', 'g1');
+    assert.equal(host?.reports.at(-1)?.[0]?.turnServer, null);
+    const pc = host?.pc('g1') as FakePeerConnection;
+    pc.stats = new Map<string, Record<string, unknown>>([
+      ['t1', { type: 'transport', selectedCandidatePairId: 'p9' }],
+      ['p9', { type: 'candidate-pair', nominated: true, localCandidateId: 'l9', remoteCandidateId: 'r9' }],
+      ['l9', { type: 'local-candidate', candidateType: 'relay', url: 'turn:relay.example:3478' }],
+    ]);
+    await net.clock.advance(pingEveryMs);
+    assert.deepEqual(
+      [host?.reports.at(-1)?.[0]?.candidateType, host?.reports.at(-1)?.[0]?.turnServer],
+      ['relay', 'relay.example'],
+    );
   });
 });
 
@@ -941,7 +974,7 @@ describe('reporting', () => {
     await net.clock.advance(4000);
     const count = host?.reports.length ?? 0;
     assert.deepEqual(host?.reports.at(-1), [
-      { id: 'g1', name: 'Guest', connectionState: 'connected', candidateType: 'host', rttMs: 0 },
+      { id: 'g1', name: 'Guest', connectionState: 'connected', candidateType: 'host', turnServer: null, rttMs: 0 },
     ]);
     await net.clock.advance(30_000); // polls, pings and pongs with the same round trip
     assert.equal(host?.reports.length, count);

@@ -25,6 +25,10 @@
 // belongs to earlier visits (a reloaded page rejoining its room would hear an old "go" or "bye").
 // A browser that cannot make peer connections at all still takes part: its links stay "failed"
 // (unconnected-peer.ts) and its mesh keeps polling fast, so the relay carries everything.
+// How each connected link goes (its selected candidate pair: direct, or through which TURN
+// server) is read from the connection's statistics when it connects and at every ping period,
+// so the connection line follows ICE when it moves a link to another pair. Candidates are
+// gathered at the offer, not pooled ahead: one TURN allocation per link.
 //
 // Three ways to send: `broadcast` (unordered `state` channels, newest frame only), `send` (ordered
 // `reliable` channels, small queue) and `relay` (the hub's bus). The mesh never looks inside game
@@ -38,6 +42,7 @@ import {
   type MeshPeerConnection,
   type MeshPlatform,
   type MeshResponse,
+  type MeshStats,
 } from './mesh-platform';
 import { UnconnectedPeer } from './unconnected-peer';
 
@@ -54,7 +59,11 @@ export const hubAnswerMs = 5000; // ms after which a hub request still unanswere
 export const joinRetryMs = 2500; // ms between attempts to enter a room that is not there (yet)
 
 // Connections and channels.
-export const iceCandidatePoolSize = 8;
+// No candidates are gathered ahead of need: a pool gathers a set per pooled session, and each
+// set holds its own TURN allocation (authenticated, counted and billed by hosted TURN services)
+// of which the connection keeps one. Gathered at the offer, a link makes one allocation per
+// TURN server and network.
+export const iceCandidatePoolSize = 0;
 export const stateBufferLimit = 8192; // bytes buffered on a `state` channel above which frames are skipped
 export const maxQueuedReliable = 16; // `reliable` frames kept per peer while its channel is closed
 
@@ -67,7 +76,10 @@ export interface PeerInfo {
   id: string;
   name: string; // from the roster; empty for a link made by an incoming signal
   connectionState: RTCPeerConnectionState;
-  candidateType: string | null; // local candidate type of the nominated pair ("host", "srflx", …)
+  candidateType: string | null; // local candidate type of the selected pair ("host", "srflx", …)
+  /** The TURN server the selected pair goes through (its host name or address), null when the
+   * pair goes without one (or is not known yet). */
+  turnServer: string | null;
   rttMs: number | null; // last measured round trip, whole ms
 }
 
@@ -163,6 +175,45 @@ function candidatePayload(candidate: MeshCandidate): RTCIceCandidateInit {
     sdpMLineIndex: candidate.sdpMLineIndex,
     usernameFragment: candidate.usernameFragment,
   };
+}
+
+type Stat = Record<string, unknown>;
+
+/** The local and remote candidate of the selected pair in a statistics report. */
+export function selectedPair(stats: MeshStats): { local: Stat | undefined; remote: Stat | undefined } {
+  const selected: Stat[] = [];
+  const nominated: Stat[] = [];
+  stats.forEach((stat) => {
+    const id = stat['selectedCandidatePairId'];
+    const pair = stat['type'] === 'transport' && typeof id === 'string' ? stats.get(id) : undefined;
+    if (pair) selected.push(pair);
+    if (stat['type'] === 'candidate-pair' && stat['nominated'] === true) nominated.push(stat);
+  });
+  const pair = selected.at(-1) ?? nominated.at(-1);
+  if (!pair) return { local: undefined, remote: undefined };
+  return { local: stats.get(String(pair['localCandidateId'])), remote: stats.get(String(pair['remoteCandidateId'])) };
+}
+
+/** The host part of an ICE server URL ("turn:t.example:3478?transport=udp" → "t.example"). */
+export function serverHostOf(url: string): string | null {
+  const match = /^turns?:(\[[^\]]*\]|[^:?]+)/i.exec(url);
+  return match?.[1] ?? null;
+}
+
+/**
+ * The TURN server a pair goes through: for a local relay candidate the server it was gathered
+ * from (its URL, else the relayed address, which is the server's); for a remote one the relayed
+ * address the other page was given. Null for a pair with no relay candidate.
+ */
+export function turnServerOf(local: Stat | undefined, remote: Stat | undefined): string | null {
+  const text = (value: unknown): string | null => (typeof value === 'string' && value !== '' ? value : null);
+  const addressOf = (candidate: Stat): string | null => text(candidate['address']) ?? text(candidate['ip']);
+  if (local?.['candidateType'] === 'relay') {
+    const url = text(local['url']);
+    return (url ? serverHostOf(url) : null) ?? addressOf(local) ?? 'TURN server';
+  }
+  if (remote?.['candidateType'] === 'relay') return addressOf(remote) ?? 'TURN server';
+  return null;
 }
 
 export class PeerMesh {
@@ -450,7 +501,7 @@ export class PeerMesh {
       queuedState: [],
       queuedReliable: [],
       pingSentAt: null,
-      info: { id, name, connectionState: pc.connectionState, candidateType: null, rttMs: null },
+      info: { id, name, connectionState: pc.connectionState, candidateType: null, turnServer: null, rttMs: null },
     };
     this.peers.set(id, link);
 
@@ -466,7 +517,7 @@ export class PeerMesh {
       if (state === 'connected') {
         link.recoveryAttempts = 0;
         link.terminal = false;
-        void this.readCandidateType(link);
+        void this.readSelectedPair(link);
       }
       this.emitPeers();
       if (state === 'failed') pc.restartIce();
@@ -502,10 +553,12 @@ export class PeerMesh {
    */
   private newPeerConnection(): MeshPeerConnection {
     try {
+      const policy = this.platform.iceTransportPolicy;
       return this.platform.createPeerConnection({
         iceServers: this.platform.iceServers,
         iceCandidatePoolSize,
         bundlePolicy: 'max-bundle',
+        ...(policy ? { iceTransportPolicy: policy } : {}),
       });
     } catch (error) {
       if (!this.warnedUnconnectable) {
@@ -732,6 +785,8 @@ export class PeerMesh {
     if (this.closed) return;
     const now = this.platform.hiResNow();
     for (const link of this.peers.values()) {
+      // ICE may move a link to another pair (a relay after a network change): read it again.
+      if (link.pc.connectionState === 'connected') void this.readSelectedPair(link);
       const channel = link.state;
       if (channel?.readyState !== 'open') continue;
       if (link.pingSentAt !== null && now - link.pingSentAt <= pingReplaceMs) continue;
@@ -773,21 +828,23 @@ export class PeerMesh {
     }
   }
 
-  private async readCandidateType(link: PeerLink): Promise<void> {
+  /**
+   * How the link goes, from its selected candidate pair: the local candidate's type, and the
+   * TURN server when either end of the pair is a relay candidate (the other page may be the one
+   * behind a TURN server). The pair is the one the transport names as selected, or else the
+   * last nominated one.
+   */
+  private async readSelectedPair(link: PeerLink): Promise<void> {
     try {
       const stats = await link.pc.getStats();
       if (this.closed) return;
-      const nominated: Record<string, unknown>[] = [];
-      stats.forEach((stat) => {
-        if (stat['type'] === 'candidate-pair' && stat['nominated'] === true) nominated.push(stat);
-      });
-      const pair = nominated.at(-1);
-      const local = pair ? stats.get(String(pair['localCandidateId'])) : undefined;
+      const { local, remote } = selectedPair(stats);
       const type = local?.['candidateType'];
       link.info.candidateType = typeof type === 'string' ? type : null;
+      link.info.turnServer = turnServerOf(local, remote);
       this.emitPeers();
     } catch {
-      // the type stays unknown
+      // the type stays as it was
     }
   }
 
@@ -799,6 +856,7 @@ export class PeerMesh {
         info.name,
         info.connectionState,
         info.candidateType,
+        info.turnServer,
         info.rttMs,
       ]),
     );

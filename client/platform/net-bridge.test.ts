@@ -150,6 +150,21 @@ describe('net bridge', () => {
     assert.deepEqual(take()?.ev, []);
   });
 
+  test('a peer record names the TURN server its link goes through, for the core\'s connection line', async () => {
+    const net = new FakeNet();
+    net.rtc.onCreate = (pc) => {
+      pc.stats = new Map<string, Record<string, unknown>>([
+        ['t1', { type: 'transport', selectedCandidatePairId: 'p1' }],
+        ['p1', { type: 'candidate-pair', nominated: true, localCandidateId: 'l1', remoteCandidateId: 'r1' }],
+        ['l1', { type: 'local-candidate', candidateType: 'relay', url: 'turn:turn.example.org:3478?transport=udp' }],
+        ['r1', { type: 'remote-candidate', candidateType: 'relay', address: '198.51.100.2' }],
+      ]);
+    };
+    const { take } = await linked(net, 'h1');
+    const reports = take()?.ev.filter((e) => e.k === 'peers') ?? [];
+    assert.deepEqual(reports.at(-1)?.list, [{ id: 'h1', state: 'connected', rtt: null, turn: 'turn.example.org' }]);
+  });
+
   test('"direct" lists exactly the peers reached over a live state channel', async () => {
     const net = new FakeNet();
     const { take, peers } = await linked(net, 'h1', 'g2');

@@ -4,7 +4,8 @@
 // reports (roster, peer records, messages, relayed messages) waits here until the next frame
 // takes it as one batch (`takeBatch`), so the core never hears from the network inside a step.
 // The batch also says which channels are open and which peers are reached directly, so that the
-// core sends over the channels to those and through the hub's relay to the others.
+// core sends over the channels to those and through the hub's relay to the others; each peer
+// record names the TURN server its link goes through, if any, for the connection line.
 // Each mesh has the serial number the core gave it; reports of a mesh that has been replaced
 // are dropped here, and the core drops any that slip through. A peer's message travels in the
 // batch as its own JSON text, which the core parses alone: one it cannot take (nested too deep,
@@ -18,7 +19,7 @@ export const closeGraceMs = 150;
 type Event =
   | { k: 'roster'; ids: string[]; host: string }
   | { k: 'refused'; why: string }
-  | { k: 'peers'; list: { id: string; state: string; rtt: number | null }[] }
+  | { k: 'peers'; list: { id: string; state: string; rtt: number | null; turn: string | null }[] }
   | { k: 'msg'; from: string; m: string; ch: ChannelLabel; at: number }
   | { k: 'bus'; from: string; m: string; at: number };
 
@@ -117,7 +118,7 @@ export class NetBridge {
         onPeersChanged: (peers: PeerInfo[]) =>
           push({
             k: 'peers',
-            list: peers.map((p) => ({ id: p.id, state: p.connectionState, rtt: p.rttMs })),
+            list: peers.map((p) => ({ id: p.id, state: p.connectionState, rtt: p.rttMs, turn: p.turnServer })),
           }),
         onMessage: (from, m, ch) => pushMessage('msg', from, m, ch),
         onBus: (from, m) => pushMessage('bus', from, m),

@@ -1,11 +1,12 @@
 // The match HUD: floor, score with combo and streak, the crown's clock, hearts per fighter, the
 // pause button, kill counts or arrow chips along the bottom, and online how each other page is
-// reached and a note while a peer is quiet; a page that watches a match without a seat gets its
-// line and no pause button. Plus the banner, in the colour of the archer it is about.
+// reached (and through which relay, when one carries the match) and a note while a peer is
+// quiet; a page that watches a match without a seat gets its line and no pause button. Plus the
+// banner, in the colour of the archer it is about.
 import type { JSX } from 'preact';
 
 import type { Fighter, HudState, NetLink } from '../shell-api';
-import { clockLine, linkLine, matchNetNotice } from './format';
+import { clockLine, linkLine, lobbyPathLine, matchNetNotice } from './format';
 import { PauseIcon } from './icons';
 import type { Screens } from './screens';
 import { ArrowLabels, heartColor, playerColor } from './tables';
@@ -89,6 +90,15 @@ export function Links(props: { links: NetLink[] }): JSX.Element {
   );
 }
 
+/** During play, the lobby's connection line when a relay carries the match (its extra delay
+ * has a cause the player can see); nothing while the link is direct. */
+function RelayLine(props: { hud: HudState }): JSX.Element | null {
+  const { hud } = props;
+  const path = lobbyPathLine(hud)?.path;
+  if (!path || (hud.netDirect && !hud.netTurn)) return null;
+  return <p class="hud-path">{path}</p>;
+}
+
 export function Hud(props: { screens: Screens }): JSX.Element {
   const s = props.screens;
   const hud = s.hud;
@@ -123,6 +133,7 @@ export function Hud(props: { screens: Screens }): JSX.Element {
         </p>
         {hud.showClock ? <p class="hud-clock">{clockLine(hud.clock, hud.sudden)}</p> : null}
         {hud.mode === 'duel-online' && hud.netLinks.length > 0 ? <Links links={hud.netLinks} /> : null}
+        {hud.mode === 'duel-online' ? <RelayLine hud={hud} /> : null}
       </div>
       <div class="hud-right">
         <div class="hearts-list">

@@ -787,7 +787,30 @@ int NetSession::seatOf(std::string_view id) const {
   return -1;
 }
 
+const PeerReport* NetSession::reportOf(std::string_view id) const {
+  for (const PeerReport& p : peers) {
+    if (p.id == id) return &p;
+  }
+  return nullptr;
+}
+
+std::string NetSession::turnServer() const {
+  if (!isHost()) {
+    const PeerReport* host = reportOf(hostId_);
+    return host && direct() ? host->turnServer : std::string();
+  }
+  for (const PeerReport& p : peers) {
+    if (!p.turnServer.empty() && transport_.directTo(p.id)) return p.turnServer;
+  }
+  return {};
+}
+
 std::optional<double> NetSession::shownRtt() const {
+  // A guest's match comes from its host alone: a link between guests says nothing of it.
+  if (!isHost()) {
+    const PeerReport* host = reportOf(hostId_);
+    return host ? host->rttMs : std::nullopt;
+  }
   for (const PeerReport& p : peers) {
     if (p.connectionState == "connected") return p.rttMs;
   }

@@ -144,8 +144,15 @@ public:
   // Whether any other page is still in the room.
   bool othersPresent() const;
   const MatchMembership& membership() const { return members_; }
-  // The first connected peer's round trip, else the last one taken.
+  // The round trip of the link that carries the match: a guest's to its host; the host's to
+  // the first connected guest, else the last one taken.
   std::optional<double> shownRtt() const;
+  // The TURN server that the link of `direct` goes through (for the host: any guest's), or
+  // empty when it goes without one.
+  std::string turnServer() const;
+  // Whether the link to peer `id` carries this page's match: on the host every guest's, on a
+  // guest only its host's (links between guests carry none of it).
+  bool carriesMatch(std::string_view id) const { return isHost() || id == hostId_; }
   bool isHost() const { return role == NetMode::Host; }
   // A buffer of packing room for the host's snapshot, reused every step.
   std::string& scratch() { return scratch_; }
@@ -216,6 +223,7 @@ private:
   // is heard again). Either ends a running match, once.
   void depart(const std::string& id, bool saidBye);
   bool gone(std::string_view id) const;
+  const PeerReport* reportOf(std::string_view id) const;
   bool firstCopy(const std::string& from, const Json& message);
   static void mergeFront(std::deque<std::pair<long long, InputFrame>>& queue);
   static InputFrame withHeldEdges(InputFrame f, const InputFrame& before);

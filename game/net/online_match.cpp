@@ -63,13 +63,16 @@ void fillNetHud(HudState& h, const NetSession& net, Screen screen) {
   h.netError = net.error;
   h.netRtt = net.shownRtt();
   h.netDirect = net.direct();
+  h.netTurn = net.turnServer();
   h.netReconnecting = net.reconnecting();
   h.netWaiting = net.waitingForSeat() && !net.started;
   h.netWatching = net.watching();
   h.netHostLeft = net.hostLeft();
   h.netAlone = net.isHost() && !net.othersPresent();
   for (const PeerReport& p : net.peers) {
-    h.netLinks.push_back({net.seatOf(p.id), p.rttMs, !net.directTo(p.id)});
+    if (!net.carriesMatch(p.id)) continue;
+    const bool direct = net.directTo(p.id);
+    h.netLinks.push_back({net.seatOf(p.id), p.rttMs, !direct, direct ? p.turnServer : ""});
   }
   bool any = false;
   for (LobbySeat& seat : h.lobbySeats) {

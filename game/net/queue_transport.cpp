@@ -123,6 +123,7 @@ void deliverNetEvents(NetSession& session, QueueTransport& transport, const Json
           r.id = textOf(p, "id");
           r.connectionState = textOf(p, "state");
           if (const Json* rtt = jsonMember(p, "rtt")) r.rttMs = jsonDouble(*rtt);
+          r.turnServer = textOf(p, "turn");
           peers.push_back(std::move(r));
         }
       }

@@ -11,9 +11,10 @@
 // "ev": [event, ...]} ("direct" lists the peers whose `state` channel is open and sound) with
 // events
 // {"k":"roster","ids":[...],"host":id of the room's maker}, {"k":"refused","why"},
-// {"k":"peers","list":[{"id","state","rtt"}]}, {"k":"msg","from","m","at"} and
-// {"k":"bus","from","m","at"}. A message "m" is its own JSON text, parsed alone, so that one the
-// core cannot take (nested too deep, say) is dropped by itself and not with its batch.
+// {"k":"peers","list":[{"id","state","rtt","turn"}]} ("turn": the TURN server a peer's link goes
+// through, null without one), {"k":"msg","from","m","at"} and {"k":"bus","from","m","at"}. A
+// message "m" is its own JSON text, parsed alone, so that one the core cannot take (nested too
+// deep, say) is dropped by itself and not with its batch.
 #include "game/model/json.hpp"
 #include "game/net/transport.hpp"
 

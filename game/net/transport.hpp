@@ -17,6 +17,7 @@ struct PeerReport {
   std::string id;
   std::string connectionState = "new"; // "new", "connecting", "connected", "disconnected", ...
   std::optional<double> rttMs;         // last round trip, whole ms
+  std::string turnServer; // the TURN server its selected candidate pair goes through, or empty
 };
 
 class Transport {

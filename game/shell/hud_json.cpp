@@ -22,8 +22,10 @@ std::string hudToJson(const HudState& h) {
   }
   Json links = Json::array();
   for (const NetLink& l : h.netLinks) {
-    links.push_back(
-        {{"slot", l.slot}, {"rtt", l.rttMs ? Json(*l.rttMs) : Json(nullptr)}, {"relay", l.relay}});
+    links.push_back({{"slot", l.slot},
+                     {"rtt", l.rttMs ? Json(*l.rttMs) : Json(nullptr)},
+                     {"relay", l.relay},
+                     {"turn", l.turn}});
   }
   Json splash = nullptr;
   if (h.deathSplash) {
@@ -70,6 +72,7 @@ std::string hudToJson(const HudState& h) {
       {"netRtt", h.netRtt ? Json(*h.netRtt) : Json(nullptr)},
       {"netError", h.netError},
       {"netDirect", h.netDirect},
+      {"netTurn", h.netTurn},
       {"netReconnecting", h.netReconnecting},
       {"netWaiting", h.netWaiting},
       {"netWatching", h.netWatching},

@@ -39,6 +39,7 @@ struct NetLink {
   int slot = -1;               // its seat, -1 without one
   std::optional<double> rttMs; // last measured round trip over its direct channel
   bool relay = false;          // served through the host's hub, not a direct channel
+  std::string turn;            // the TURN server its direct channel goes through, or empty
   bool operator==(const NetLink&) const = default;
 };
 
@@ -72,6 +73,7 @@ struct HudState {
   std::optional<double> netRtt;
   std::string netError;
   bool netDirect = false;
+  std::string netTurn; // the TURN server that the direct link of netDirect goes through, or empty
   bool netReconnecting = false;  // a peer of the running match has gone quiet
   bool netWaiting = false;       // a guest without a seat in the running match
   bool netWatching = false;      // a guest without a seat that shows the running match

@@ -8,7 +8,9 @@
 // poll starts from the bus's end, as the page's mesh does). A poll reports the peer records
 // before the roster, as the page's mesh does. Pairs connect after `connectMs`; with `direct` off
 // no channel ever opens and only the relay carries messages, as when WebRTC cannot connect;
-// `relayOnly` names pages that never get a channel while the others do. A page may miss frames,
+// `relayOnly` names pages that never get a channel while the others do; a page's `turnServer`
+// carries its channels through that TURN server (reported on both ends, 30 ms more round trip).
+// A page may miss frames,
 // as a busy page does, and takes the steps it missed at its next one.
 #include "game/model/json.hpp"
 #include "game/model/memory_storage.hpp"
@@ -64,6 +66,7 @@ struct Browser {
   bool gone = false;      // the page vanished without a word
   bool closing = false;   // the page is unloading: what it sends on channels is lost
   bool relayOnly = false; // no data channel ever opens to or from this page
+  std::string turnServer; // the TURN server this page's channels go through, or empty
   double joinedAt = 0;
   double nextPoll = 0;
   double lastPollAt = 0;
@@ -253,9 +256,12 @@ private:
     for (Browser* o : roomOf(b)) {
       if (o == &b) continue;
       const bool up = connected(b, *o);
+      const std::string turn = b.turnServer.empty() ? o->turnServer : b.turnServer;
+      const double rtt = 2 * cond.delayMs + (turn.empty() ? 0 : 30);
       list.push_back({{"id", o->id},
                       {"state", up ? "connected" : "connecting"},
-                      {"rtt", up ? Json(2 * cond.delayMs) : Json(nullptr)}});
+                      {"rtt", up ? Json(rtt) : Json(nullptr)},
+                      {"turn", up && !turn.empty() ? Json(turn) : Json(nullptr)}});
     }
     const std::string text = dumpJson(list);
     if (text == b.lastPeers) return;

@@ -675,6 +675,41 @@ TEST(OnlineSession, ARoomOfDirectAndRelayedGuests) {
   }
 }
 
+// A guest's connection line is its link to the host, the one that carries its match: whether a
+// TURN server relays it and its round trip; the links between guests carry none of it and show
+// nowhere on a guest's page. The host sees every guest's link.
+TEST(OnlineSession, AGuestsConnectionLineIsItsLinkToTheHost) {
+  Room room(3);
+  room.at(2).turnServer = "turn.example.org";
+  room.joinAll();
+  room.startMatch();
+  room.net.frames(130); // a ping period, for the round trips
+  const HudState plain = room.at(1).shell->hud();
+  const HudState relayed = room.at(2).shell->hud();
+  const HudState host = room.host().shell->hud();
+  EXPECT_TRUE(plain.netDirect);
+  EXPECT_EQ(plain.netTurn, "") << "its link to the other guest goes through TURN, not the match";
+  EXPECT_EQ(plain.netRtt, std::optional<double>(20));
+  ASSERT_EQ(plain.netLinks.size(), 1u);
+  EXPECT_EQ(plain.netLinks[0].slot, 0);
+  EXPECT_EQ(plain.netLinks[0].turn, "");
+  EXPECT_TRUE(relayed.netDirect);
+  EXPECT_EQ(relayed.netTurn, "turn.example.org");
+  EXPECT_EQ(relayed.netRtt, std::optional<double>(50));
+  ASSERT_EQ(relayed.netLinks.size(), 1u);
+  EXPECT_EQ(relayed.netLinks[0].slot, 0);
+  EXPECT_EQ(relayed.netLinks[0].turn, "turn.example.org");
+  EXPECT_EQ(host.netTurn, "turn.example.org");
+  std::vector<NetLink> links = host.netLinks;
+  std::sort(links.begin(), links.end(),
+            [](const NetLink& a, const NetLink& b) { return a.slot < b.slot; });
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0].turn, "");
+  EXPECT_EQ(links[1].turn, "turn.example.org");
+  const std::string json = room.at(2).shell->hudJson();
+  EXPECT_NE(json.find(R"("netTurn":"turn.example.org")"), std::string::npos) << json;
+}
+
 // The arena the host chose, built in or designed, is the one every guest plays.
 TEST(OnlineSession, TheHostsArenaReachesEveryGuest) {
   MemoryStorage scratch;
