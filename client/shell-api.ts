@@ -3,6 +3,7 @@
 import type { TouchState } from 'belvane-core';
 
 import { PlayerColors } from './ui/tables';
+import type { BindResult, ControlsRecord } from './ui/controls-table';
 
 export type Screen = 'menu' | 'how' | 'options' | 'lobby' | 'playing' | 'paused' | 'results' | 'editor';
 export type Mode = 'ascent' | 'duel-local' | 'duel-ai' | 'duel-online';
@@ -23,6 +24,8 @@ export interface Fighter {
   kills: number;
   arrow: string;
   you: boolean;
+  /** Online: its player left the match. */
+  left: boolean;
 }
 
 export interface LobbySeat {
@@ -36,6 +39,8 @@ export interface NetLink {
   slot: number;
   rtt: number | null;
   relay: boolean;
+  /** The TURN server its direct channel goes through, or "" when it goes without one. */
+  turn: string;
 }
 
 /** The archers' palettes: the standard one and two for players who see colour differently. */
@@ -69,6 +74,8 @@ export interface HudState {
   p2stocks: number;
   pads: number;
   banner: string;
+  /** The archer the banner is about, shown in its colour; -1 none. */
+  bannerSlot: number;
   result: string;
   resultKey: string;
   difficulty: number;
@@ -85,10 +92,18 @@ export interface HudState {
   netRtt: number | null;
   netError: string;
   netDirect: boolean;
+  /** The TURN server the direct link of `netDirect` goes through, or "". */
+  netTurn: string;
   /** In an online match, a peer has gone quiet for over a second. */
   netReconnecting: boolean;
   /** A guest whose room's match is already running, without a seat until the next one. */
   netWaiting: boolean;
+  /** A guest without a seat that shows the running match, and plays the next one. */
+  netWatching: boolean;
+  /** A guest whose host has left: no match can follow in this room. */
+  netHostLeft: boolean;
+  /** A host with no other page left in its room. */
+  netAlone: boolean;
   /** Every other page of the room: its seat (-1 none), round trip, and whether the relay serves it. */
   netLinks: NetLink[];
   clock: number;
@@ -125,6 +140,7 @@ export function defaultHud(best = 0, difficulty = 4, unlocked: string[] = ['bolt
     p2stocks: 5,
     pads: 0,
     banner: '',
+    bannerSlot: -1,
     result: '',
     resultKey: '',
     difficulty,
@@ -141,8 +157,12 @@ export function defaultHud(best = 0, difficulty = 4, unlocked: string[] = ['bolt
     netRtt: null,
     netError: '',
     netDirect: false,
+    netTurn: '',
     netReconnecting: false,
     netWaiting: false,
+    netWatching: false,
+    netHostLeft: false,
+    netAlone: false,
     netLinks: [],
     clock: 0,
     sudden: false,
@@ -183,6 +203,10 @@ export interface ShellInfo {
   settings: Record<SettingKey, boolean> & Partial<Record<ExtraSettingKey, boolean>>;
   /** Whether a climb is stored ("Continue" shows). */
   canContinue: boolean;
+  /** The key and pad bindings (absent from a shell that keeps none). */
+  controls?: ControlsRecord;
+  /** Whether the touch stick aims now (the stored choice, else on for touch screens). */
+  stickAims?: boolean;
 }
 
 /** The designer's state as the panel shows it (read from the core's LevelEditor). */
@@ -292,6 +316,13 @@ export interface ShellApi {
   setPolledPads(count: number): void;
   /** The touch record written by the on-screen controls. */
   setTouch(touch: TouchRecord): void;
+  /** Options → Controls: rebinding, by the core's action and cell indices. */
+  bindKey(player: number, action: number, cell: number, code: string): BindResult;
+  bindPadButton(action: number, cell: number, button: number): BindResult;
+  clearKey(player: number, action: number, cell: number): void;
+  clearPadButton(action: number, cell: number): void;
+  resetControls(): void;
+  setStickAims(on: boolean): void;
   /** The designer panel's operations. */
   readonly designer: DesignerApi;
 }

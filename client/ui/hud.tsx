@@ -1,10 +1,12 @@
 // The match HUD: floor, score with combo and streak, the crown's clock, hearts per fighter, the
 // pause button, kill counts or arrow chips along the bottom, and online how each other page is
-// reached and a note while a peer is quiet; plus the banner.
+// reached (and through which relay, when one carries the match) and a note while a peer is
+// quiet; a page that watches a match without a seat gets its line and no pause button. Plus the
+// banner, in the colour of the archer it is about.
 import type { JSX } from 'preact';
 
 import type { Fighter, HudState, NetLink, SlotLook } from '../shell-api';
-import { clockLine, linkLine, matchNetNotice } from './format';
+import { clockLine, linkLine, lobbyPathLine, matchNetNotice } from './format';
 import { PauseIcon } from './icons';
 import type { Screens } from './screens';
 import { SlotMark } from './shape-mark';
@@ -14,7 +16,16 @@ import { ArrowLabels, slotLook } from './tables';
 export function shownFighters(hud: HudState): Fighter[] {
   if (hud.fighters.length > 0) return hud.fighters;
   return [
-    { slot: 0, hp: hud.p1hp, max: hud.p1max, stocks: hud.p1stocks, kills: 0, arrow: hud.p1arrow, you: true },
+    {
+      slot: 0,
+      hp: hud.p1hp,
+      max: hud.p1max,
+      stocks: hud.p1stocks,
+      kills: 0,
+      arrow: hud.p1arrow,
+      you: true,
+      left: false,
+    },
   ];
 }
 
@@ -87,6 +98,15 @@ export function Links(props: { links: NetLink[]; hud: HudState }): JSX.Element {
   );
 }
 
+/** During play, the lobby's connection line when a relay carries the match (its extra delay
+ * has a cause the player can see); nothing while the link is direct. */
+function RelayLine(props: { hud: HudState }): JSX.Element | null {
+  const { hud } = props;
+  const path = lobbyPathLine(hud)?.path;
+  if (!path || (hud.netDirect && !hud.netTurn)) return null;
+  return <p class="hud-path">{path}</p>;
+}
+
 export function Hud(props: { screens: Screens }): JSX.Element {
   const s = props.screens;
   const hud = s.hud;
@@ -97,6 +117,11 @@ export function Hud(props: { screens: Screens }): JSX.Element {
       {netNotice ? (
         <p class="hud-box hud-net-notice" role="status">
           {netNotice}
+        </p>
+      ) : null}
+      {hud.netWatching ? (
+        <p class="hud-box hud-watching" role="status">
+          {WatchingLine}
         </p>
       ) : null}
       <div class="hud-box hud-score">
@@ -116,6 +141,7 @@ export function Hud(props: { screens: Screens }): JSX.Element {
         </p>
         {hud.showClock ? <p class="hud-clock">{clockLine(hud.clock, hud.sudden)}</p> : null}
         {hud.mode === 'duel-online' && hud.netLinks.length > 0 ? <Links links={hud.netLinks} hud={hud} /> : null}
+        {hud.mode === 'duel-online' ? <RelayLine hud={hud} /> : null}
       </div>
       <div class="hud-right">
         <div class="hearts-list">
@@ -123,9 +149,11 @@ export function Hud(props: { screens: Screens }): JSX.Element {
             <Hearts key={fighter.slot} fighter={fighter} look={slotLook(hud, fighter.slot)} marks={hud.shapeMarks} />
           ))}
         </div>
-        <button type="button" class="icon-button pause-button" aria-label="Pause" onClick={() => s.pause()}>
-          <PauseIcon />
-        </button>
+        {hud.netWatching ? null : (
+          <button type="button" class="icon-button pause-button" aria-label="Pause" onClick={() => s.pause()}>
+            <PauseIcon />
+          </button>
+        )}
       </div>
       <div class="hud-bottom">
         {fighters.map((fighter) => (
@@ -142,10 +170,13 @@ export function Hud(props: { screens: Screens }): JSX.Element {
   );
 }
 
-export function Banner(props: { text: string }): JSX.Element {
+export const WatchingLine = 'Watching — you play the next one';
+
+export function Banner(props: { text: string; slot: number; hud: Pick<HudState, 'palette'> }): JSX.Element {
+  const color = props.slot >= 0 ? slotLook(props.hud, props.slot).hex : undefined;
   return (
     <div class="banner-layer">
-      <p class="banner display" key={props.text}>
+      <p class="banner display" key={props.text} style={color ? { color } : undefined} data-slot={props.slot}>
         {props.text}
       </p>
     </div>

@@ -82,6 +82,17 @@ export function ResultsDialog(props: { screens: Screens }): JSX.Element {
       </h2>
       <p class="dialog-text">{resultBody(hud)}</p>
       <ResultBoard hud={hud} />
+      {hud.fighters.some((f) => f.left) ? (
+        <p class="result-left">
+          {hud.fighters
+            .filter((f) => f.left)
+            .map((f) => (
+              <span key={f.slot} data-slot={f.slot} style={{ color: slotLook(hud, f.slot).hex }}>
+                {`P${f.slot + 1} left`}
+              </span>
+            ))}
+        </p>
+      ) : null}
       <Actions screens={props.screens} actions={props.screens.resultActions()} />
       <Hint>A select · B menu</Hint>
     </>

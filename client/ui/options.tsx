@@ -1,12 +1,13 @@
 // Options: the twenty mutators with "Enable all" and "None", the pad rumble and final-kill
-// replay switches, and how the archers are told apart: the colour palette and the shape marks.
+// replay switches, how the archers are told apart (the colour palette and the shape marks), and
+// the way to Options → Controls.
 import type { JSX } from 'preact';
 import { useEffect, useRef } from 'preact/hooks';
 
 import { GearIcon } from './icons';
 import { MutatorCatalog, type MutatorInfo } from './mutators';
 import { Hint } from './rows';
-import { ColourEntries, OptionSwitches, type Screens } from './screens';
+import { ColourEntries, ControlsEntry, OptionSwitches, type Screens } from './screens';
 import { ShapeMark } from './shape-mark';
 import { ColourVisionChoices } from './tables';
 
@@ -128,6 +129,13 @@ export function Options(props: { screens: Screens }): JSX.Element {
           None
         </button>
       </div>
+      <button
+        type="button"
+        class={`button controls-entry${s.listFocus === ControlsEntry ? ' focused' : ''}`}
+        onClick={() => s.optionsEntry(ControlsEntry)}
+      >
+        Controls
+      </button>
       <div class="dialog-foot">
         <button type="button" class="button" onClick={() => s.back()}>
           Back

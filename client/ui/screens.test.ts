@@ -239,12 +239,31 @@ describe('join dialog', () => {
 });
 
 describe('options', () => {
-  test('focus wraps over twenty mutators, the two switches, the two colour entries, "Enable all" and "None"', () => {
+  test('focus wraps over twenty mutators, the two switches, the two colour entries, "Enable all", "None" and "Controls"', () => {
     const { screens } = setup({}, { screen: 'options' });
     screens.move(-1);
-    assert.equal(screens.listFocus, 25);
+    assert.equal(screens.listFocus, 26);
     screens.move(1);
     assert.equal(screens.listFocus, 0);
+  });
+
+  test('"Controls" opens the controls over the options; back returns to its entry', () => {
+    const { screens } = setup({}, { screen: 'options' });
+    screens.move(-1);
+    screens.confirm();
+    assert.equal(screens.context(), 'controls');
+    screens.act('down', false); // the controls' own focus moves, the options' stays
+    assert.equal(screens.listFocus, 24);
+    screens.act('back', false);
+    assert.equal(screens.context(), 'options');
+    assert.equal(screens.listFocus, 24);
+    // A screen change takes the controls away with the options.
+    screens.move(-1);
+    screens.move(1);
+    screens.confirm();
+    screens.setHud({ ...screens.hud, screen: 'menu' });
+    screens.setHud({ ...screens.hud, screen: 'options' });
+    assert.equal(screens.context(), 'options');
   });
 
   test('confirm flips the focused mutator or switch; "Enable all" and "None" switch every mutator', () => {
@@ -332,6 +351,24 @@ describe('match dialogs', () => {
       duel.screens.resultActions().map((a) => a.label),
       ['Rematch', 'Menu'],
     );
+  });
+
+  test('online results offer a rematch only when one can happen', () => {
+    const cases: Array<[string, Partial<HudState>, string[], string]> = [
+      ['a match of the room', {}, ['Rematch', 'Menu'], 'retry'],
+      ['the host has left', { netHostLeft: true }, ['Back to menu'], 'toMenu'],
+      ['the host is alone', { netAlone: true }, ['Back to lobby', 'Menu'], 'retry'],
+    ];
+    for (const [name, fields, labels, first] of cases) {
+      const { screens, calls } = setup({}, { screen: 'results', mode: 'duel-online', resultKey: 'left', ...fields });
+      assert.deepEqual(
+        screens.resultActions().map((a) => a.label),
+        labels,
+        name,
+      );
+      screens.confirm();
+      assert.deepEqual(calls, [[first]], name);
+    }
   });
 
   test('a screen change puts the list focus back to 0 and closes the menu dialogs', () => {

@@ -11,8 +11,10 @@ import {
   type ShellInfo,
   type TouchRecord,
 } from '../shell-api';
+import { ControlsScreen } from './controls-screen';
 import { browserPanelDeps, DesignerPanel, type PanelDeps } from './designer-panel';
 import { filterJoinCode, findingRoom } from './format';
+import { readKeyLayout, type KeyLayout } from './key-names';
 import { inviteAddress, joinLinkFor } from './invite';
 import { MutatorCatalog } from './mutators';
 import {
@@ -36,6 +38,7 @@ export type NavContext =
   | 'menu'
   | 'how'
   | 'options'
+  | 'controls'
   | 'lobby'
   | 'paused'
   | 'results'
@@ -51,8 +54,10 @@ export const OptionSwitches = [
 /** The options' "Colour vision" choice and "Shape marks" switch, after the switches above. */
 export const ColourEntries = 2;
 
-/** Mutator rows, the switches, the colour entries, then "Enable all" and "None". */
-export const OptionsEntries = MutatorCatalog.length + OptionSwitches.length + ColourEntries + 2;
+/** Mutator rows, the switches, the colour entries, "Enable all" and "None", then "Controls". */
+export const OptionsEntries = MutatorCatalog.length + OptionSwitches.length + ColourEntries + 3;
+/** The options entry that opens Options → Controls. */
+export const ControlsEntry = OptionsEntries - 1;
 
 export const CodeCopiedFor = 1600; // ms the copy button shows its check mark
 export const StillLookingAfter = 20000; // ms a guest finds no room before the lobby says so
@@ -66,6 +71,8 @@ export interface ScreensDeps {
   lanUrls(): Promise<string[] | null>;
   /** Whether "/Belvane.exe" is the Windows program rather than the page (one HEAD request). */
   offersProgram(): Promise<boolean>;
+  /** What the keyboard's writing keys type, where the browser tells (key names on screen). */
+  keyLayout?(): Promise<KeyLayout | null>;
 }
 
 const browserDeps: ScreensDeps = {
@@ -82,6 +89,7 @@ const browserDeps: ScreensDeps = {
       return null; // not JSON: a server that answers every path with the page
     }
   },
+  keyLayout: () => readKeyLayout(),
   offersProgram: async () => {
     const reply = await fetch('/Belvane.exe', { method: 'HEAD' });
     return reply.ok && !(reply.headers.get('Content-Type') ?? '').startsWith('text/html');
@@ -118,6 +126,12 @@ export class Screens {
   rules: Record<string, boolean> = {};
   /** The designer panel, while the screen is "editor". */
   designer: DesignerPanel | null = null;
+  /** Options → Controls, and the bindings every text that names a key reads. */
+  readonly controls = new ControlsScreen(
+    () => this.live,
+    () => this.changed(),
+    () => (this.listFocus = ControlsEntry),
+  );
 
   private shell: ShellApi | null = null;
   private readonly listeners = new Set<() => void>();
@@ -163,6 +177,8 @@ export class Screens {
     this.rumble = info.settings.rumble ?? true;
     this.killReplay = info.settings.killReplay ?? true;
     this.rules = { ...info.rules };
+    this.controls.take(info);
+    void this.deps.keyLayout?.().then((layout) => this.controls.setLayout(layout));
     this.changed();
   }
 
@@ -196,6 +212,7 @@ export class Screens {
       }
       // The menu's own dialogs belong to the menu screen.
       if (state.screen !== 'menu') this.dialog = null;
+      this.controls.leave();
       for (const listener of this.screenListeners) listener();
     }
     this.changed();
@@ -261,8 +278,9 @@ export class Screens {
     switch (this.hud.screen) {
       case 'menu':
         return this.dialog ?? 'menu';
-      case 'how':
       case 'options':
+        return this.controls.open ? 'controls' : 'options';
+      case 'how':
       case 'lobby':
       case 'paused':
       case 'results':
@@ -316,6 +334,7 @@ export class Screens {
       else if (action === 'start') this.start();
       return;
     }
+    if (this.context() === 'controls') return this.controls.act(action, fromPad);
     switch (action) {
       case 'up':
         this.move(-1);
@@ -678,6 +697,9 @@ export class Screens {
       shell.setRule(mutator.id, on);
     } else if (toggle) {
       this.toggleExtra(toggle[0]);
+      return;
+    } else if (index === ControlsEntry) {
+      this.controls.show();
       return;
     } else if (index === enableAll || index === enableAll + 1) {
       const on = index === enableAll;

@@ -140,6 +140,12 @@ function fakeShell(setup: FakeShellSetup): ShellApi {
     startOnline: nothing,
     setPolledPads: nothing,
     setTouch: nothing,
+    bindKey: () => ({ kind: 'bound', swappedAction: -1, taken: false }),
+    bindPadButton: () => ({ kind: 'bound', swappedAction: -1, taken: false }),
+    clearKey: nothing,
+    clearPadButton: nothing,
+    resetControls: nothing,
+    setStickAims: nothing,
     designer: fakeDesigner(),
   };
 }

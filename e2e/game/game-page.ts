@@ -22,6 +22,8 @@ export interface Dump {
   twoKeyboard: boolean;
   pads: number;
   arrows: number;
+  /** Every arrow in the air: position and velocity (units, units/s; y down). */
+  arrowsInFlight: Array<{ x: number; y: number; vx: number; vy: number }>;
   players: DumpPlayer[];
   netStatus: string;
   peers: unknown[];
@@ -41,6 +43,8 @@ type Automation = {
     hostOnline(mapId?: string, killGoal?: number): Promise<void>;
     hud(): HudState;
     timings(): { core: number[]; draw: number[]; commands: number };
+    setMaxArenaScale(scale: number): void;
+    canvasSize(): { width: number; height: number; cssWidth: number; cssHeight: number };
     sprites(): boolean[];
     loaded(): Promise<void>;
     readyAt: number;

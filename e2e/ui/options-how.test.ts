@@ -33,6 +33,7 @@ test('options focus reaches every entry by keyboard and pad, wraps, and confirm 
   // the entry it leaves focused, and the call it makes.
   type Press = string | number; // a key, or a pad button
   const steps: [Press, string, ShellCall?][] = [
+    ['ArrowUp', 'Controls'],
     ['ArrowUp', 'None'],
     ['ArrowUp', 'Enable all'],
     ['Enter', 'Enable all', ['setRulesAll', true]],
@@ -52,7 +53,8 @@ test('options focus reaches every entry by keyboard and pad, wraps, and confirm 
     [PadDown, 'Shape marks: Off'],
     ['ArrowDown', 'Enable all'],
     [PadDown, 'None'],
-    ['ArrowDown', 'Sudden-death crown'],
+    ['ArrowDown', 'Controls'],
+    [PadDown, 'Sudden-death crown'],
   ];
   for (const [press, focused, call] of steps) {
     await ui.clearCalls();

@@ -120,6 +120,8 @@ SaveData normalizeSave(const Json& value) {
       readInt(v, s.aiWins);
     } else if (key == "rules") {
       s.rules = normalizeRules(v);
+    } else if (key == "controls") {
+      s.controls = normalizeControls(v);
     } else {
       s.extra[key] = v;
     }
@@ -155,6 +157,7 @@ Json saveToJson(const SaveData& save) {
   o["killReplay"] = save.killReplay;
   o["colourVision"] = colourVisionId(save.colourVision);
   o["shapeMarks"] = save.shapeMarks;
+  o["controls"] = controlsToJson(save.controls);
   if (save.extra.is_object()) {
     for (const auto& [key, v] : save.extra.items()) {
       if (!o.contains(key)) o[key] = v;

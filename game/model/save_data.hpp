@@ -2,6 +2,7 @@
 // The one record of settings and progress kept between visits, under "belvane-save" with the
 // previous version under "belvane-save.bak". The shell loads it once, keeps it in memory as the
 // truth and writes it back; stored values are repaired when read, never trusted.
+#include "game/model/controls.hpp"
 #include "game/model/json.hpp"
 #include "game/model/palettes.hpp"
 #include "game/model/rules.hpp"
@@ -40,7 +41,8 @@ struct SaveData {
   bool killReplay = true;                    // a duel's deciding kill plays again, slowed
   ColourVision colourVision = ColourVision::Default; // the archers' palette
   bool shapeMarks = false; // slots' shapes shown; a record without it takes the palette's default
-  Json extra = Json::object(); // stored keys beyond these, written back as read
+  Controls controls = defaultControls();     // key and pad bindings, touch stick aim
+  Json extra = Json::object();               // stored keys beyond these, written back as read
 
   bool operator==(const SaveData&) const = default;
 };

@@ -105,7 +105,8 @@ Actor* Simulation::playerById(int id) {
 
 Actor* Simulation::localPlayer() {
   if (localSlot >= 0 && localSlot < static_cast<int>(players.size())) return &players[localSlot];
-  return players.empty() ? nullptr : &players[0];
+  // A page that only watches an online match has no archer of its own.
+  return players.empty() || localSlot < 0 ? nullptr : &players[0];
 }
 
 void Simulation::start(Mode m, int diff, bool resume, const SaveData& save, int startFloor) {
@@ -351,7 +352,7 @@ bool Simulation::movesThroughFreeze(const Actor& p) const {
 void Simulation::stepArchers(double dt, InputSource* hub, bool frozen) {
   for (std::size_t i = 0; i < players.size(); ++i) {
     Actor& p = players[i];
-    if (isGuest() && p.slot != localSlot) continue;
+    if (p.away || (isGuest() && p.slot != localSlot)) continue;
     if (frozen && !movesThroughFreeze(p)) continue;
     // Host: a guest whose next input is a moment late waits for it rather than guess.
     if (netMode == NetMode::Host && p.slot >= 0 && p.slot < static_cast<int>(netWaits.size()) &&
@@ -510,6 +511,7 @@ void Simulation::checkDuel() {
   if (killGoal > 0) {
     const Actor* top = nullptr;
     for (const Actor& p : players) {
+      if (p.away) continue; // one who left wins nothing, though its arrows fly on
       if (!top || p.kills > top->kills) top = &p;
     }
     if (top && top->kills >= killGoal) finish(slotKey(top->slot));
@@ -518,7 +520,7 @@ void Simulation::checkDuel() {
   const Actor* alive = nullptr;
   int count = 0;
   for (const Actor& p : players) {
-    if (p.stocks > 0) {
+    if (p.stocks > 0 && !p.away) {
       ++count;
       alive = &p;
     }
@@ -623,6 +625,7 @@ HudState Simulation::hud() const {
   h.p2stocks = other ? other->stocks : 0;
   h.pads = pads;
   h.banner = bannerT > 0 ? banner : std::string();
+  h.bannerSlot = bannerSlot();
   h.result = result;
   h.resultKey = resultKey;
   h.difficulty = difficulty;
@@ -632,8 +635,8 @@ HudState Simulation::hud() const {
   h.p2active = isDuel(mode) ? true : p2active;
   for (const Actor& p : players) {
     if (mode == Mode::Ascent && p.slot != 0) continue;
-    h.fighters.push_back(
-        {p.slot, p.hp, p.maxHp, p.stocks, p.kills, std::string(p.arrow), p.slot == localSlot});
+    h.fighters.push_back({p.slot, p.hp, p.maxHp, p.stocks, p.kills, std::string(p.arrow),
+                          p.slot == localSlot, p.away});
   }
   for (LobbySeat& seat : h.lobbySeats) seat.you = seat.slot == localSlot;
   if (netMode != NetMode::None) {

@@ -72,6 +72,12 @@ public:
   // The live archer nearest to (x, y) by its top-left corner, outside its spawn delay.
   Actor* nearestPlayer(double x, double y);
 
+  // Online: the player of archer `slot` left the match, or took its seat back (leavers.cpp).
+  void dropArcher(int slot);
+  void returnArcher(int slot);
+  // The archer the banner shown now is about (in its colour), or -1.
+  int bannerSlot() const;
+
   void reviveLocal();
   void killLocal();
   void fragFoe();
@@ -275,6 +281,8 @@ private:
 
   RandomSource random_;
   int idSeq_ = 0;
+  int bannerSlot_ = -1;  // the archer of the banner `bannerOf_`
+  std::string bannerOf_; // a banner about one archer, while it is the one shown
 };
 
 // Small shared helpers of the simulation.

@@ -123,15 +123,16 @@ TEST(SaveData, OtherFieldsAreTakenAsStoredAndUnknownKeysWrittenBack) {
   // Known keys come first in table order, the extra ones after them in stored order.
   std::vector<std::string> keys;
   for (const auto& [key, value] : written.items()) keys.push_back(key);
-  ASSERT_EQ(keys.size(), 24u);
+  ASSERT_EQ(keys.size(), 25u);
   EXPECT_EQ(keys[0], "version");
   EXPECT_EQ(keys[17], "rules");
   EXPECT_EQ(keys[18], "rumble");
   EXPECT_EQ(keys[19], "killReplay");
   EXPECT_EQ(keys[20], "colourVision");
   EXPECT_EQ(keys[21], "shapeMarks");
-  EXPECT_EQ(keys[22], "zFuture");
-  EXPECT_EQ(keys[23], "aFlag");
+  EXPECT_EQ(keys[22], "controls");
+  EXPECT_EQ(keys[23], "zFuture");
+  EXPECT_EQ(keys[24], "aFlag");
   EXPECT_EQ(normalizeSave(written), d); // stable through a store and a load
 }
 
