@@ -41,8 +41,8 @@ struct SaveData {
   bool killReplay = true;                    // a duel's deciding kill plays again, slowed
   ColourVision colourVision = ColourVision::Default; // the archers' palette
   bool shapeMarks = false; // slots' shapes shown; a record without it takes the palette's default
-  Controls controls = defaultControls();     // key and pad bindings, touch stick aim
-  Json extra = Json::object();               // stored keys beyond these, written back as read
+  Controls controls = defaultControls(); // key and pad bindings, touch stick aim
+  Json extra = Json::object();           // stored keys beyond these, written back as read
 
   bool operator==(const SaveData&) const = default;
 };

@@ -453,8 +453,8 @@ void NetSession::receiveClaim(const std::string& from, const Json& message) {
   const Json* secret = jsonMember(message, "s");
   const Json* c = jsonMember(message, "c");
   // Only into a match in play: one that has ended (a duel left) is not played on.
-  if (!announced_ || !inPlay_ || !secret || !secret->is_string() || !c ||
-      !c->is_string() || c->get<std::string>().size() != HashDigits) {
+  if (!announced_ || !inPlay_ || !secret || !secret->is_string() || !c || !c->is_string() ||
+      c->get<std::string>().size() != HashDigits) {
     return;
   }
   const int had = seatOf(from);

@@ -23,7 +23,7 @@ void Simulation::dropArcher(int slot) {
   Actor& p = players[static_cast<std::size_t>(slot)];
   if (p.away) return;
   p.away = true;
-  if (!p.dead) burst(p.cx(), p.cy(), playerColor(slot).hex, 12);
+  if (!p.dead) burst(p.cx(), p.cy(), slotColor(slot).hex, 12);
   char text[24];
   std::snprintf(text, sizeof text, "P%d left", slot + 1);
   banner = text;

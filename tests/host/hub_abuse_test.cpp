@@ -95,8 +95,9 @@ TEST_F(HubAbuse, MemoryOfExpiredRoomsIsGivenBack) {
   ASSERT_FALSE(joinRoom(client, "after", "a", true).empty());
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const long after = rssKib(host_->pid());
-  std::cout << "FIGURE hub memory: RSS " << before / 1024.0 << " MiB at start, " << full / 1024.0
-            << " MiB with 256 rooms and " << stored << " posts of 40 KiB, " << after / 1024.0
+  const auto mib = [](long kib) { return static_cast<double>(kib) / 1024; };
+  std::cout << "FIGURE hub memory: RSS " << mib(before) << " MiB at start, " << mib(full)
+            << " MiB with 256 rooms and " << stored << " posts of 40 KiB, " << mib(after)
             << " MiB after their expiry\n";
   EXPECT_GT(full - before, 60 * 1024) << "the posts were kept";
   EXPECT_LT(after - before, 12 * 1024) << "and given back";
