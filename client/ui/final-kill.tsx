@@ -26,7 +26,8 @@ export function FinalKillBanner(props: {
   return (
     <div class="banner-layer final-kill" data-slot={props.slot}>
       <p class="banner display" style={{ color: color.hex }}>
-        <SlotMark look={color} shown={props.marks} size="0.7em" /> Final kill
+        <SlotMark look={color} shown={props.marks} size="0.7em" />
+        <span class="final-kill-word">Final kill</span>
       </p>
     </div>
   );

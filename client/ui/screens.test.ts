@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { defaultHud, type HudState, type MapChoice, type ShellApi, type ShellInfo } from '../shell-api';
-import { Screens } from './screens';
+import { ControlsEntry, Screens } from './screens';
 
 type Call = [string, ...unknown[]];
 
@@ -253,10 +253,10 @@ describe('options', () => {
     screens.confirm();
     assert.equal(screens.context(), 'controls');
     screens.act('down', false); // the controls' own focus moves, the options' stays
-    assert.equal(screens.listFocus, 24);
+    assert.equal(screens.listFocus, ControlsEntry);
     screens.act('back', false);
     assert.equal(screens.context(), 'options');
-    assert.equal(screens.listFocus, 24);
+    assert.equal(screens.listFocus, ControlsEntry);
     // A screen change takes the controls away with the options.
     screens.move(-1);
     screens.move(1);

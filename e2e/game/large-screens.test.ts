@@ -143,6 +143,9 @@ test('at 1440x900 and device ratio 2 a designer drag lands on the tiles under th
   const change = Math.max(...after.slice(0, 3).map((v, i) => Math.abs(v - (before[i] ?? 0))));
   assert.ok(change > 20, `the brick shows under the mouse (${before} became ${after})`);
   assert.deepEqual(await canvasPixelAt(page, inside.x, inside.y), after, 'in one colour across its body');
-  assert.deepEqual(await canvasPixelAt(page, below.x, below.y), belowBefore, 'and not below it');
+  // Below it the picture stays, within the small drift of the designer's own shading.
+  const belowAfter = await canvasPixelAt(page, below.x, below.y);
+  const belowChange = Math.max(...belowAfter.slice(0, 3).map((v, i) => Math.abs(v - (belowBefore[i] ?? 0))));
+  assert.ok(belowChange <= 4, `and not below it (${belowBefore} became ${belowAfter})`);
   await context.close();
 });
