@@ -16,6 +16,9 @@ declare module 'belvane-core' {
     drop: boolean;
     aimX: number;
     aimY: number;
+    /** The stick's position across its pad, −1..1 each way (y down); it aims when "Stick aims" is on. */
+    stickX: number;
+    stickY: number;
   }
 
   /** The core's GameShell; see game/wasm/bindings.cpp. */
@@ -24,6 +27,8 @@ declare module 'belvane-core' {
     destroy(): void;
     resize(cssWidth: number, cssHeight: number, deviceRatio: number): void;
     backingSize(): [number, number];
+    /** Canvas pixels per arena unit at most from the next resize on; 0 for the full resolution. */
+    setMaxArenaScale(scale: number): void;
     onHidden(): void;
     /** [steps, hudDue, resumed]; `drawn` false runs the steps without drawing. */
     frame(stampMs: number, reducedMotion: boolean, pageSeconds: number, drawn: boolean): [number, boolean, boolean];
@@ -55,8 +60,17 @@ declare module 'belvane-core' {
     setAiCount(n: number): void;
     setDifficulty(n: number): void;
     setSetting(key: string, value: boolean): void;
+    setColourVision(id: string): void;
     setRule(id: string, on: boolean): void;
     setRulesAll(on: boolean): void;
+    /** JSON text: {"kind": "ignored" | "bound" | "swapped", "swappedAction": index or -1, "taken": flag}. */
+    bindKey(player: number, action: number, cell: number, code: string): string;
+    bindPadButton(action: number, cell: number, button: number): string;
+    clearKey(player: number, action: number, cell: number): void;
+    clearPadButton(action: number, cell: number): void;
+    resetControls(): void;
+    setStickAims(on: boolean): void;
+    setTouchScreen(on: boolean): void;
     infoJson(): string;
     mapChoicesJson(mode: string): string;
     openEditor(): void;

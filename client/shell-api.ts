@@ -2,6 +2,9 @@
 // (as JSON from the core) and the operations the screens call for every user decision.
 import type { TouchState } from 'belvane-core';
 
+import { PlayerColors } from './ui/tables';
+import type { BindResult, ControlsRecord } from './ui/controls-table';
+
 export type Screen = 'menu' | 'how' | 'options' | 'lobby' | 'playing' | 'paused' | 'results' | 'editor';
 export type Mode = 'ascent' | 'duel-local' | 'duel-ai' | 'duel-online';
 export type ArrowKind = 'bolt' | 'bomb' | 'frost' | 'pierce' | 'seeker';
@@ -21,6 +24,8 @@ export interface Fighter {
   kills: number;
   arrow: string;
   you: boolean;
+  /** Online: its player left the match. */
+  left: boolean;
 }
 
 export interface LobbySeat {
@@ -34,6 +39,22 @@ export interface NetLink {
   slot: number;
   rtt: number | null;
   relay: boolean;
+  /** The TURN server its direct channel goes through, or "" when it goes without one. */
+  turn: string;
+}
+
+/** The archers' palettes: the standard one and two for players who see colour differently. */
+export type ColourVision = 'default' | 'redGreen' | 'blueYellow';
+export type SlotShape = 'circle' | 'triangle' | 'square' | 'diamond';
+
+/** How one slot shows: its colour's name, the colour, the hearts' lighter colour, its shape. */
+export interface SlotLook {
+  name: string;
+  hex: string;
+  /** "r,g,b", for colour functions with an alpha. */
+  rgb: string;
+  heart: string;
+  shape: SlotShape;
 }
 
 export interface HudState {
@@ -53,6 +74,8 @@ export interface HudState {
   p2stocks: number;
   pads: number;
   banner: string;
+  /** The archer the banner is about, shown in its colour; -1 none. */
+  bannerSlot: number;
   result: string;
   resultKey: string;
   difficulty: number;
@@ -69,10 +92,18 @@ export interface HudState {
   netRtt: number | null;
   netError: string;
   netDirect: boolean;
+  /** The TURN server the direct link of `netDirect` goes through, or "". */
+  netTurn: string;
   /** In an online match, a peer has gone quiet for over a second. */
   netReconnecting: boolean;
   /** A guest whose room's match is already running, without a seat until the next one. */
   netWaiting: boolean;
+  /** A guest without a seat that shows the running match, and plays the next one. */
+  netWatching: boolean;
+  /** A guest whose host has left: no match can follow in this room. */
+  netHostLeft: boolean;
+  /** A host with no other page left in its room. */
+  netAlone: boolean;
   /** Every other page of the room: its seat (-1 none), round trip, and whether the relay serves it. */
   netLinks: NetLink[];
   clock: number;
@@ -83,6 +114,11 @@ export interface HudState {
   deathSplash: DeathSplash | null;
   /** The killer's slot while a duel's deciding kill plays again before the results, else -1. */
   finalKill: number;
+  colourVision: ColourVision;
+  /** The slots' shapes show beside their colours. */
+  shapeMarks: boolean;
+  /** Every slot's look in the chosen palette, by slot. */
+  palette: SlotLook[];
 }
 
 /** The record the screens show before the shell exists (stored values default as well). */
@@ -104,6 +140,7 @@ export function defaultHud(best = 0, difficulty = 4, unlocked: string[] = ['bolt
     p2stocks: 5,
     pads: 0,
     banner: '',
+    bannerSlot: -1,
     result: '',
     resultKey: '',
     difficulty,
@@ -120,8 +157,12 @@ export function defaultHud(best = 0, difficulty = 4, unlocked: string[] = ['bolt
     netRtt: null,
     netError: '',
     netDirect: false,
+    netTurn: '',
     netReconnecting: false,
     netWaiting: false,
+    netWatching: false,
+    netHostLeft: false,
+    netAlone: false,
     netLinks: [],
     clock: 0,
     sudden: false,
@@ -130,6 +171,9 @@ export function defaultHud(best = 0, difficulty = 4, unlocked: string[] = ['bolt
     killGoal: 0,
     deathSplash: null,
     finalKill: -1,
+    colourVision: 'default',
+    shapeMarks: false,
+    palette: PlayerColors.map((look) => ({ ...look })),
   };
 }
 
@@ -145,6 +189,8 @@ export interface MapChoice {
 export type SettingKey = 'music' | 'sfx' | 'shake';
 /** Switches that a record of an older page may lack: missing reads as on. */
 export type ExtraSettingKey = 'rumble' | 'killReplay';
+/** Switches whose default the palette sets. */
+export type PaletteSettingKey = 'shapeMarks';
 
 /** What the screens read of the save and the shell besides the HUD. */
 export interface ShellInfo {
@@ -157,6 +203,10 @@ export interface ShellInfo {
   settings: Record<SettingKey, boolean> & Partial<Record<ExtraSettingKey, boolean>>;
   /** Whether a climb is stored ("Continue" shows). */
   canContinue: boolean;
+  /** The key and pad bindings (absent from a shell that keeps none). */
+  controls?: ControlsRecord;
+  /** Whether the touch stick aims now (the stored choice, else on for touch screens). */
+  stickAims?: boolean;
 }
 
 /** The designer's state as the panel shows it (read from the core's LevelEditor). */
@@ -247,7 +297,9 @@ export interface ShellApi {
   leaveEditor(): void;
   playCustom(mode: Mode): void;
   setDifficulty(n: number): void;
-  setSetting(key: SettingKey | ExtraSettingKey, value: boolean): void;
+  setSetting(key: SettingKey | ExtraSettingKey | PaletteSettingKey, value: boolean): void;
+  /** The archers' palette; shape marks take its default. */
+  setColourVision(vision: ColourVision): void;
   /** Straight to the results while the deciding kill plays again. */
   skipReplay?(): void;
   setRule(id: string, on: boolean): void;
@@ -264,6 +316,13 @@ export interface ShellApi {
   setPolledPads(count: number): void;
   /** The touch record written by the on-screen controls. */
   setTouch(touch: TouchRecord): void;
+  /** Options → Controls: rebinding, by the core's action and cell indices. */
+  bindKey(player: number, action: number, cell: number, code: string): BindResult;
+  bindPadButton(action: number, cell: number, button: number): BindResult;
+  clearKey(player: number, action: number, cell: number): void;
+  clearPadButton(action: number, cell: number): void;
+  resetControls(): void;
+  setStickAims(on: boolean): void;
   /** The designer panel's operations. */
   readonly designer: DesignerApi;
 }

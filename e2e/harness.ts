@@ -109,13 +109,15 @@ export interface OpenPage {
 }
 
 /** The game's page in a fresh context; `path` may ask for another page of the host, such as
- * the screens alone ("/?ui-test=screens") where a test needs the origin but not the game. */
+ * the screens alone ("/?ui-test=screens") where a test needs the origin but not the game. The
+ * viewport may carry a device pixel ratio (1 when left out). */
 export async function openGame(
   browser: Browser,
-  viewport = { width: 1280, height: 720 },
+  viewport: { width: number; height: number; deviceScaleFactor?: number } = { width: 1280, height: 720 },
   path = '/',
 ): Promise<OpenPage> {
-  const context = await browser.newContext({ viewport });
+  const { deviceScaleFactor = 1, ...size } = viewport;
+  const context = await browser.newContext({ viewport: size, deviceScaleFactor });
   const page = await context.newPage();
   const errors: string[] = [];
   page.on('console', (message) => {

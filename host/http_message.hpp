@@ -18,6 +18,8 @@ struct HttpRequest {
   std::string body;
   std::string acceptEncoding = {}; // Accept-Encoding header
   bool hasAcceptEncoding = false;  // the header was sent (an empty one accepts identity only)
+  std::string authorization = {};  // Authorization header
+  std::string remoteAddress = {};  // the client's address, as text
 };
 
 struct HttpReply {

@@ -1,5 +1,6 @@
 #include "host/http_server.hpp"
 
+#include <algorithm>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
@@ -9,7 +10,11 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <unordered_map>
 #include <vector>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace belvane {
 
@@ -22,21 +27,89 @@ namespace {
 
 using Response = http::response<http::span_body<const char>>;
 
-// One connection: read a request, route it, write the reply, repeat while kept alive.
-class Session : public std::enable_shared_from_this<Session> {
+// Open connections, by address and in all; a connection over either cap is not served.
+class ConnectionCounter {
 public:
-  Session(tcp::socket&& socket, const Router& router)
-      : stream_(std::move(socket)), router_(router) {}
+  ConnectionCounter(std::size_t perAddress, std::size_t total)
+      : perAddress_(perAddress), total_(total) {}
 
-  void start() {
-    net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read(); });
+  bool admit(const std::string& address) {
+    const std::lock_guard lock(mu_);
+    std::size_t& mine = byAddress_[address];
+    if (mine >= perAddress_ || open_ >= total_) {
+      if (mine == 0) byAddress_.erase(address);
+      return false;
+    }
+    mine += 1;
+    open_ += 1;
+    return true;
+  }
+
+  void release(const std::string& address) {
+    const std::lock_guard lock(mu_);
+    const auto found = byAddress_.find(address);
+    if (found == byAddress_.end()) return;
+    if (--found->second == 0) byAddress_.erase(found);
+    open_ -= 1;
   }
 
 private:
-  void read() {
+  std::size_t perAddress_;
+  std::size_t total_;
+  std::mutex mu_; // guards what follows
+  std::unordered_map<std::string, std::size_t> byAddress_;
+  std::size_t open_ = 0;
+};
+
+// One connection: read a request, route it, write the reply, repeat while kept alive. Each wait
+// has its time limit: the header from the connection's start or from its first byte, the body
+// after the header, the next request's first byte while idle, and the reply's writing.
+class Session : public std::enable_shared_from_this<Session> {
+public:
+  Session(tcp::socket&& socket, const Router& router, const ConnectionLimits& limits,
+          ConnectionCounter& counter, std::string address)
+      : stream_(std::move(socket)), router_(router), limits_(limits), counter_(counter),
+        address_(std::move(address)) {}
+  ~Session() { counter_.release(address_); }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  void start() {
+    net::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->readHeader(); });
+  }
+
+private:
+  void newParser() {
     parser_.emplace();
     parser_->header_limit(HttpServer::kHeaderLimit);
     parser_->body_limit(HttpServer::kBodyLimit);
+  }
+
+  // Between requests: wait for the next one's first byte (a pipelined one may be here already).
+  void awaitNext() {
+    if (buffer_.size() > 0) return readHeader();
+    stream_.expires_after(limits_.idle);
+    stream_.async_read_some(buffer_.prepare(1024),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                              if (ec) return self->close();
+                              self->buffer_.commit(n);
+                              self->readHeader();
+                            });
+  }
+
+  void readHeader() {
+    newParser();
+    stream_.expires_after(limits_.header);
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                              if (ec) return self->onRead(ec);
+                              self->readBody();
+                            });
+  }
+
+  void readBody() {
+    if (parser_->is_done()) return onRead({});
+    stream_.expires_after(limits_.body);
     http::async_read(
         stream_, buffer_, *parser_,
         [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
@@ -45,7 +118,8 @@ private:
   void onRead(beast::error_code ec) {
     if (ec == http::error::end_of_stream) return close();
     if (ec) {
-      // A request the parser refuses gets one answer before the connection closes.
+      // A request the parser refuses gets one answer before the connection closes; a time
+      // limit or a broken connection just ends it.
       if (ec.category() != http::make_error_code(http::error::end_of_stream).category()) {
         return close();
       }
@@ -74,6 +148,10 @@ private:
       request.acceptEncoding = std::string(coding->value());
       request.hasAcceptEncoding = true;
     }
+    if (const auto auth = message.find(http::field::authorization); auth != message.end()) {
+      request.authorization = std::string(auth->value());
+    }
+    request.remoteAddress = address_;
     request.body = std::move(message.body());
     send(router_.handle(request), message.version(), message.keep_alive());
   }
@@ -89,11 +167,12 @@ private:
     response_.content_length(content.size());
     response_.keep_alive(keepAlive);
     keepAlive_ = keepAlive;
+    stream_.expires_after(limits_.write);
     http::async_write(stream_, response_,
                       [self = shared_from_this()](beast::error_code ec, std::size_t) {
                         if (ec) return; // the client went away; nothing to tell it
                         if (!self->keepAlive_) return self->close();
-                        self->read();
+                        self->awaitNext();
                       });
   }
 
@@ -106,6 +185,9 @@ private:
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   const Router& router_;
+  const ConnectionLimits& limits_;
+  ConnectionCounter& counter_;
+  std::string address_;
   HttpReply reply_; // owns what response_ points at
   Response response_;
   bool keepAlive_ = false;
@@ -121,8 +203,16 @@ bool transientAcceptError(const beast::error_code& ec) {
 } // namespace
 
 struct HttpServer::State {
-  explicit State(unsigned n)
-      : threads(n), acceptor(net::make_strand(ioc)), retry(acceptor.get_executor()) {}
+  State(unsigned n, const ConnectionLimits& connectionLimits)
+      : threads(n), limits(connectionLimits),
+        counter(limits.perAddress, limits.total > 0 ? limits.total : defaultTotal()),
+        acceptor(net::make_strand(ioc)), retry(acceptor.get_executor()) {}
+
+  // Room for every connection the open-file limit allows, less a few for the rest of the host.
+  static std::size_t defaultTotal() {
+    const std::size_t files = raiseOpenFileLimit();
+    return files > 128 ? files - 64 : 64;
+  }
 
   void accept() {
     acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
@@ -134,9 +224,16 @@ struct HttpServer::State {
         retry.async_wait([this](beast::error_code) { accept(); });
         return;
       }
-      beast::error_code ignored;
-      socket.set_option(tcp::no_delay(true), ignored);
-      std::make_shared<Session>(std::move(socket), *router)->start();
+      beast::error_code ec2;
+      const tcp::endpoint peer = socket.remote_endpoint(ec2);
+      const std::string address = ec2 ? std::string() : peer.address().to_string();
+      if (ec2 || !counter.admit(address)) {
+        // Over a cap (or gone already): closed unserved, which costs the host nothing more.
+        socket.close(ec2);
+        return accept();
+      }
+      socket.set_option(tcp::no_delay(true), ec2);
+      std::make_shared<Session>(std::move(socket), *router, limits, counter, address)->start();
       accept();
     });
   }
@@ -151,6 +248,9 @@ struct HttpServer::State {
 
   const Router* router = nullptr; // set by serve, before the first accept
   unsigned threads;
+  // The sessions that the I/O context still holds when it goes refer to these two.
+  ConnectionLimits limits;
+  ConnectionCounter counter;
   net::io_context ioc;
   tcp::acceptor acceptor;
   net::steady_timer retry;
@@ -158,8 +258,8 @@ struct HttpServer::State {
   std::string failure;
 };
 
-HttpServer::HttpServer(unsigned threads)
-    : state_(std::make_unique<State>(threads < 1 ? 1 : threads)) {}
+HttpServer::HttpServer(unsigned threads, ConnectionLimits limits)
+    : state_(std::make_unique<State>(threads < 1 ? 1 : threads, limits)) {}
 
 HttpServer::~HttpServer() = default;
 
@@ -203,6 +303,28 @@ std::string HttpServer::serve(const Router& router) {
   for (auto& worker : workers) worker.join();
   const std::lock_guard lock(state.mu);
   return state.failure.empty() ? std::string("server stopped") : state.failure;
+}
+
+} // namespace belvane
+
+namespace belvane {
+
+std::size_t raiseOpenFileLimit() {
+#ifdef _WIN32
+  return 8192; // sockets are not counted against a per-process file limit there
+#else
+  constexpr rlim_t kWanted = 65536;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+  const rlim_t target =
+      limit.rlim_max == RLIM_INFINITY ? kWanted : std::min(limit.rlim_max, kWanted);
+  if (limit.rlim_cur < target) {
+    rlimit raised = limit;
+    raised.rlim_cur = target;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  return static_cast<std::size_t>(limit.rlim_cur);
+#endif
 }
 
 } // namespace belvane

@@ -1,10 +1,12 @@
 #include "host/ice_servers.hpp"
 
+#include "host/hmac_sha1.hpp"
 #include "host/json_text.hpp"
 #include "host/settings.hpp"
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 
 namespace belvane {
 
@@ -12,7 +14,9 @@ namespace {
 
 constexpr std::string_view kForm =
     "each server is stun:HOST[:PORT] or turn:USER:PASSWORD@HOST[:PORT][?transport=udp|tcp] "
-    "(or stuns:, turns:), separated by commas, or the word none";
+    "(or stuns:, turns:), separated by commas, or the word none; write a comma in a user or "
+    "password as %2C and a percent sign as %25";
+constexpr std::string_view kTurnUser = "belvane"; // the user part of time-limited user names
 
 bool isAlnum(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) != 0;
@@ -62,6 +66,47 @@ bool hasControl(std::string_view text) {
   });
 }
 
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "%2C" and the like decoded; nullopt when a "%" starts no escape.
+std::optional<std::string> percentDecoded(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 2 >= text.size()) return std::nullopt;
+    const int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
+    if (high < 0 || low < 0) return std::nullopt;
+    out += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  return out;
+}
+
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+bool isScheme(std::string_view scheme) {
+  const std::string lower = lowered(scheme);
+  return lower == "stun" || lower == "stuns" || lower == "turn" || lower == "turns";
+}
+
+bool hasScheme(std::string_view entry) {
+  const std::size_t colon = entry.find(':');
+  return colon != std::string_view::npos && isScheme(entry.substr(0, colon));
+}
+
 std::string_view trimSpace(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -70,31 +115,40 @@ std::string_view trimSpace(std::string_view text) {
 
 // One entry; `fail` throws with the reason. The entry's own text is never put in the reason.
 template <typename Fail>
-IceServer parseEntry(std::string_view entry, const Fail& fail) {
+IceServer parseEntry(std::string_view entry, bool secretGiven, const Fail& fail) {
   const std::size_t colon = entry.find(':');
   if (colon == std::string_view::npos) fail("it has no scheme (stun:, stuns:, turn: or turns:)");
-  std::string scheme(entry.substr(0, colon));
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string scheme = lowered(entry.substr(0, colon));
+  if (!isScheme(scheme)) fail("its scheme is not stun:, stuns:, turn: or turns:");
   const bool turn = scheme == "turn" || scheme == "turns";
-  if (!turn && scheme != "stun" && scheme != "stuns") {
-    fail("its scheme is not stun:, stuns:, turn: or turns:");
-  }
   std::string_view rest = entry.substr(colon + 1);
   if (rest.starts_with("//")) fail("write it without \"//\" after the scheme");
 
   IceServer server;
   const std::size_t at = rest.rfind('@');
-  if (turn) {
-    if (at == std::string_view::npos) fail("a TURN server needs USER:PASSWORD@ before its host");
+  if (turn && at == std::string_view::npos) {
+    if (!secretGiven) {
+      fail("a TURN server needs USER:PASSWORD@ before its host (or the host the servers' shared "
+           "secret, --turn-secret)");
+    }
+    server.timeLimited = true;
+  } else if (turn) {
     const std::string_view credentials = rest.substr(0, at);
     const std::size_t split = credentials.find(':');
     if (split == std::string_view::npos || split == 0 || split + 1 == credentials.size()) {
       fail("a TURN server needs a user and a password, as USER:PASSWORD@");
     }
-    server.username = std::string(credentials.substr(0, split));
-    server.credential = std::string(credentials.substr(split + 1));
-    if (hasControl(credentials)) fail("its user or password holds a control character");
+    const auto user = percentDecoded(credentials.substr(0, split));
+    const auto password = percentDecoded(credentials.substr(split + 1));
+    if (!user || !password) {
+      fail("a % in its user or password starts no escape: write a percent sign as %25 (and a "
+           "comma as %2C)");
+    }
+    server.username = *user;
+    server.credential = *password;
+    if (hasControl(server.username) || hasControl(server.credential)) {
+      fail("its user or password holds a control character");
+    }
     rest = rest.substr(at + 1);
   } else if (at != std::string_view::npos) {
     fail("a STUN server takes no user or password");
@@ -130,28 +184,49 @@ IceServer parseEntry(std::string_view entry, const Fail& fail) {
 
 } // namespace
 
-std::vector<IceServer> parseIceServers(std::string_view text, std::string_view source) {
+std::vector<IceServer> parseIceServers(std::string_view text, std::string_view source,
+                                       bool secretGiven) {
   const std::string where = "bad ICE servers from " + std::string(source) + ": ";
   if (trimSpace(text) == "none") return {};
   if (trimSpace(text).empty())
     throw SettingsError(where + "the list is empty; " + std::string(kForm));
-  std::vector<IceServer> servers;
-  std::size_t start = 0;
-  for (int number = 1;; ++number) {
+  std::vector<std::string_view> entries;
+  for (std::size_t start = 0;;) {
     const std::size_t comma = std::min(text.find(',', start), text.size());
-    const std::string_view entry = trimSpace(text.substr(start, comma - start));
+    entries.push_back(trimSpace(text.substr(start, comma - start)));
+    if (comma == text.size()) break;
+    start = comma + 1;
+  }
+  std::vector<IceServer> servers;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string_view entry = entries[i];
     const auto fail = [&](std::string_view reason) {
-      throw SettingsError(where + "server " + std::to_string(number) + ": " + std::string(reason) +
+      throw SettingsError(where + "server " + std::to_string(i + 1) + ": " + std::string(reason) +
                           "; " + std::string(kForm));
     };
     if (entry.empty()) fail("it is empty");
-    servers.push_back(parseEntry(entry, fail));
-    if (comma == text.size()) return servers;
-    start = comma + 1;
+    // A piece after a TURN entry that holds an "@" but names no scheme is the rest of that
+    // entry, split off by a comma in its user or password.
+    for (std::size_t j = i + 1; j < entries.size() && !hasScheme(entries[j]); ++j) {
+      if (lowered(entry).starts_with("turn") && entries[j].find('@') != std::string_view::npos) {
+        fail("a comma in its user or password splits it from the rest: write each comma there "
+             "as %2C");
+      }
+    }
+    servers.push_back(parseEntry(entry, secretGiven, fail));
   }
+  return servers;
 }
 
-std::string iceBody(const std::optional<std::vector<IceServer>>& servers) {
+std::pair<std::string, std::string> timeLimitedCredentials(std::string_view secret,
+                                                           std::int64_t expiresAt) {
+  std::string user = std::to_string(expiresAt) + ":" + std::string(kTurnUser);
+  const Sha1Digest mac = hmacSha1(secret, user);
+  return {std::move(user), base64(mac.data(), mac.size())};
+}
+
+std::string iceBody(const std::optional<std::vector<IceServer>>& servers, std::string_view secret,
+                    std::int64_t nowSeconds) {
   if (!servers) return "{\"iceServers\":null}\n";
   std::string out = "{\"iceServers\":[";
   for (std::size_t i = 0; i < servers->size(); ++i) {
@@ -159,16 +234,39 @@ std::string iceBody(const std::optional<std::vector<IceServer>>& servers) {
     if (i > 0) out += ',';
     out += "{\"urls\":";
     appendJsonString(out, server.url);
-    if (!server.username.empty()) {
+    std::pair<std::string, std::string> account{server.username, server.credential};
+    if (server.timeLimited) {
+      account = timeLimitedCredentials(secret, nowSeconds + TurnCredentialSeconds);
+    }
+    if (!account.first.empty()) {
       out += ",\"username\":";
-      appendJsonString(out, server.username);
+      appendJsonString(out, account.first);
       out += ",\"credential\":";
-      appendJsonString(out, server.credential);
+      appendJsonString(out, account.second);
     }
     out += '}';
   }
   out += "]}\n";
   return out;
+}
+
+IceAnswer::IceAnswer(std::optional<std::vector<IceServer>> servers, std::string secret, Clock clock)
+    : servers_(std::move(servers)), secret_(std::move(secret)), clock_(std::move(clock)) {
+  if (!clock_) {
+    clock_ = [] {
+      return std::chrono::duration_cast<std::chrono::seconds>(
+                 std::chrono::system_clock::now().time_since_epoch())
+          .count();
+    };
+  }
+  const bool timeLimited =
+      servers_ && std::any_of(servers_->begin(), servers_->end(),
+                              [](const IceServer& s) { return s.timeLimited; });
+  if (!timeLimited) fixed_ = iceBody(servers_);
+}
+
+std::string IceAnswer::body() const {
+  return fixed_.empty() ? iceBody(servers_, secret_, clock_()) : fixed_;
 }
 
 std::string describeIceServers(const std::vector<IceServer>& servers) {
@@ -177,7 +275,11 @@ std::string describeIceServers(const std::vector<IceServer>& servers) {
   for (const IceServer& server : servers) {
     if (!out.empty()) out += ", ";
     out += server.url;
-    if (!server.username.empty()) out += " (with user and password)";
+    if (server.timeLimited) {
+      out += " (with time-limited credentials)";
+    } else if (!server.username.empty()) {
+      out += " (with user and password)";
+    }
   }
   return out;
 }

@@ -29,11 +29,12 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argc > 1 ? argv + 1 : argv, argc > 1 ? argv + argc : argv);
     const HostSettings settings = readSettings(args, processEnvironment);
     const WebRoot root = WebRoot::mount(embeddedWebPack());
-    Hub hub;
-    HttpServer server(serverThreads());
+    Hub hub(systemHubTime, settings.limits.hub);
+    HttpServer server(serverThreads(), settings.limits.connections);
     // The port actually bound (the system's pick for 0) is the one every URL names.
     const std::string port = std::to_string(server.listen("0.0.0.0", settings.port));
-    const Router router(root, hub, port, listInterfaces, settings.ice);
+    const Router router(root, hub, port, listInterfaces,
+                        IceAnswer(settings.ice, settings.turnSecret));
     const std::string localUrl = "http://127.0.0.1:" + port + "/";
     logLine("Belvane " + localUrl);
     if (settings.ice) logLine("ICE servers for the pages: " + describeIceServers(*settings.ice));

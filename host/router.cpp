@@ -46,11 +46,17 @@ HttpReply rtc(Hub& hub, const HttpRequest& request, std::string_view rawQuery) {
   HubReply answer;
   if (request.method == "GET") {
     auto query = parseQuery(rawQuery);
-    PollRequest poll{std::move(query["room"]), std::move(query["peer"]), std::move(query["name"]),
-                     std::move(query["since"]), std::move(query["busSince"])};
+    constexpr std::string_view kBearer = "Bearer ";
+    std::string secret;
+    if (request.authorization.starts_with(kBearer))
+      secret = request.authorization.substr(kBearer.size());
+    PollRequest poll{std::move(query["room"]),     std::move(query["peer"]),
+                     std::move(query["name"]),     std::move(query["since"]),
+                     std::move(query["busSince"]), std::move(secret),
+                     request.remoteAddress};
     answer = hub.poll(poll);
   } else if (request.method == "POST") {
-    answer = hub.post(request.body);
+    answer = hub.post(request.body, request.remoteAddress);
   } else {
     answer = {405, R"({"error":"method not allowed"})"};
   }
@@ -58,14 +64,15 @@ HttpReply rtc(Hub& hub, const HttpRequest& request, std::string_view rawQuery) {
     reply.body = std::move(answer.body);
   } else {
     setPlainError(reply, answer.status, answer.body);
+    if (answer.retryAfter > 0) reply.setHeader("Retry-After", std::to_string(answer.retryAfter));
   }
   return reply;
 }
 
 Router::Router(const WebRoot& root, Hub& hub, std::string port, InterfaceSource interfaces,
-               const std::optional<std::vector<IceServer>>& ice)
+               IceAnswer ice)
     : site_(root), hub_(hub), port_(std::move(port)), interfaces_(std::move(interfaces)),
-      iceBody_(iceBody(ice)) {}
+      ice_(std::move(ice)) {}
 
 HttpReply Router::handle(const HttpRequest& request) const {
   HttpReply reply;
@@ -83,7 +90,7 @@ HttpReply Router::handle(const HttpRequest& request) const {
     // It may hold a TURN password: no cache keeps it.
     reply.setHeader("Cache-Control", "no-store");
     reply.setHeader("Content-Type", "application/json");
-    reply.body = iceBody_;
+    reply.body = ice_.body();
   } else {
     reply = site_.serve(request, clean, target->rawQuery);
   }

@@ -19,15 +19,15 @@ namespace belvane {
 
 using InterfaceSource = std::function<std::optional<std::vector<NetInterface>>()>;
 
-// The hub's handler: GET polls, POST operations, any other method 405. Errors go out as plain
-// error replies; every reply carries Cache-Control: no-store.
+// The hub's handler: GET polls (the peer's secret in an "Authorization: Bearer" header), POST
+// operations, any other method 405. Errors go out as plain error replies, a 429 with
+// Retry-After; every reply carries Cache-Control: no-store.
 HttpReply rtc(Hub& hub, const HttpRequest& request, std::string_view rawQuery);
 
 class Router {
 public:
   Router(const WebRoot& root, Hub& hub, std::string port,
-         InterfaceSource interfaces = listInterfaces,
-         const std::optional<std::vector<IceServer>>& ice = std::nullopt);
+         InterfaceSource interfaces = listInterfaces, IceAnswer ice = {});
 
   HttpReply handle(const HttpRequest& request) const;
 
@@ -36,7 +36,7 @@ private:
   Hub& hub_;
   std::string port_;
   InterfaceSource interfaces_;
-  std::string iceBody_; // made once: the setting never changes while the host runs
+  IceAnswer ice_;
 };
 
 } // namespace belvane

@@ -1,5 +1,6 @@
 #include "host/settings.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace belvane {
@@ -10,7 +11,11 @@ constexpr std::string_view kPortFlag = "--port";
 constexpr std::string_view kPortVariable = "BELVANE_PORT";
 constexpr std::string_view kIceFlag = "--ice";
 constexpr std::string_view kIceVariable = "BELVANE_ICE";
-constexpr std::string_view kUsage = "usage: belvane [--port N] [--ice SERVER,...]";
+constexpr std::string_view kLimitFlag = "--limit";
+constexpr std::string_view kSecretFlag = "--turn-secret";
+constexpr std::string_view kSecretVariable = "BELVANE_TURN_SECRET";
+constexpr std::string_view kUsage = "usage: belvane [--port N] [--ice SERVER,...] "
+                                    "[--turn-secret SECRET] [--limit NAME=VALUE ...]";
 
 // The value of a flag given as "--flag value" or "--flag=value"; advances i past what it used.
 std::optional<std::string> flagValue(const std::vector<std::string>& args, std::size_t& i,
@@ -55,11 +60,24 @@ HostSettings readSettings(const std::vector<std::string>& args, const Environmen
   HostSettings settings;
   std::optional<std::string> portFlag;
   std::optional<std::string> iceFlag;
+  std::optional<std::string> secretFlag;
   for (std::size_t i = 0; i < args.size();) {
     if (auto port = flagValue(args, i, kPortFlag)) {
       portFlag = std::move(port);
     } else if (auto ice = flagValue(args, i, kIceFlag)) {
       iceFlag = std::move(ice);
+    } else if (auto limit = flagValue(args, i, kLimitFlag)) {
+      const std::size_t equals = limit->find('=');
+      if (equals == std::string::npos ||
+          !setLimit(settings.limits, std::string_view(*limit).substr(0, equals),
+                    std::string_view(*limit).substr(equals + 1))) {
+        throw SettingsError("bad --limit \"" + *limit +
+                            "\": give NAME=VALUE, a positive whole number (seconds for times), "
+                            "NAME one of " +
+                            limitNames());
+      }
+    } else if (auto secret = flagValue(args, i, kSecretFlag)) {
+      secretFlag = std::move(secret);
     } else {
       // Only the name before any "=": a mistyped flag may carry a secret.
       const std::string name = args[i].substr(0, args[i].find('='));
@@ -71,10 +89,29 @@ HostSettings readSettings(const std::vector<std::string>& args, const Environmen
   } else if (const auto variable = environment(kPortVariable)) {
     settings.port = parsePort(*variable, kPortVariable);
   }
+  std::string_view secretSource = kSecretFlag;
+  if (secretFlag) {
+    settings.turnSecret = *secretFlag;
+  } else if (const auto variable = environment(kSecretVariable)) {
+    settings.turnSecret = *variable;
+    secretSource = kSecretVariable;
+  }
+  const bool secretGiven = secretFlag.has_value() || environment(kSecretVariable).has_value();
+  if (secretGiven && settings.turnSecret.empty()) {
+    throw SettingsError("bad TURN secret from " + std::string(secretSource) + ": it is empty");
+  }
   if (iceFlag) {
-    settings.ice = parseIceServers(*iceFlag, kIceFlag);
+    settings.ice = parseIceServers(*iceFlag, kIceFlag, secretGiven);
   } else if (const auto variable = environment(kIceVariable)) {
-    settings.ice = parseIceServers(*variable, kIceVariable);
+    settings.ice = parseIceServers(*variable, kIceVariable, secretGiven);
+  }
+  const bool secretUsed =
+      settings.ice && std::any_of(settings.ice->begin(), settings.ice->end(),
+                                  [](const IceServer& server) { return server.timeLimited; });
+  if (secretGiven && !secretUsed) {
+    throw SettingsError(std::string(secretSource) +
+                        " is given, but no TURN server of the ICE list (--ice, BELVANE_ICE) "
+                        "takes it: list them as turn:HOST[:PORT], without USER:PASSWORD@");
   }
   return settings;
 }

@@ -13,6 +13,7 @@ packages=(
   firefox-esr # the browser tests' Firefox set (e2e/firefox)
   g++-mingw-w64-x86-64-posix wine64
   wrk # load figures of the hub (tools/bench.sh)
+  coturn # a real TURN server for the relay browser test (e2e/net/turn-relay.test.ts)
 )
 # The WebKit smoke run (README) brings its engine only when asked: `tools/setup.sh --webkit`.
 [[ ${1:-} == --webkit ]] && packages+=(webkit2gtk-driver xvfb)

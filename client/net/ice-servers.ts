@@ -5,6 +5,8 @@
 // keeps the built-in list when the host has none or does not answer. A page opened with
 // "?ice=none" uses no servers at all, whatever the host says: peers on one LAN without internet
 // then connect over their host candidates without waiting on servers they cannot reach.
+// The tests' switch "?ice-test=relay" keeps a page's connections to relay (TURN) candidates, as
+// if it sat behind a NAT that nothing but a relay gets through.
 
 export const defaultIceServers: readonly RTCIceServer[] = [
   { urls: 'stun:stun.l.google.com:19302' },
@@ -17,6 +19,9 @@ export const hostIcePath = '/api/ice';
 export const hostIceWaitMs = 3000;
 
 const iceOff = (search: string): boolean => new URLSearchParams(search).get('ice') === 'none';
+
+/** The page was opened with the tests' switch that allows relay candidates only. */
+export const relayOnly = (search: string): boolean => new URLSearchParams(search).get('ice-test') === 'relay';
 
 const copy = (server: RTCIceServer): RTCIceServer => ({
   ...server,

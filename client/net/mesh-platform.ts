@@ -3,7 +3,7 @@
 // optionally the way a frame goes onto a data channel, which a test may slow down or lose.
 // The page passes `browserMeshPlatform()`; the unit tests pass fakes, so the real mesh code runs
 // under node against a fake hub and fake connections.
-import { pageIceServers, type PageIceServers } from './ice-servers';
+import { pageIceServers, relayOnly } from './ice-servers';
 
 /** The part of a data channel that the mesh uses. */
 export interface MeshChannel {
@@ -58,6 +58,8 @@ export interface MeshResponse {
 export interface MeshPlatform {
   /** ICE servers of every peer connection. */
   readonly iceServers: RTCIceServer[];
+  /** "relay": the connections use relay (TURN) candidates only; absent: every kind. */
+  readonly iceTransportPolicy?: RTCIceTransportPolicy;
   createPeerConnection(config: RTCConfiguration): MeshPeerConnection;
   fetch(url: string, init?: RequestInit): Promise<MeshResponse>;
   setTimeout(run: () => void, ms: number): unknown;
@@ -78,22 +80,22 @@ export interface MeshPlatform {
   sendFrame?: (channel: MeshChannel, frame: string) => void;
 }
 
-/** The page's ICE servers, asked of the host once per page. */
-let pageIce: PageIceServers | null = null;
-
 /**
- * The page's own platform. The ICE servers follow the host's setting and the page's "?ice=";
- * hub requests wait until the host has said which, so no peer connection is made before.
+ * The page's own platform, one per mesh. The ICE servers follow the host's setting and the
+ * page's "?ice="; they are asked of the host for every mesh, since TURN credentials the host
+ * makes from a shared secret expire. Hub requests wait until the host has said which servers,
+ * so no peer connection is made before.
  */
 export function browserMeshPlatform(): MeshPlatform {
-  pageIce ??= pageIceServers(
-    window.location.search,
-    (url) => window.fetch(url),
+  const search = window.location.search;
+  const ice = pageIceServers(
+    search,
+    (url) => window.fetch(url, { cache: 'no-store' }),
     (run, ms) => window.setTimeout(run, ms),
   );
-  const ice = pageIce;
   return {
     iceServers: ice.servers,
+    ...(relayOnly(search) ? { iceTransportPolicy: 'relay' as const } : {}),
     createPeerConnection: (config) => new RTCPeerConnection(config) as unknown as MeshPeerConnection,
     fetch: (url, init) => ice.ready.then(() => window.fetch(url, init)),
     setTimeout: (run, ms) => window.setTimeout(run, ms),

@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
+import { pingEveryMs } from './peer-mesh';
 import { FakeNet, type FakeChannel, type FakePeerConnection, type MeshProbe } from './testing/fake-net';
 
 const room = 'bv12345';
@@ -35,11 +36,16 @@ async function connected(net: FakeNet, ...ids: string[]): Promise<MeshProbe[]> {
   return probes;
 }
 
-/** Makes `id` known to the hub (as if it had polled) without running a mesh for it. */
+/** Makes `id` known to the hub (as if it had joined, or polled again) without running a mesh for it. */
 async function present(net: FakeNet, id: string, name = ''): Promise<void> {
-  await net.hub.fetch(`/api/rtc?room=${room}&peer=${id}&name=${name}`);
-  net.hub.requests.pop();
+  const member = net.hub.rooms.get(room)?.members.get(id);
+  if (member) Object.assign(member, { name, seen: net.clock.now });
+  else net.hub.join(room, id, name, !net.hub.rooms.has(room));
+  await Promise.resolve();
 }
+
+/** The secret the hub gave `id`. */
+const secretOf = (net: FakeNet, id: string): string | undefined => net.hub.rooms.get(room)?.members.get(id)?.secret;
 
 const gaps = (times: number[]): number[] => times.slice(1).map((t, i) => t - (times[i] as number));
 const channel = (pc: FakePeerConnection, label: string): FakeChannel => {
@@ -47,6 +53,61 @@ const channel = (pc: FakePeerConnection, label: string): FakeChannel => {
   assert.ok(found, `channel ${label}`);
   return found;
 };
+
+describe('joining', () => {
+  test('the maker enters at once; every roster names it as the room\'s host, whatever its id', async () => {
+    const net = new FakeNet();
+    const [maker, guest] = await joined(net, 'g9', 'h1');
+    await net.clock.advance(80);
+    assert.deepEqual(net.hub.posts('join').map((r) => [r.peer, r.body['make']]), [
+      ['g9', true],
+      ['h1', false],
+    ]);
+    assert.ok(maker && guest);
+    assert.deepEqual(new Set([...maker.hosts, ...guest.hosts]), new Set(['g9']));
+    // Every poll proves who polls.
+    for (const id of ['g9', 'h1']) {
+      const secrets = net.hub.polls(id).map((r) => r.headers['authorization']);
+      assert.deepEqual(new Set(secrets), new Set([`Bearer ${secretOf(net, id)}`]), id);
+    }
+  });
+
+  test('a guest ahead of its room asks again every 2.5 s and polls only once in', async () => {
+    const net = new FakeNet();
+    const guest = net.mesh('g1', 'Guest', false);
+    await guest.mesh.join();
+    await net.clock.advance(6000);
+    const tries = net.hub.posts('join', 'g1').map((r) => r.at - (net.hub.posts('join', 'g1')[0]?.at ?? 0));
+    assert.deepEqual(tries, [0, 2560, 5120], 'at the first 80-ms tick 2.5 s on');
+    assert.equal(net.hub.polls('g1').length, 0);
+    assert.deepEqual(guest.refusals, [], 'a room not there yet is no refusal');
+    const host = net.mesh('h1', 'Host', true);
+    await host.mesh.join();
+    await net.clock.advance(2500);
+    assert.ok(net.hub.polls('g1').length > 0);
+    assert.deepEqual(guest.hosts.at(-1), 'h1');
+  });
+
+  test('a code in use, or a full room, is reported once; a hub that forgot the page is joined again', async () => {
+    const net = new FakeNet();
+    await present(net, 'h0');
+    const late = net.mesh('h1', 'Host', true);
+    await late.mesh.join();
+    await net.clock.advance(6000);
+    assert.deepEqual(late.refusals, ['taken-or-full']);
+    assert.equal(net.hub.posts('join', 'h1').length, 3, 'it goes on asking, quietly');
+    assert.equal(late.warnings.length, 1);
+
+    const [guest] = await joined(net, 'g1');
+    await net.clock.advance(80);
+    net.hub.rooms.get(room)?.members.delete('g1'); // the hub restarted, say
+    await net.clock.advance(2600);
+    const joins = net.hub.posts('join', 'g1');
+    assert.equal(joins.length, 2);
+    assert.deepEqual(guest?.refusals, []);
+    assert.ok((net.hub.polls('g1').at(-1)?.at ?? 0) > (joins[1]?.at ?? Infinity), 'polling again');
+  });
+});
 
 describe('polling', () => {
   test('polls every 80 ms while no state channel is open and every 2 s once one is', async () => {
@@ -185,7 +246,8 @@ describe('roster', () => {
         ],
       );
       for (const pc of [initiator, other]) {
-        assert.deepEqual(pc.config, { iceServers: [], iceCandidatePoolSize: 8, bundlePolicy: 'max-bundle' });
+        // No candidate pool: each pooled set would hold a TURN allocation of its own.
+        assert.deepEqual(pc.config, { iceServers: [], iceCandidatePoolSize: 0, bundlePolicy: 'max-bundle' });
       }
       for (const [probe, remote] of [
         [a, greater],
@@ -210,6 +272,7 @@ describe('roster', () => {
       to: 'g1',
       kind: 'offer',
       payload: { type: 'offer', sdp: `pc:${id} offer 1` },
+      secret: secretOf(net, 'h1'),
     });
     assert.deepEqual(
       net.hub.posts('signal', 'h1').filter((r) => r.body['kind'] === 'ice').map((r) => r.body['payload']),
@@ -243,11 +306,12 @@ describe('roster', () => {
       net.beacon = beacon;
       const [host, guest] = await connected(net, 'h1', 'g1');
       const pc = host?.pc('g1') as FakePeerConnection;
+      const secret = secretOf(net, 'g1');
       guest?.mesh.close();
       await net.clock.advance(0);
       const leave = net.hub.posts('leave');
       assert.equal(leave.length, 1);
-      assert.deepEqual(leave[0]?.body, { op: 'leave', room, peer: 'g1' });
+      assert.deepEqual(leave[0]?.body, { op: 'leave', room, peer: 'g1', secret });
       assert.equal(leave[0]?.beacon, beacon === true, `beacon ${beacon}`);
       assert.equal(leave[0]?.keepalive, beacon !== true, `beacon ${beacon}`);
 
@@ -493,7 +557,13 @@ describe('sending', () => {
       ['g1', { t: 'go', seats: { h1: 0 } }, 'reliable'],
     ]);
     assert.deepEqual(h1?.messages, [['g1', { t: 'go', seats: { h1: 0 } }, 'reliable']]);
-    assert.deepEqual(net.hub.posts('bus')[0]?.body, { op: 'bus', room, from: 'g2', payload: { t: 'bye' } });
+    assert.deepEqual(net.hub.posts('bus')[0]?.body, {
+      op: 'bus',
+      room,
+      from: 'g2',
+      payload: { t: 'bye' },
+      secret: secretOf(net, 'g2'),
+    });
     for (const probe of [h1, g1]) assert.deepEqual(probe?.bus, [['g2', { t: 'bye' }]]);
     assert.deepEqual(g2?.bus, []);
     const frames = channel(h1?.pc('g1') as FakePeerConnection, 'state').frames();
@@ -711,28 +781,59 @@ describe('keeping links alive', () => {
     }
   });
 
-  test('the candidate type is the local type of the last nominated pair', async () => {
-    const pair = (id: string, nominated: boolean, local: string) =>
-      [id, { type: 'candidate-pair', nominated, localCandidateId: local }] as const;
+  test('the selected pair gives the candidate type and the TURN server it goes through', async () => {
+    const pair = (id: string, nominated: boolean, local: string, remote = 'r1') =>
+      [id, { type: 'candidate-pair', nominated, localCandidateId: local, remoteCandidateId: remote }] as const;
+    const selected = (id: string) => ['t1', { type: 'transport', selectedCandidatePairId: id }] as const;
+    const candidates = [
+      ['l1', { type: 'local-candidate', candidateType: 'host', address: '192.168.1.5' }],
+      ['l2', { type: 'local-candidate', candidateType: 'srflx', address: '203.0.113.7' }],
+      ['l3', { type: 'local-candidate', candidateType: 'relay', address: '198.51.100.2', url: 'turn:turn.example.org:3478?transport=udp' }],
+      ['l4', { type: 'local-candidate', candidateType: 'relay', address: '198.51.100.2' }],
+      ['l5', { type: 'local-candidate', candidateType: 'relay', address: '2001:db8::2', url: 'turns:[2001:db8::1]:5349' }],
+      ['r1', { type: 'remote-candidate', candidateType: 'host', address: '192.168.1.9' }],
+      ['r2', { type: 'remote-candidate', candidateType: 'relay', address: '192.0.2.44' }],
+    ] as const;
     const cases = [
-      { stats: [pair('p1', true, 'l1'), pair('p2', true, 'l2')], type: 'srflx' },
-      { stats: [pair('p1', true, 'l1'), pair('p2', false, 'l2')], type: 'host' },
-      { stats: [pair('p1', false, 'l1')], type: null },
-      { stats: [pair('p1', true, 'gone')], type: null },
+      { stats: [pair('p1', true, 'l1'), pair('p2', true, 'l2')], type: 'srflx', turn: null },
+      { stats: [pair('p1', true, 'l1'), pair('p2', false, 'l2')], type: 'host', turn: null },
+      { stats: [pair('p1', false, 'l1')], type: null, turn: null },
+      { stats: [pair('p1', true, 'gone')], type: null, turn: null },
+      // The transport's selected pair wins over the nominated ones.
+      { stats: [pair('p1', true, 'l1'), pair('p2', false, 'l3'), selected('p2')], type: 'relay', turn: 'turn.example.org' },
+      { stats: [pair('p1', true, 'l4')], type: 'relay', turn: '198.51.100.2' },
+      { stats: [pair('p1', true, 'l5')], type: 'relay', turn: '[2001:db8::1]' },
+      // The other page's relay candidate: the link goes through its TURN server.
+      { stats: [pair('p1', true, 'l1', 'r2')], type: 'host', turn: '192.0.2.44' },
     ];
-    for (const { stats, type } of cases) {
+    for (const { stats, type, turn } of cases) {
       const net = new FakeNet();
       net.rtc.onCreate = (pc) => {
-        pc.stats = new Map<string, Record<string, unknown>>([
-          ...stats,
-          ['l1', { type: 'local-candidate', candidateType: 'host' }],
-          ['l2', { type: 'local-candidate', candidateType: 'srflx' }],
-        ]);
+        pc.stats = new Map<string, Record<string, unknown>>([...stats, ...candidates]);
       };
       const [host] = await connected(net, 'h1', 'g1');
-      assert.equal(host?.mesh.peers.get('g1')?.info.candidateType, type);
-      assert.equal(host?.reports.at(-1)?.[0]?.candidateType, type);
+      const label = JSON.stringify(stats);
+      assert.equal(host?.mesh.peers.get('g1')?.info.candidateType, type, label);
+      assert.equal(host?.mesh.peers.get('g1')?.info.turnServer, turn, label);
+      assert.equal(host?.reports.at(-1)?.[0]?.turnServer, turn, label);
     }
+  });
+
+  test('a link that moves to another pair is reported again within a ping period', async () => {
+    const net = new FakeNet();
+    const [host] = await connected(net, 'h1', 'g1');
+    assert.equal(host?.reports.at(-1)?.[0]?.turnServer, null);
+    const pc = host?.pc('g1') as FakePeerConnection;
+    pc.stats = new Map<string, Record<string, unknown>>([
+      ['t1', { type: 'transport', selectedCandidatePairId: 'p9' }],
+      ['p9', { type: 'candidate-pair', nominated: true, localCandidateId: 'l9', remoteCandidateId: 'r9' }],
+      ['l9', { type: 'local-candidate', candidateType: 'relay', url: 'turn:relay.example:3478' }],
+    ]);
+    await net.clock.advance(pingEveryMs);
+    assert.deepEqual(
+      [host?.reports.at(-1)?.[0]?.candidateType, host?.reports.at(-1)?.[0]?.turnServer],
+      ['relay', 'relay.example'],
+    );
   });
 });
 
@@ -873,7 +974,7 @@ describe('reporting', () => {
     await net.clock.advance(4000);
     const count = host?.reports.length ?? 0;
     assert.deepEqual(host?.reports.at(-1), [
-      { id: 'g1', name: 'Guest', connectionState: 'connected', candidateType: 'host', rttMs: 0 },
+      { id: 'g1', name: 'Guest', connectionState: 'connected', candidateType: 'host', turnServer: null, rttMs: 0 },
     ]);
     await net.clock.advance(30_000); // polls, pings and pongs with the same round trip
     assert.equal(host?.reports.length, count);

@@ -1,6 +1,14 @@
 // The peer mesh: one WebRTC connection with two data channels from this browser to every other
 // browser of an online room, found and negotiated through the host's hub at "/api/rtc".
 //
+// The hub answers strangers, so the mesh first enters the room ("join"; the host's page makes
+// it) and gets a secret that only this page holds; every later poll, signal, relay and leave
+// carries it, and the hub names the sender itself. The hub also says which peer made the room:
+// that is the room's host, whatever its id. A guest whose room is not there yet asks again every
+// `joinRetryMs` (the hub counts wrong codes against the asker); a refusal that asking again
+// cannot mend (the code is taken, the room is full) is reported once. A poll the hub no longer
+// knows (it restarted, or this page went quiet too long) joins afresh.
+//
 // The session layer makes one mesh per online session, calls `join` once and `close` once. In
 // between the mesh polls the hub (every 80 ms while some peer has no direct `state` channel, every
 // 2 s once every peer has one), which gives it the room's roster, the signals addressed to it and the room's bus.
@@ -17,6 +25,10 @@
 // belongs to earlier visits (a reloaded page rejoining its room would hear an old "go" or "bye").
 // A browser that cannot make peer connections at all still takes part: its links stay "failed"
 // (unconnected-peer.ts) and its mesh keeps polling fast, so the relay carries everything.
+// How each connected link goes (its selected candidate pair: direct, or through which TURN
+// server) is read from the connection's statistics when it connects and at every ping period,
+// so the connection line follows ICE when it moves a link to another pair. Candidates are
+// gathered at the offer, not pooled ahead: one TURN allocation per link.
 //
 // Three ways to send: `broadcast` (unordered `state` channels, newest frame only), `send` (ordered
 // `reliable` channels, small queue) and `relay` (the hub's bus). The mesh never looks inside game
@@ -29,6 +41,8 @@ import {
   type MeshChannel,
   type MeshPeerConnection,
   type MeshPlatform,
+  type MeshResponse,
+  type MeshStats,
 } from './mesh-platform';
 import { UnconnectedPeer } from './unconnected-peer';
 
@@ -42,9 +56,14 @@ export const maxRecoveries = 3; // watchdog interventions per peer before it is 
 export const disconnectGraceMs = 4000; // ms a "disconnected" link is left to recover before a rebuild
 export const signalRetryMs: readonly number[] = [250, 750]; // ms waits between the 3 post attempts
 export const hubAnswerMs = 5000; // ms after which a hub request still unanswered is given up
+export const joinRetryMs = 2500; // ms between attempts to enter a room that is not there (yet)
 
 // Connections and channels.
-export const iceCandidatePoolSize = 8;
+// No candidates are gathered ahead of need: a pool gathers a set per pooled session, and each
+// set holds its own TURN allocation (authenticated, counted and billed by hosted TURN services)
+// of which the connection keeps one. Gathered at the offer, a link makes one allocation per
+// TURN server and network.
+export const iceCandidatePoolSize = 0;
 export const stateBufferLimit = 8192; // bytes buffered on a `state` channel above which frames are skipped
 export const maxQueuedReliable = 16; // `reliable` frames kept per peer while its channel is closed
 
@@ -57,7 +76,10 @@ export interface PeerInfo {
   id: string;
   name: string; // from the roster; empty for a link made by an incoming signal
   connectionState: RTCPeerConnectionState;
-  candidateType: string | null; // local candidate type of the nominated pair ("host", "srflx", …)
+  candidateType: string | null; // local candidate type of the selected pair ("host", "srflx", …)
+  /** The TURN server the selected pair goes through (its host name or address), null when the
+   * pair goes without one (or is not known yet). */
+  turnServer: string | null;
   rttMs: number | null; // last measured round trip, whole ms
 }
 
@@ -72,8 +94,12 @@ export interface PeerMeshOptions {
   room: string;
   selfId: string;
   name: string;
-  /** The hub's peer list after every poll (this peer included). */
-  onRoster(peers: RosterEntry[]): void;
+  /** This page makes the room (the host) rather than entering one that exists. */
+  makeRoom: boolean;
+  /** The hub's peer list after every poll (this peer included), and the id of the room's maker. */
+  onRoster(peers: RosterEntry[], host: string): void;
+  /** The hub refused to let this page in, for a reason asking again will not mend. */
+  onRefused?(reason: string): void;
   /** The peer records, whenever one of them changed. */
   onPeersChanged(peers: PeerInfo[]): void;
   /** A game message from a peer's data channel. */
@@ -113,6 +139,7 @@ interface HubBusMessage {
 }
 
 interface PollReply {
+  host: string;
   peers: RosterEntry[];
   signals: HubSignal[];
   bus: HubBusMessage[];
@@ -128,6 +155,7 @@ function readPollReply(body: unknown): PollReply | null {
   if (!isObject(body) || !Array.isArray(body['peers'])) return null;
   const text = (value: unknown): string => (typeof value === 'string' ? value : '');
   return {
+    host: text(body['host']),
     peers: list(body['peers'])
       .filter((peer) => typeof peer['id'] === 'string')
       .map((peer) => ({ id: text(peer['id']), name: text(peer['name']), Seen: text(peer['Seen']) })),
@@ -149,6 +177,45 @@ function candidatePayload(candidate: MeshCandidate): RTCIceCandidateInit {
   };
 }
 
+type Stat = Record<string, unknown>;
+
+/** The local and remote candidate of the selected pair in a statistics report. */
+export function selectedPair(stats: MeshStats): { local: Stat | undefined; remote: Stat | undefined } {
+  const selected: Stat[] = [];
+  const nominated: Stat[] = [];
+  stats.forEach((stat) => {
+    const id = stat['selectedCandidatePairId'];
+    const pair = stat['type'] === 'transport' && typeof id === 'string' ? stats.get(id) : undefined;
+    if (pair) selected.push(pair);
+    if (stat['type'] === 'candidate-pair' && stat['nominated'] === true) nominated.push(stat);
+  });
+  const pair = selected.at(-1) ?? nominated.at(-1);
+  if (!pair) return { local: undefined, remote: undefined };
+  return { local: stats.get(String(pair['localCandidateId'])), remote: stats.get(String(pair['remoteCandidateId'])) };
+}
+
+/** The host part of an ICE server URL ("turn:t.example:3478?transport=udp" → "t.example"). */
+export function serverHostOf(url: string): string | null {
+  const match = /^turns?:(\[[^\]]*\]|[^:?]+)/i.exec(url);
+  return match?.[1] ?? null;
+}
+
+/**
+ * The TURN server a pair goes through: for a local relay candidate the server it was gathered
+ * from (its URL, else the relayed address, which is the server's); for a remote one the relayed
+ * address the other page was given. Null for a pair with no relay candidate.
+ */
+export function turnServerOf(local: Stat | undefined, remote: Stat | undefined): string | null {
+  const text = (value: unknown): string | null => (typeof value === 'string' && value !== '' ? value : null);
+  const addressOf = (candidate: Stat): string | null => text(candidate['address']) ?? text(candidate['ip']);
+  if (local?.['candidateType'] === 'relay') {
+    const url = text(local['url']);
+    return (url ? serverHostOf(url) : null) ?? addressOf(local) ?? 'TURN server';
+  }
+  if (remote?.['candidateType'] === 'relay') return addressOf(remote) ?? 'TURN server';
+  return null;
+}
+
 export class PeerMesh {
   readonly peers = new Map<string, PeerLink>();
   readonly signalQueues = new Map<string, Promise<void>>();
@@ -162,6 +229,12 @@ export class PeerMesh {
   heardHub = false;
   /** This browser refused a peer connection, and the page has been told. */
   private warnedUnconnectable = false;
+  /** What the hub gave this page when it entered the room; null until then. */
+  private secret: string | null = null;
+  /** No attempt to enter the room before this (wall-clock ms). */
+  private nextJoinAt = 0;
+  /** The last refusal reported, so that each is reported once. */
+  private refusal = '';
 
   constructor(
     readonly opts: PeerMeshOptions,
@@ -193,7 +266,8 @@ export class PeerMesh {
     this.pingTimer = null;
     for (const link of this.peers.values()) this.closeLink(link);
     this.peers.clear();
-    const body = JSON.stringify({ op: 'leave', room: this.opts.room, peer: this.opts.selfId });
+    if (this.secret === null) return; // never in the room
+    const body = JSON.stringify({ op: 'leave', room: this.opts.room, peer: this.opts.selfId, secret: this.secret });
     try {
       if (this.platform.sendBeacon?.(hubPath, body)) return;
     } catch {
@@ -250,7 +324,9 @@ export class PeerMesh {
    * browser caps how much such requests may carry).
    */
   relay(message: unknown, unloading = false): void {
-    const body = JSON.stringify({ op: 'bus', room: this.opts.room, from: this.opts.selfId, payload: message });
+    if (this.secret === null) return; // nobody to relay to before this page is in the room
+    const { room, selfId } = this.opts;
+    const body = JSON.stringify({ op: 'bus', room, from: selfId, payload: message, secret: this.secret });
     this.post(body, unloading).catch(() => undefined);
   }
 
@@ -302,7 +378,50 @@ export class PeerMesh {
     }, ms);
   }
 
+  /** Enters the room: the secret for every later request, or a reason to wait or give up. */
+  private async enter(): Promise<void> {
+    const now = this.platform.now();
+    if (now < this.nextJoinAt) return;
+    this.nextJoinAt = now + joinRetryMs;
+    const { room, selfId, name, makeRoom } = this.opts;
+    const body = JSON.stringify({ op: 'join', room, peer: selfId, name, make: makeRoom });
+    let answer: { status: number; body: unknown };
+    try {
+      answer = await this.answered(async (signal) => {
+        const response = await this.post(body, false, signal);
+        let parsed: unknown = null;
+        try {
+          parsed = await response.json();
+        } catch {
+          // an error reply is plain text
+        }
+        return { status: response.status, body: parsed };
+      });
+    } catch {
+      return; // asked again after joinRetryMs
+    }
+    if (this.closed) return;
+    const reply = isObject(answer.body) ? answer.body : {};
+    if (answer.status === 200 && typeof reply['secret'] === 'string') {
+      this.secret = reply['secret'];
+      this.refusal = '';
+      return;
+    }
+    // A room not there yet may come (a guest ahead of its host); a busy hub may clear up. What
+    // else the hub refuses stays so.
+    if (answer.status === 404 || answer.status === 429 || answer.status >= 500) return;
+    const reason = answer.status === 409 ? 'taken-or-full' : `refused ${answer.status}`;
+    if (reason === this.refusal) return;
+    this.refusal = reason;
+    this.platform.warn(`[p2p] the hub refused to let this page into ${room}: HTTP ${answer.status}`);
+    this.opts.onRefused?.(reason);
+  }
+
   private async poll(): Promise<void> {
+    if (this.secret === null) {
+      await this.enter();
+      if (this.secret === null || this.closed) return;
+    }
     const { room, selfId, name } = this.opts;
     const query = new URLSearchParams({
       room,
@@ -311,10 +430,14 @@ export class PeerMesh {
       since: String(this.cursor),
       busSince: String(this.busCursor),
     });
+    const secret = this.secret;
     let reply: PollReply | null;
     try {
       reply = await this.answered(async (signal) => {
-        const response = await this.platform.fetch(`${hubPath}?${query}`, { signal });
+        const headers = { Authorization: `Bearer ${secret}` };
+        const response = await this.platform.fetch(`${hubPath}?${query}`, { signal, headers });
+        // The hub no longer knows this page: it enters again at the next poll.
+        if (response.status === 403 && this.secret === secret) this.secret = null;
         return response.ok ? readPollReply(await response.json()) : null;
       });
     } catch {
@@ -327,7 +450,7 @@ export class PeerMesh {
       for (const message of reply.bus) this.busCursor = Math.max(this.busCursor, message.id);
     }
     this.reconcile(reply.peers);
-    this.opts.onRoster(reply.peers);
+    this.opts.onRoster(reply.peers, reply.host);
     const rosterIds = new Set(reply.peers.map((peer) => peer.id));
     for (const signal of reply.signals) {
       if (this.closed) return;
@@ -382,7 +505,7 @@ export class PeerMesh {
       queuedState: [],
       queuedReliable: [],
       pingSentAt: null,
-      info: { id, name, connectionState: pc.connectionState, candidateType: null, rttMs: null },
+      info: { id, name, connectionState: pc.connectionState, candidateType: null, turnServer: null, rttMs: null },
     };
     this.peers.set(id, link);
 
@@ -398,7 +521,7 @@ export class PeerMesh {
       if (state === 'connected') {
         link.recoveryAttempts = 0;
         link.terminal = false;
-        void this.readCandidateType(link);
+        void this.readSelectedPair(link);
       }
       this.emitPeers();
       if (state === 'failed') pc.restartIce();
@@ -434,10 +557,12 @@ export class PeerMesh {
    */
   private newPeerConnection(): MeshPeerConnection {
     try {
+      const policy = this.platform.iceTransportPolicy;
       return this.platform.createPeerConnection({
         iceServers: this.platform.iceServers,
         iceCandidatePoolSize,
         bundlePolicy: 'max-bundle',
+        ...(policy ? { iceTransportPolicy: policy } : {}),
       });
     } catch (error) {
       if (!this.warnedUnconnectable) {
@@ -614,7 +739,7 @@ export class PeerMesh {
 
   private async postSignal(to: string, kind: string, payload: unknown): Promise<void> {
     const { room, selfId } = this.opts;
-    const body = JSON.stringify({ op: 'signal', room, from: selfId, to, kind, payload });
+    const body = JSON.stringify({ op: 'signal', room, from: selfId, to, kind, payload, secret: this.secret });
     let failure: unknown;
     for (let attempt = 0; attempt <= signalRetryMs.length; attempt += 1) {
       if (attempt > 0) await this.wait(signalRetryMs[attempt - 1] as number);
@@ -631,7 +756,7 @@ export class PeerMesh {
     this.platform.warn(`[p2p] signal ${kind} to ${to} failed after retries`, failure);
   }
 
-  private post(body: string, keepalive = false, signal: AbortSignal | null = null): Promise<{ ok: boolean; status: number }> {
+  private post(body: string, keepalive = false, signal: AbortSignal | null = null): Promise<MeshResponse> {
     const headers = { 'Content-Type': 'application/json' };
     const init: RequestInit = { method: 'POST', headers, body, ...(keepalive ? { keepalive } : {}) };
     return this.platform.fetch(hubPath, signal ? { ...init, signal } : init);
@@ -664,6 +789,8 @@ export class PeerMesh {
     if (this.closed) return;
     const now = this.platform.hiResNow();
     for (const link of this.peers.values()) {
+      // ICE may move a link to another pair (a relay after a network change): read it again.
+      if (link.pc.connectionState === 'connected') void this.readSelectedPair(link);
       const channel = link.state;
       if (channel?.readyState !== 'open') continue;
       if (link.pingSentAt !== null && now - link.pingSentAt <= pingReplaceMs) continue;
@@ -705,21 +832,23 @@ export class PeerMesh {
     }
   }
 
-  private async readCandidateType(link: PeerLink): Promise<void> {
+  /**
+   * How the link goes, from its selected candidate pair: the local candidate's type, and the
+   * TURN server when either end of the pair is a relay candidate (the other page may be the one
+   * behind a TURN server). The pair is the one the transport names as selected, or else the
+   * last nominated one.
+   */
+  private async readSelectedPair(link: PeerLink): Promise<void> {
     try {
       const stats = await link.pc.getStats();
       if (this.closed) return;
-      const nominated: Record<string, unknown>[] = [];
-      stats.forEach((stat) => {
-        if (stat['type'] === 'candidate-pair' && stat['nominated'] === true) nominated.push(stat);
-      });
-      const pair = nominated.at(-1);
-      const local = pair ? stats.get(String(pair['localCandidateId'])) : undefined;
+      const { local, remote } = selectedPair(stats);
       const type = local?.['candidateType'];
       link.info.candidateType = typeof type === 'string' ? type : null;
+      link.info.turnServer = turnServerOf(local, remote);
       this.emitPeers();
     } catch {
-      // the type stays unknown
+      // the type stays as it was
     }
   }
 
@@ -731,6 +860,7 @@ export class PeerMesh {
         info.name,
         info.connectionState,
         info.candidateType,
+        info.turnServer,
         info.rttMs,
       ]),
     );

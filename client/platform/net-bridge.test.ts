@@ -10,11 +10,21 @@ interface Batch {
   n: number;
   open: [boolean, boolean];
   direct: string[];
-  ev: { k: string; from?: string; m?: unknown; ch?: string; ids?: string[]; list?: unknown[]; at?: number }[];
+  ev: {
+    k: string;
+    from?: string;
+    m?: unknown;
+    ch?: string;
+    ids?: string[];
+    host?: string;
+    list?: unknown[];
+    at?: number;
+  }[];
 }
 
 const ops = (...list: unknown[][]): string => JSON.stringify(list);
-const join = (serial: number, selfId = 'g1'): string => ops(['join', serial, room, selfId, 'Guest']);
+const join = (serial: number, selfId = 'g1', makeRoom = false): string =>
+  ops(['join', serial, room, selfId, 'Guest', makeRoom]);
 
 function bridgeOn(net: FakeNet): { bridge: NetBridge; take: () => Batch | null } {
   const bridge = new NetBridge(() => net.platform('bridge', []));
@@ -48,19 +58,20 @@ describe('net bridge', () => {
     const net = new FakeNet();
     const { bridge, take } = bridgeOn(net);
     assert.equal(take(), null, 'nothing to hand over before a session');
-    bridge.run(join(4));
+    bridge.run(join(4, 'g1', true));
     await net.clock.advance(0);
     assert.equal(bridge.active, true);
+    assert.deepEqual(net.hub.posts('join', 'g1')[0]?.body, { op: 'join', room, peer: 'g1', name: 'Guest', make: true });
     assert.equal(net.hub.polls('g1')[0]?.url, `/api/rtc?room=${room}&peer=g1&name=Guest&since=0&busSince=0`);
     const batch = take();
     assert.equal(batch?.n, 4);
     assert.deepEqual(batch?.open, [false, false]);
     assert.deepEqual(batch?.direct, []);
     assert.deepEqual(
-      batch?.ev.map((e) => [e.k, e.ids ?? e.list]),
+      batch?.ev.map((e) => [e.k, e.ids ?? e.list, e.host]),
       [
-        ['peers', []],
-        ['roster', ['g1']],
+        ['peers', [], undefined],
+        ['roster', ['g1'], 'g1'],
       ],
     );
   });
@@ -127,15 +138,31 @@ describe('net bridge', () => {
     assert.deepEqual(
       batch?.ev.filter((e) => e.k === 'msg' || e.k === 'bus').map((e) => [e.k, e.m, e.ch ?? null]),
       [
-        ['msg', 'r1', 'reliable'],
-        ['msg', 's1', 'state'],
-        ['msg', 'r2', 'reliable'],
-        ['bus', 'bus1', null],
+        // Each message as its own JSON text, for the core to parse alone.
+        ['msg', '"r1"', 'reliable'],
+        ['msg', '"s1"', 'state'],
+        ['msg', '"r2"', 'reliable'],
+        ['bus', '"bus1"', null],
       ],
     );
     const times = batch?.ev.filter((e) => e.k === 'msg').map((e) => e.at) ?? [];
     assert.equal((times[2] ?? 0) - (times[0] ?? 0), 10);
     assert.deepEqual(take()?.ev, []);
+  });
+
+  test('a peer record names the TURN server its link goes through, for the core\'s connection line', async () => {
+    const net = new FakeNet();
+    net.rtc.onCreate = (pc) => {
+      pc.stats = new Map<string, Record<string, unknown>>([
+        ['t1', { type: 'transport', selectedCandidatePairId: 'p1' }],
+        ['p1', { type: 'candidate-pair', nominated: true, localCandidateId: 'l1', remoteCandidateId: 'r1' }],
+        ['l1', { type: 'local-candidate', candidateType: 'relay', url: 'turn:turn.example.org:3478?transport=udp' }],
+        ['r1', { type: 'remote-candidate', candidateType: 'relay', address: '198.51.100.2' }],
+      ]);
+    };
+    const { take } = await linked(net, 'h1');
+    const reports = take()?.ev.filter((e) => e.k === 'peers') ?? [];
+    assert.deepEqual(reports.at(-1)?.list, [{ id: 'h1', state: 'connected', rtt: null, turn: 'turn.example.org' }]);
   });
 
   test('"direct" lists exactly the peers reached over a live state channel', async () => {
@@ -179,7 +206,8 @@ describe('net bridge', () => {
     assert.deepEqual(net.hub.requests, []);
 
     // Nor does junk disturb a running session.
-    bridge.run(join(1));
+    bridge.run(join(1, 'g1', true));
+    await net.clock.advance(0); // in the room: what it relays has someone to reach
     for (const text of junk.slice(0, 5)) bridge.run(text);
     bridge.run(ops(['r'], ['r', '1', 'x'], ['zz', 1, 'x'], [null, 1], ['r', 1, 'kept']));
     await net.clock.advance(100);

@@ -4,9 +4,12 @@
 // reports (roster, peer records, messages, relayed messages) waits here until the next frame
 // takes it as one batch (`takeBatch`), so the core never hears from the network inside a step.
 // The batch also says which channels are open and which peers are reached directly, so that the
-// core sends over the channels to those and through the hub's relay to the others.
+// core sends over the channels to those and through the hub's relay to the others; each peer
+// record names the TURN server its link goes through, if any, for the connection line.
 // Each mesh has the serial number the core gave it; reports of a mesh that has been replaced
-// are dropped here, and the core drops any that slip through.
+// are dropped here, and the core drops any that slip through. A peer's message travels in the
+// batch as its own JSON text, which the core parses alone: one it cannot take (nested too deep,
+// say) is dropped by itself, never with the rest of the batch.
 import { browserMeshPlatform, type MeshPlatform } from '../net/mesh-platform';
 import { PeerMesh, type ChannelLabel, type PeerInfo, type RosterEntry } from '../net/peer-mesh';
 
@@ -14,10 +17,20 @@ import { PeerMesh, type ChannelLabel, type PeerInfo, type RosterEntry } from '..
 export const closeGraceMs = 150;
 
 type Event =
-  | { k: 'roster'; ids: string[] }
-  | { k: 'peers'; list: { id: string; state: string; rtt: number | null }[] }
-  | { k: 'msg'; from: string; m: unknown; ch: ChannelLabel; at: number }
-  | { k: 'bus'; from: string; m: unknown; at: number };
+  | { k: 'roster'; ids: string[]; host: string }
+  | { k: 'refused'; why: string }
+  | { k: 'peers'; list: { id: string; state: string; rtt: number | null; turn: string | null }[] }
+  | { k: 'msg'; from: string; m: string; ch: ChannelLabel; at: number }
+  | { k: 'bus'; from: string; m: string; at: number };
+
+/** A message's JSON text, or null for what has none (a frame without its message). */
+function messageText(message: unknown): string | null {
+  try {
+    return JSON.stringify(message) ?? null;
+  } catch {
+    return null;
+  }
+}
 
 export class NetBridge {
   /** The session's mesh and its platform, whose timer also runs the closing grace. */
@@ -58,9 +71,9 @@ export class NetBridge {
       const [kind, serial, ...rest] = op as unknown[];
       if (typeof serial !== 'number') continue;
       if (kind === 'join') {
-        const [room, selfId, name] = rest;
+        const [room, selfId, name, make] = rest;
         if (typeof room === 'string' && typeof selfId === 'string' && typeof name === 'string') {
-          this.open(serial, room, selfId, name);
+          this.open(serial, room, selfId, name, make === true);
         }
         continue;
       }
@@ -79,7 +92,7 @@ export class NetBridge {
     }
   }
 
-  private open(serial: number, room: string, selfId: string, name: string): void {
+  private open(serial: number, room: string, selfId: string, name: string, makeRoom: boolean): void {
     this.current?.mesh.close();
     this.serial = serial;
     this.events = [];
@@ -88,19 +101,27 @@ export class NetBridge {
     const push = (event: Event): void => {
       if (live()) this.events.push(event);
     };
+    const pushMessage = (k: 'msg' | 'bus', from: string, message: unknown, ch?: ChannelLabel): void => {
+      const m = messageText(message);
+      if (m === null) return;
+      const at = platform.hiResNow();
+      push(k === 'msg' ? { k, from, m, ch: ch ?? 'state', at } : { k, from, m, at });
+    };
     const mesh: PeerMesh = new PeerMesh(
       {
         room,
         selfId,
         name,
-        onRoster: (peers: RosterEntry[]) => push({ k: 'roster', ids: peers.map((p) => p.id) }),
+        makeRoom,
+        onRoster: (peers: RosterEntry[], host: string) => push({ k: 'roster', ids: peers.map((p) => p.id), host }),
+        onRefused: (why: string) => push({ k: 'refused', why }),
         onPeersChanged: (peers: PeerInfo[]) =>
           push({
             k: 'peers',
-            list: peers.map((p) => ({ id: p.id, state: p.connectionState, rtt: p.rttMs })),
+            list: peers.map((p) => ({ id: p.id, state: p.connectionState, rtt: p.rttMs, turn: p.turnServer })),
           }),
-        onMessage: (from, m, ch) => push({ k: 'msg', from, m, ch, at: platform.hiResNow() }),
-        onBus: (from, m) => push({ k: 'bus', from, m, at: platform.hiResNow() }),
+        onMessage: (from, m, ch) => pushMessage('msg', from, m, ch),
+        onBus: (from, m) => pushMessage('bus', from, m),
       },
       platform,
     );

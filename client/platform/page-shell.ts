@@ -19,12 +19,15 @@ import type {
   HudState,
   MapChoice,
   Mode,
+  ColourVision,
   ExtraSettingKey,
+  PaletteSettingKey,
   SettingKey,
   ShellApi,
   ShellInfo,
   TouchRecord,
 } from '../shell-api';
+import type { BindResult } from '../ui/controls-table';
 import { execute, filteredCopy, prepareFilteredCopies } from './canvas-executor';
 import { DeviceCapture, isEditable, pageTargets } from './devices';
 import { FrameClock } from './frame-clock';
@@ -64,6 +67,8 @@ export class PageShell implements ShellApi {
   private readonly ctx: CanvasRenderingContext2D;
   private readonly devices: DeviceCapture;
   private readonly reducedMotion = matchMedia('(prefers-reduced-motion: reduce)');
+  /** A finger is the main pointer: the touch stick aims unless the player switched that off. */
+  private readonly touchScreen = matchMedia('(pointer: coarse)');
   /** What this page sends on its data channels; a test may slow it down or lose some (off by default). */
   readonly netImpairment = new ImpairedSends(browserImpairmentClock());
   private readonly net = new NetBridge(() => ({ ...browserMeshPlatform(), sendFrame: this.netImpairment.send }));
@@ -116,6 +121,8 @@ export class PageShell implements ShellApi {
     this.devices = new DeviceCapture(this.core, pageTargets(canvas));
     this.devices.attach();
     this.gestures.attach();
+    this.core.setTouchScreen(this.touchScreen.matches);
+    this.touchScreen.addEventListener?.('change', this.onPointerKind);
     this.designer = designerApi(this.core);
     this.resize();
     window.addEventListener('resize', this.resize);
@@ -179,9 +186,14 @@ export class PageShell implements ShellApi {
     window.removeEventListener('resize', this.resize);
     document.removeEventListener('visibilitychange', this.onVisibility);
     window.removeEventListener('pagehide', this.onPageHide);
+    this.touchScreen.removeEventListener?.('change', this.onPointerKind);
     this.core.destroy();
     this.net.run(this.core.netOut(), true);
   }
+
+  private readonly onPointerKind = (): void => {
+    this.core.setTouchScreen(this.touchScreen.matches);
+  };
 
   // The page is going away (or into the back-forward cache): save now, and say goodbye online.
   private readonly onPageHide = (): void => {
@@ -219,9 +231,24 @@ export class PageShell implements ShellApi {
     this.canvas.height = backingHeight;
     this.canvas.style.width = `${width}px`;
     this.canvas.style.height = `${height}px`;
+    // On a large screen the core keeps the backing store below the window's pixels; the browser
+    // stretches it without smoothing, so the arena's pixels stay crisp (at one to one, a no-op).
+    this.canvas.style.imageRendering = 'pixelated';
     // A new size clears the canvas.
     this.titlePaintedAt = -Infinity;
   };
+
+  /** The canvas's backing size and the CSS size it is shown at. */
+  canvasSize(): { width: number; height: number; cssWidth: number; cssHeight: number } {
+    const { width, height, clientWidth, clientHeight } = this.canvas;
+    return { width, height, cssWidth: clientWidth, cssHeight: clientHeight };
+  }
+
+  /** Caps the arena's canvas pixels per unit (0: the device's full resolution), for figures. */
+  setMaxArenaScale(scale: number): void {
+    this.core.setMaxArenaScale(scale);
+    this.resize();
+  }
 
   private readonly onVisibility = (): void => {
     if (document.visibilityState === 'hidden') {
@@ -358,7 +385,10 @@ export class PageShell implements ShellApi {
   setDifficulty(n: number): void {
     this.command(() => this.core.setDifficulty(n));
   }
-  setSetting(key: SettingKey | ExtraSettingKey, value: boolean): void {
+  setColourVision(vision: ColourVision): void {
+    this.command(() => this.core.setColourVision(vision));
+  }
+  setSetting(key: SettingKey | ExtraSettingKey | PaletteSettingKey, value: boolean): void {
     this.command(() => this.core.setSetting(key, value));
     if (key === 'music') this.audio.setMusic(value);
     if (key === 'sfx') this.audio.setSfx(value);
@@ -400,6 +430,28 @@ export class PageShell implements ShellApi {
   }
   setTouch(t: TouchRecord): void {
     this.core.setTouch(t);
+  }
+  bindKey(player: number, action: number, cell: number, code: string): BindResult {
+    let result = '';
+    this.command(() => (result = this.core.bindKey(player, action, cell, code)));
+    return result ? (JSON.parse(result) as BindResult) : { kind: 'ignored', swappedAction: -1, taken: false };
+  }
+  bindPadButton(action: number, cell: number, button: number): BindResult {
+    let result = '';
+    this.command(() => (result = this.core.bindPadButton(action, cell, button)));
+    return result ? (JSON.parse(result) as BindResult) : { kind: 'ignored', swappedAction: -1, taken: false };
+  }
+  clearKey(player: number, action: number, cell: number): void {
+    this.command(() => this.core.clearKey(player, action, cell));
+  }
+  clearPadButton(action: number, cell: number): void {
+    this.command(() => this.core.clearPadButton(action, cell));
+  }
+  resetControls(): void {
+    this.command(() => this.core.resetControls());
+  }
+  setStickAims(on: boolean): void {
+    this.command(() => this.core.setStickAims(on));
   }
 }
 
@@ -485,6 +537,9 @@ function installAutomation(shell: PageShell): void {
       blackoutNet: (ms: number) => shell.netImpairment.blackout(ms),
       hud: () => JSON.parse(core.hudJson()) as HudState,
       timings: () => shell.timings,
+      setMaxArenaScale: (scale: number) => shell.setMaxArenaScale(scale),
+      /** The canvas's backing size and the CSS size it is shown at. */
+      canvasSize: () => shell.canvasSize(),
       sprites: () => shell.sprites.pictures.map((p) => p !== null),
       /** Settles once every picture and the kill sample have (they load after the first screen). */
       loaded: () => shell.loadRest(),

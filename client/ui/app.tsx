@@ -4,6 +4,7 @@
 import type { JSX } from 'preact';
 import { useEffect, useReducer, useState } from 'preact/hooks';
 
+import { Controls } from './controls';
 import { Designer } from './designer';
 import { Dialog } from './dialog';
 import { FinalKillBanner } from './final-kill';
@@ -18,6 +19,7 @@ import { Options } from './options';
 import { AiPicker, GoalPicker, MapPicker } from './pickers';
 import type { Screens } from './screens';
 import { KillSplash } from './splash';
+import { slotLook } from './tables';
 import { TouchControls, TurnHint, useTouchLayout } from './touch';
 
 function Loading(props: { screens: Screens }): JSX.Element {
@@ -57,12 +59,19 @@ export function App(props: { screens: Screens }): JSX.Element {
   return (
     <>
       {menuBehind ? <Menu screens={s} active={onMenu && s.dialog === null} /> : null}
-      {screen === 'editor' && s.designer ? <Designer panel={s.designer} /> : null}
+      {screen === 'editor' && s.designer ? <Designer panel={s.designer} palette={hud.palette} /> : null}
       {inMatch ? <Hud screens={s} /> : null}
-      {screen === 'playing' && hud.banner && !splash ? <Banner text={hud.banner} /> : null}
-      {splash ? <KillSplash key={splash.id} splash={splash} /> : null}
-      {replaying ? <FinalKillBanner slot={Math.max(0, hud.finalKill)} onSkip={s.skipReplay} /> : null}
-      {screen === 'playing' && touch.controls ? <TouchControls write={(record) => s.setTouch(record)} /> : null}
+      {screen === 'playing' && hud.banner && !splash ? <Banner text={hud.banner} slot={hud.bannerSlot} hud={hud} /> : null}
+      {splash ? <KillSplash key={splash.id} splash={splash} hud={hud} /> : null}
+      {replaying ? (
+        <FinalKillBanner
+          slot={Math.max(0, hud.finalKill)}
+          look={slotLook(hud, Math.max(0, hud.finalKill))}
+          marks={hud.shapeMarks}
+          onSkip={s.skipReplay}
+        />
+      ) : null}
+      {screen === 'playing' && touch.controls && !hud.netWatching ? <TouchControls write={(record) => s.setTouch(record)} /> : null}
       {inMatch && touch.upright && !turnHintDismissed ? <TurnHint onDismiss={() => dismissTurnHint(true)} /> : null}
 
       <Dialog
@@ -94,12 +103,20 @@ export function App(props: { screens: Screens }): JSX.Element {
         render={() => <GoalPicker screens={s} />}
       />
       <Dialog
-        open={screen === 'options'}
+        open={screen === 'options' && !s.controls.open}
         size="large"
         class="options-dialog"
         label="Options"
         onDismiss={() => s.back()}
         render={() => <Options screens={s} />}
+      />
+      <Dialog
+        open={screen === 'options' && s.controls.open}
+        size="large"
+        class="controls-dialog"
+        label="Controls"
+        onDismiss={() => s.controls.close()}
+        render={() => <Controls controls={s.controls} />}
       />
       <Dialog
         open={screen === 'how'}

@@ -7,7 +7,7 @@
 import type { JSX, RefObject } from 'preact';
 import { useEffect, useRef } from 'preact/hooks';
 
-import type { DesignerState } from '../shell-api';
+import type { DesignerState, SlotLook } from '../shell-api';
 import { platLine, statusLine, type DesignerPanel } from './designer-panel';
 import {
   BinIcon,
@@ -23,7 +23,7 @@ import {
   UndoIcon,
 } from './icons';
 import { QrCode } from './qr-code';
-import { capitalized, DesignerHelp, EnemyStampKinds, PlatformKinds, playerColor, ToolPalette } from './tables';
+import { capitalized, DesignerHelp, EnemyStampKinds, PlatformKinds, ToolPalette } from './tables';
 
 /** Longer links get no QR code: past this, its squares are too small to scan off a screen. */
 export const QrMaxChars = 1200;
@@ -125,7 +125,7 @@ function toolTitle(label: string, key: number): string {
   return label === 'Erase' ? `Erase (${key}; right-click erases with any tool)` : `${label} (${key})`;
 }
 
-function Tools(props: { panel: DesignerPanel; state: DesignerState }): JSX.Element {
+function Tools(props: { panel: DesignerPanel; state: DesignerState; palette: SlotLook[] }): JSX.Element {
   const { panel, state } = props;
   return (
     <div class="designer-tools dpanel">
@@ -165,7 +165,7 @@ function Tools(props: { panel: DesignerPanel; state: DesignerState }): JSX.Eleme
       {panel.tool === 'spawn' ? (
         <div class="slot-row">
           {[0, 1, 2, 3].map((slot) => {
-            const color = playerColor(slot).hex;
+            const color = (props.palette[slot] ?? props.palette[0])?.hex ?? 'var(--fg)';
             const chosen = state.spawnSlot === slot;
             return (
               <button
@@ -455,14 +455,15 @@ function useStageReport(panel: DesignerPanel): RefObject<HTMLDivElement | null> 
   return stage;
 }
 
-export function Designer(props: { panel: DesignerPanel }): JSX.Element {
+/** `palette` colours the spawn slots as the arena shows them. */
+export function Designer(props: { panel: DesignerPanel; palette: SlotLook[] }): JSX.Element {
   const panel = props.panel;
   const state = panel.state();
   const stage = useStageReport(panel);
   return (
     <div class="designer">
       <TopBar panel={panel} state={state} />
-      <Tools panel={panel} state={state} />
+      <Tools panel={panel} state={state} palette={props.palette} />
       <div class="designer-stage" ref={stage} />
       <Status panel={panel} state={state} />
       <div class="designer-side">

@@ -3,9 +3,15 @@
 import type { JSX } from 'preact';
 import { useEffect } from 'preact/hooks';
 
-import { playerColor } from './tables';
+import type { SlotLook } from '../shell-api';
+import { SlotMark } from './shape-mark';
 
-export function FinalKillBanner(props: { slot: number; onSkip: () => void }): JSX.Element {
+export function FinalKillBanner(props: {
+  slot: number;
+  look: SlotLook;
+  marks: boolean;
+  onSkip: () => void;
+}): JSX.Element {
   const { onSkip } = props;
   useEffect(() => {
     const skip = (): void => onSkip();
@@ -16,11 +22,12 @@ export function FinalKillBanner(props: { slot: number; onSkip: () => void }): JS
       window.removeEventListener('touchstart', skip);
     };
   }, [onSkip]);
-  const color = playerColor(props.slot);
+  const color = props.look;
   return (
     <div class="banner-layer final-kill" data-slot={props.slot}>
       <p class="banner display" style={{ color: color.hex }}>
-        Final kill
+        <SlotMark look={color} shown={props.marks} size="0.7em" />
+        <span class="final-kill-word">Final kill</span>
       </p>
     </div>
   );

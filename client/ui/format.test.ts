@@ -17,6 +17,7 @@ import {
   resultBody,
   rttText,
 } from './format';
+import { PlayerColors } from './tables';
 test('pad chip counts in the singular only for one pad', () => {
   assert.deepEqual([0, 1, 2, 4].map(padLabel), ['0 pads', '1 pad', '2 pads', '4 pads']);
 });
@@ -77,16 +78,26 @@ test('lobby message: an error first, then the wait for the next match, then the 
     [{ netRole: 'guest', netWaiting: true, netError: 'Friend disconnected' }, 'Friend disconnected'],
     [{ netRole: 'guest' }, 'Hang on — you connect directly. Aura colors are blue, green, red, yellow.'],
     [{ netRole: 'host' }, 'Share the code. Shots travel peer-to-peer — the server only introduces you.'],
+    // The guest's hint names the colours of the palette in use.
+    [
+      {
+        netRole: 'guest',
+        palette: ['Blue', 'Orange', 'Yellow', 'White'].map((name) => ({ ...PlayerColors[0]!, name })),
+      },
+      'Hang on — you connect directly. Aura colors are blue, orange, yellow, white.',
+    ],
   ];
   for (const [fields, message] of cases) assert.equal(lobbyMessage({ ...defaultHud(), ...fields }), message);
 });
 
-test('lobby path line: direct, or connected through the host, with the round trip when known', () => {
+test('connection line: direct, through a named TURN relay or through the host, with the round trip when known', () => {
   const cases: [Partial<HudState>, string | null][] = [
     [{ netStatus: 'connected', netDirect: true, netRtt: 23.6 }, 'Direct peer-to-peer · 24 ms'],
     [{ netStatus: 'connected', netDirect: true }, 'Direct peer-to-peer'],
-    [{ netStatus: 'connected', netRtt: 81 }, 'Connected through the host · 81 ms'],
-    [{ netStatus: 'connected' }, 'Connected through the host'],
+    [{ netStatus: 'connected', netDirect: true, netTurn: 'turn.example.org', netRtt: 61 }, 'Through TURN relay turn.example.org · 61 ms'],
+    // A TURN server of a link the relay has taken over says nothing of how the match goes.
+    [{ netStatus: 'connected', netTurn: 'turn.example.org', netRtt: 81 }, "Through the host's relay · 81 ms"],
+    [{ netStatus: 'connected' }, "Through the host's relay"],
     [{ netStatus: 'connecting', netRtt: 40 }, '40 ms'],
     [{ netStatus: 'connecting' }, null],
     [{ netStatus: 'waiting' }, null],
@@ -110,19 +121,21 @@ test('"Reconnecting…" shows in an online match while a peer is quiet, and nowh
   }
 });
 
-test('a link reads its round trip coloured by quality, or "relay" when the hub serves it', () => {
-  const cases: [number | null, boolean, string, string][] = [
-    [12, false, '12 ms', 'good'],
-    [79.6, false, '80 ms', 'good'],
-    [80, false, '80 ms', 'fair'],
-    [149, false, '149 ms', 'fair'],
-    [150, false, '150 ms', 'poor'],
-    [null, false, '…', 'unknown'],
-    [40, true, 'relay', 'relay'],
-    [null, true, 'relay', 'relay'],
+test('a link reads its round trip coloured by quality, marked when TURN relays it, or "host relay" when the hub serves it', () => {
+  const cases: [number | null, boolean, string, string, string][] = [
+    [12, false, '', '12 ms', 'good'],
+    [79.6, false, '', '80 ms', 'good'],
+    [80, false, '', '80 ms', 'fair'],
+    [149, false, '', '149 ms', 'fair'],
+    [150, false, '', '150 ms', 'poor'],
+    [null, false, '', '…', 'unknown'],
+    [40, false, '10.0.0.9', 'TURN · 40 ms', 'good'],
+    [null, false, '10.0.0.9', 'TURN · …', 'unknown'],
+    [40, true, '', 'host relay', 'relay'],
+    [null, true, '', 'host relay', 'relay'],
   ];
-  for (const [rtt, relay, text, quality] of cases) {
-    assert.deepEqual(linkLine({ rtt, relay }), { text, quality }, `${rtt} ${relay}`);
+  for (const [rtt, relay, turn, text, quality] of cases) {
+    assert.deepEqual(linkLine({ rtt, relay, turn }), { text, quality }, `${rtt} ${relay} ${turn}`);
   }
 });
 

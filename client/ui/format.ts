@@ -46,12 +46,17 @@ export function lobbyTitle(hud: Pick<HudState, 'netStatus' | 'netWaiting' | 'lob
   return 'Waiting for players';
 }
 
-export function lobbyMessage(hud: Pick<HudState, 'netError' | 'netRole' | 'netWaiting'>): string {
+/** The palette's colour names in slot order, as running text: "blue, green, red, yellow". */
+function colourNames(palette: HudState['palette']): string {
+  return palette.map((look) => look.name.toLowerCase()).join(', ');
+}
+
+export function lobbyMessage(hud: Pick<HudState, 'netError' | 'netRole' | 'netWaiting' | 'palette'>): string {
   if (hud.netError) return hud.netError;
   if (hud.netWaiting) return 'Match in progress — you play the next one';
   return hud.netRole === 'host'
     ? 'Share the code. Shots travel peer-to-peer — the server only introduces you.'
-    : 'Hang on — you connect directly. Aura colors are blue, green, red, yellow.';
+    : `Hang on — you connect directly. Aura colors are ${colourNames(hud.palette)}.`;
 }
 
 /** Round trip as shown in the lobby, or null while unknown. */
@@ -60,18 +65,21 @@ export function rttText(rtt: number | null): string | null {
 }
 
 /**
- * The lobby's line on how this browser reaches the others: straight over a data channel, or
- * (connected all the same) through the host's relay; then the round trip when known. Null when
- * there is nothing to say.
+ * The connection line: how the link that carries the match goes (a guest's to its host) —
+ * straight over a data channel, over one through a TURN server (named, so a player can check
+ * their relay is the one in use), or through the host's own relay when no channel opened;
+ * then the round trip when known. Null when there is nothing to say.
  */
 export function lobbyPathLine(
-  hud: Pick<HudState, 'netDirect' | 'netStatus' | 'netRtt'>,
+  hud: Pick<HudState, 'netDirect' | 'netTurn' | 'netStatus' | 'netRtt'>,
 ): { path: string | null; rtt: string | null } | null {
   const rtt = rttText(hud.netRtt);
   const path = hud.netDirect
-    ? 'Direct peer-to-peer'
+    ? hud.netTurn
+      ? `Through TURN relay ${hud.netTurn}`
+      : 'Direct peer-to-peer'
     : hud.netStatus === 'connected'
-      ? 'Connected through the host'
+      ? "Through the host's relay"
       : null;
   return path || rtt ? { path, rtt } : null;
 }
@@ -86,18 +94,20 @@ export function matchNetNotice(hud: Pick<HudState, 'mode' | 'netReconnecting'>):
   return hud.mode === 'duel-online' && hud.netReconnecting ? 'Reconnecting…' : null;
 }
 
-/** How another page of the room is reached: its round trip, or the host's relay. */
+/** How another page of the room is reached: its round trip (marked when a TURN server relays
+ * it), or the host's relay. */
 export interface LinkLine {
   text: string;
   quality: 'good' | 'fair' | 'poor' | 'relay' | 'unknown';
 }
 
 /** Round trips under 80 ms play well, under 150 ms fairly; the relay adds the hub's polling. */
-export function linkLine(link: Pick<NetLink, 'rtt' | 'relay'>): LinkLine {
-  if (link.relay) return { text: 'relay', quality: 'relay' };
+export function linkLine(link: Pick<NetLink, 'rtt' | 'relay' | 'turn'>): LinkLine {
+  if (link.relay) return { text: 'host relay', quality: 'relay' };
+  const via = link.turn ? 'TURN · ' : '';
   const rtt = rttText(link.rtt);
-  if (rtt === null || link.rtt === null) return { text: '…', quality: 'unknown' };
-  return { text: rtt, quality: link.rtt < 80 ? 'good' : link.rtt < 150 ? 'fair' : 'poor' };
+  if (rtt === null || link.rtt === null) return { text: `${via}…`, quality: 'unknown' };
+  return { text: via + rtt, quality: link.rtt < 80 ? 'good' : link.rtt < 150 ? 'fair' : 'poor' };
 }
 
 /** Whether the match ended by a fatal fall in the climb (three result actions). */

@@ -1,16 +1,16 @@
-// How to play: the eleven points.
+// How to play: the eleven points, naming the player's own keys and buttons.
 import type { JSX } from 'preact';
 
 import { Hint } from './rows';
 import type { Screens } from './screens';
-import { HowToPoints } from './tables';
+import { howToPoints } from './control-texts';
 
 export function HowToPlay(props: { screens: Screens }): JSX.Element {
   return (
     <>
       <h2 class="dialog-title">How to play</h2>
       <ol class="list scroll how-list">
-        {HowToPoints.map((point) => (
+        {howToPoints(props.screens.controls.controls, props.screens.controls.layout).map((point) => (
           <li key={point}>{point}</li>
         ))}
       </ol>

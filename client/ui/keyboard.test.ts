@@ -114,3 +114,23 @@ test("menu keys act whichever listener was added first, the game's device captur
     assert.deepEqual(asked, ['confirm', 'move 1', 'move 1'], order);
   }
 });
+
+test('while Options → Controls waits for a key, every key is the answer, modifiers and Escape too', () => {
+  const cases: Array<[FakeKey, string[]]> = [
+    [key('ControlRight', { ctrlKey: true }), ['ControlRight']],
+    [key('KeyS'), ['KeyS']],
+    [key('Escape'), ['Escape']],
+    [key('KeyQ', { repeat: true }), []],
+  ];
+  for (const [event, captured] of cases) {
+    const { screens, asked } = recorder('options');
+    screens.controls.open = true;
+    screens.controls.capture = { device: 'key', action: 4, cell: 0 };
+    const seen: string[] = [];
+    screens.controls.captureKey = (code) => void seen.push(code);
+    handleKey(screens, event as unknown as KeyboardEvent);
+    assert.deepEqual(seen, captured, event.code);
+    assert.deepEqual(asked, [], `${event.code}: no navigation`);
+    assert.equal(event.prevented, true, event.code);
+  }
+});

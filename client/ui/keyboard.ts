@@ -31,6 +31,12 @@ export function handleKey(screens: Screens, event: KeyboardEvent): void {
   // A key a field has handled is its own; one kept from scrolling the page is still ours.
   if (handledElsewhere(event)) return;
   const context = screens.context();
+  // Options → Controls waits for a key to bind: every key is the answer, combinations too.
+  if (context === 'controls' && screens.controls.capture) {
+    event.preventDefault();
+    if (!event.repeat) screens.controls.captureKey(event.code);
+    return;
+  }
   if (context === 'none') return;
   if (context === 'editor') {
     // The designer's own keys are its editor's; only leaving and the save shortcut are ours.

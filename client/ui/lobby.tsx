@@ -7,7 +7,7 @@ import { findingRoom, linkLine, lobbyMessage, lobbyPathLine, lobbyTitle } from '
 import { CheckIcon, CopyIcon, SpinnerIcon, WifiIcon } from './icons';
 import { QrCode } from './qr-code';
 import type { Screens } from './screens';
-import { PlayerColors } from './tables';
+import { SlotMark } from './shape-mark';
 
 function CodeRow(props: { screens: Screens }): JSX.Element {
   const s = props.screens;
@@ -77,7 +77,7 @@ export function Lobby(props: { screens: Screens }): JSX.Element {
         </div>
       ) : null}
       <div class="seats">
-        {PlayerColors.map((color, slot) => {
+        {hud.palette.map((color, slot) => {
           const seat = hud.lobbySeats.find((entry) => entry.slot === slot);
           const filled = seat?.filled === true;
           const link = filled && !seat?.you ? hud.netLinks.find((entry) => entry.slot === slot) : undefined;
@@ -92,7 +92,7 @@ export function Lobby(props: { screens: Screens }): JSX.Element {
               data-slot={slot}
             >
               <span class="seat-name">
-                <span class="dot" />
+                {hud.shapeMarks ? <SlotMark look={color} shown /> : <span class="dot" />}
                 {color.name}
               </span>
               <span class="seat-state">

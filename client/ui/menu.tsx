@@ -4,6 +4,7 @@
 // the client is ready.
 import type { CSSProperties, JSX } from 'preact';
 
+import { localDuelLine, padFooterLine } from './control-texts';
 import { BoltIcon, DownloadIcon, GamepadIcon, PlayIcon, SpeakerIcon, WifiIcon } from './icons';
 import { padLabel } from './format';
 import { hoverFocus } from './rows';
@@ -61,7 +62,9 @@ export function Menu(props: { screens: Screens; active: boolean }): JSX.Element 
             >
               <span class="row-text">
                 <span class="row-label display">{item.label}</span>
-                <span class="row-blurb">{item.description}</span>
+                <span class="row-blurb">
+                  {item.id === 'duel-local' ? localDuelLine(s.controls.controls, s.controls.layout) : item.description}
+                </span>
               </span>
               <PlayIcon class="row-play" />
             </button>
@@ -118,8 +121,7 @@ export function Menu(props: { screens: Screens; active: boolean }): JSX.Element 
             </button>
           </div>
           <p class="footer enter" style={order(after + 3)}>
-            Best {s.hud.best} · Xbox: D-pad move, A select, bumpers change AI. A jump, X or RT shoot, B
-            dodge, Y cycle arrows.
+            Best {s.hud.best} · Xbox: D-pad move, A select, bumpers change AI. {padFooterLine(s.controls.controls)}
           </p>
         </section>
       </div>

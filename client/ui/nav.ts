@@ -68,7 +68,18 @@ export function pauseActions(fromEditor: boolean): MatchAction[] {
       ];
 }
 
-export function resultActions(hud: Pick<HudState, 'mode' | 'resultKey'>): MatchAction[] {
+export function resultActions(
+  hud: Pick<HudState, 'mode' | 'resultKey' | 'netHostLeft' | 'netAlone'>,
+): MatchAction[] {
+  // Online, a rematch is offered only when one can happen: never without the host, and a host
+  // left alone goes back to its lobby to wait for players.
+  if (hud.mode === 'duel-online' && hud.netHostLeft) return [{ label: 'Back to menu', op: 'toMenu' }];
+  if (hud.mode === 'duel-online' && hud.netAlone) {
+    return [
+      { label: 'Back to lobby', op: 'retry' },
+      { label: 'Menu', op: 'toMenu' },
+    ];
+  }
   if (isFatalFall(hud)) {
     return [
       { label: 'Respawn', op: 'respawnHere' },

@@ -1,12 +1,15 @@
-// Options: the twenty mutators with "Enable all" and "None", and the pad rumble and final-kill
-// replay switches.
+// Options: the twenty mutators with "Enable all" and "None", the pad rumble and final-kill
+// replay switches, how the archers are told apart (the colour palette and the shape marks), and
+// the way to Options → Controls.
 import type { JSX } from 'preact';
 import { useEffect, useRef } from 'preact/hooks';
 
 import { GearIcon } from './icons';
 import { MutatorCatalog, type MutatorInfo } from './mutators';
 import { Hint } from './rows';
-import { OptionSwitches, type Screens } from './screens';
+import { ColourEntries, ControlsEntry, OptionSwitches, type Screens } from './screens';
+import { ShapeMark } from './shape-mark';
+import { ColourVisionChoices } from './tables';
 
 function MutatorRow(props: { mutator: MutatorInfo; on: boolean; focused: boolean; onClick: () => void }): JSX.Element {
   const ref = useRef<HTMLButtonElement>(null);
@@ -31,10 +34,51 @@ function MutatorRow(props: { mutator: MutatorInfo; on: boolean; focused: boolean
   );
 }
 
+/** "Colour vision" (steps through the palettes) and "Shape marks", with the four slots as they show. */
+function ColourRows(props: { screens: Screens; first: number }): JSX.Element {
+  const s = props.screens;
+  const { first } = props;
+  const hud = s.hud;
+  const vision = ColourVisionChoices.find((choice) => choice.id === hud.colourVision) ?? ColourVisionChoices[0];
+  return (
+    <>
+      <div class="dialog-actions two">
+        <button
+          type="button"
+          class={`button${s.listFocus === first ? ' focused' : ''}`}
+          data-setting="colourVision"
+          data-value={hud.colourVision}
+          onClick={() => s.optionsEntry(first)}
+        >
+          Colour vision: {vision?.label}
+        </button>
+        <button
+          type="button"
+          class={`button${hud.shapeMarks ? ' on' : ''}${s.listFocus === first + 1 ? ' focused' : ''}`}
+          data-setting="shapeMarks"
+          aria-pressed={hud.shapeMarks ? 'true' : 'false'}
+          onClick={() => s.optionsEntry(first + 1)}
+        >
+          Shape marks: {hud.shapeMarks ? 'On' : 'Off'}
+        </button>
+      </div>
+      <p class="palette-preview" aria-label="Archers">
+        {hud.palette.map((look, slot) => (
+          <span key={slot} class="palette-slot" style={{ color: look.hex }} data-slot={slot}>
+            {hud.shapeMarks ? <ShapeMark look={look} /> : <span class="dot" style={{ background: look.hex }} />}
+            {look.name}
+          </span>
+        ))}
+      </p>
+    </>
+  );
+}
+
 export function Options(props: { screens: Screens }): JSX.Element {
   const s = props.screens;
   const all = MutatorCatalog.length;
-  const enableAll = all + OptionSwitches.length;
+  const colours = all + OptionSwitches.length;
+  const enableAll = colours + ColourEntries;
   return (
     <>
       <p class="kicker accent with-icon">
@@ -68,6 +112,7 @@ export function Options(props: { screens: Screens }): JSX.Element {
           </button>
         ))}
       </div>
+      <ColourRows screens={s} first={colours} />
       <div class="dialog-actions two">
         <button
           type="button"
@@ -84,6 +129,13 @@ export function Options(props: { screens: Screens }): JSX.Element {
           None
         </button>
       </div>
+      <button
+        type="button"
+        class={`button controls-entry${s.listFocus === ControlsEntry ? ' focused' : ''}`}
+        onClick={() => s.optionsEntry(ControlsEntry)}
+      >
+        Controls
+      </button>
       <div class="dialog-foot">
         <button type="button" class="button" onClick={() => s.back()}>
           Back

@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { defaultHud, type HudState, type MapChoice, type ShellApi, type ShellInfo } from '../shell-api';
-import { Screens } from './screens';
+import { ControlsEntry, Screens } from './screens';
 
 type Call = [string, ...unknown[]];
 
@@ -239,12 +239,31 @@ describe('join dialog', () => {
 });
 
 describe('options', () => {
-  test('focus wraps over twenty mutators, the two switches, "Enable all" and "None"', () => {
+  test('focus wraps over twenty mutators, the two switches, the two colour entries, "Enable all", "None" and "Controls"', () => {
     const { screens } = setup({}, { screen: 'options' });
     screens.move(-1);
-    assert.equal(screens.listFocus, 23);
+    assert.equal(screens.listFocus, 26);
     screens.move(1);
     assert.equal(screens.listFocus, 0);
+  });
+
+  test('"Controls" opens the controls over the options; back returns to its entry', () => {
+    const { screens } = setup({}, { screen: 'options' });
+    screens.move(-1);
+    screens.confirm();
+    assert.equal(screens.context(), 'controls');
+    screens.act('down', false); // the controls' own focus moves, the options' stays
+    assert.equal(screens.listFocus, ControlsEntry);
+    screens.act('back', false);
+    assert.equal(screens.context(), 'options');
+    assert.equal(screens.listFocus, ControlsEntry);
+    // A screen change takes the controls away with the options.
+    screens.move(-1);
+    screens.move(1);
+    screens.confirm();
+    screens.setHud({ ...screens.hud, screen: 'menu' });
+    screens.setHud({ ...screens.hud, screen: 'options' });
+    assert.equal(screens.context(), 'options');
   });
 
   test('confirm flips the focused mutator or switch; "Enable all" and "None" switch every mutator', () => {
@@ -266,11 +285,33 @@ describe('options', () => {
     assert.equal(named('setRulesAll').length, 0);
     screens.move(1);
     screens.confirm();
+    assert.deepEqual(named('setColourVision'), [['setColourVision', 'redGreen']]);
+    screens.move(1);
+    screens.confirm();
+    assert.deepEqual(named('setSetting').at(-1), ['setSetting', 'shapeMarks', true]);
+    screens.move(1);
+    screens.confirm();
     assert.deepEqual(named('setRulesAll'), [['setRulesAll', true]]);
     assert.equal(Object.values(screens.rules).filter(Boolean).length, 20);
     screens.move(1);
     screens.confirm();
     assert.equal(Object.values(screens.rules).filter(Boolean).length, 0);
+  });
+
+  test('"Colour vision" steps through the palettes and round; "Shape marks" flips what the record shows', () => {
+    const cases: [HudState['colourVision'], boolean, HudState['colourVision'], boolean][] = [
+      ['default', false, 'redGreen', true],
+      ['redGreen', true, 'blueYellow', false],
+      ['blueYellow', false, 'default', true],
+    ];
+    for (const [vision, marks, next, flipped] of cases) {
+      const { screens, named } = setup({}, { screen: 'options', colourVision: vision, shapeMarks: marks });
+      screens.optionsEntry(22);
+      screens.optionsEntry(23);
+      assert.deepEqual(named('setColourVision'), [['setColourVision', next]], vision);
+      assert.deepEqual(named('setSetting'), [['setSetting', 'shapeMarks', flipped]], vision);
+      assert.equal(screens.listFocus, 23);
+    }
   });
 
   test('the pad flips with left and right; the keyboard does not', () => {
@@ -310,6 +351,24 @@ describe('match dialogs', () => {
       duel.screens.resultActions().map((a) => a.label),
       ['Rematch', 'Menu'],
     );
+  });
+
+  test('online results offer a rematch only when one can happen', () => {
+    const cases: Array<[string, Partial<HudState>, string[], string]> = [
+      ['a match of the room', {}, ['Rematch', 'Menu'], 'retry'],
+      ['the host has left', { netHostLeft: true }, ['Back to menu'], 'toMenu'],
+      ['the host is alone', { netAlone: true }, ['Back to lobby', 'Menu'], 'retry'],
+    ];
+    for (const [name, fields, labels, first] of cases) {
+      const { screens, calls } = setup({}, { screen: 'results', mode: 'duel-online', resultKey: 'left', ...fields });
+      assert.deepEqual(
+        screens.resultActions().map((a) => a.label),
+        labels,
+        name,
+      );
+      screens.confirm();
+      assert.deepEqual(calls, [[first]], name);
+    }
   });
 
   test('a screen change puts the list focus back to 0 and closes the menu dialogs', () => {

@@ -2,6 +2,7 @@
 // focus is, and which shell operation a click, key or pad button leads to. Components render
 // from it; keyboard and gamepad input call its confirm/back/move operations.
 import {
+  type ColourVision,
   defaultHud,
   type ExtraSettingKey,
   type HudState,
@@ -10,8 +11,10 @@ import {
   type ShellInfo,
   type TouchRecord,
 } from '../shell-api';
+import { ControlsScreen } from './controls-screen';
 import { browserPanelDeps, DesignerPanel, type PanelDeps } from './designer-panel';
 import { filterJoinCode, findingRoom } from './format';
+import { readKeyLayout, type KeyLayout } from './key-names';
 import { inviteAddress, joinLinkFor } from './invite';
 import { MutatorCatalog } from './mutators';
 import {
@@ -24,7 +27,7 @@ import {
   type MatchAction,
   type PickerRow,
 } from './nav';
-import { AiCountRows, KillGoals, type MenuItem, type MenuItemId } from './tables';
+import { AiCountRows, ColourVisionChoices, KillGoals, type MenuItem, type MenuItemId } from './tables';
 import type { NavAction } from './pad-nav';
 
 export type DialogKind = 'join' | 'map' | 'ai' | 'goal';
@@ -35,6 +38,7 @@ export type NavContext =
   | 'menu'
   | 'how'
   | 'options'
+  | 'controls'
   | 'lobby'
   | 'paused'
   | 'results'
@@ -47,8 +51,13 @@ export const OptionSwitches = [
   ['killReplay', 'Final-kill replay'],
 ] as const satisfies readonly (readonly [ExtraSettingKey, string])[];
 
-/** Mutator rows, the switches, then "Enable all" and "None". */
-export const OptionsEntries = MutatorCatalog.length + OptionSwitches.length + 2;
+/** The options' "Colour vision" choice and "Shape marks" switch, after the switches above. */
+export const ColourEntries = 2;
+
+/** Mutator rows, the switches, the colour entries, "Enable all" and "None", then "Controls". */
+export const OptionsEntries = MutatorCatalog.length + OptionSwitches.length + ColourEntries + 3;
+/** The options entry that opens Options → Controls. */
+export const ControlsEntry = OptionsEntries - 1;
 
 export const CodeCopiedFor = 1600; // ms the copy button shows its check mark
 export const StillLookingAfter = 20000; // ms a guest finds no room before the lobby says so
@@ -62,6 +71,8 @@ export interface ScreensDeps {
   lanUrls(): Promise<string[] | null>;
   /** Whether "/Belvane.exe" is the Windows program rather than the page (one HEAD request). */
   offersProgram(): Promise<boolean>;
+  /** What the keyboard's writing keys type, where the browser tells (key names on screen). */
+  keyLayout?(): Promise<KeyLayout | null>;
 }
 
 const browserDeps: ScreensDeps = {
@@ -78,6 +89,7 @@ const browserDeps: ScreensDeps = {
       return null; // not JSON: a server that answers every path with the page
     }
   },
+  keyLayout: () => readKeyLayout(),
   offersProgram: async () => {
     const reply = await fetch('/Belvane.exe', { method: 'HEAD' });
     return reply.ok && !(reply.headers.get('Content-Type') ?? '').startsWith('text/html');
@@ -114,6 +126,12 @@ export class Screens {
   rules: Record<string, boolean> = {};
   /** The designer panel, while the screen is "editor". */
   designer: DesignerPanel | null = null;
+  /** Options → Controls, and the bindings every text that names a key reads. */
+  readonly controls = new ControlsScreen(
+    () => this.live,
+    () => this.changed(),
+    () => (this.listFocus = ControlsEntry),
+  );
 
   private shell: ShellApi | null = null;
   private readonly listeners = new Set<() => void>();
@@ -159,6 +177,8 @@ export class Screens {
     this.rumble = info.settings.rumble ?? true;
     this.killReplay = info.settings.killReplay ?? true;
     this.rules = { ...info.rules };
+    this.controls.take(info);
+    void this.deps.keyLayout?.().then((layout) => this.controls.setLayout(layout));
     this.changed();
   }
 
@@ -192,6 +212,7 @@ export class Screens {
       }
       // The menu's own dialogs belong to the menu screen.
       if (state.screen !== 'menu') this.dialog = null;
+      this.controls.leave();
       for (const listener of this.screenListeners) listener();
     }
     this.changed();
@@ -257,8 +278,9 @@ export class Screens {
     switch (this.hud.screen) {
       case 'menu':
         return this.dialog ?? 'menu';
-      case 'how':
       case 'options':
+        return this.controls.open ? 'controls' : 'options';
+      case 'how':
       case 'lobby':
       case 'paused':
       case 'results':
@@ -312,6 +334,7 @@ export class Screens {
       else if (action === 'start') this.start();
       return;
     }
+    if (this.context() === 'controls') return this.controls.act(action, fromPad);
     switch (action) {
       case 'up':
         this.move(-1);
@@ -523,6 +546,31 @@ export class Screens {
     this.changed();
   }
 
+  /** The options' "Colour vision": the next palette of the choices, round to the first. */
+  cycleColourVision(): void {
+    const shell = this.live;
+    if (!shell) return;
+    const at = ColourVisionChoices.findIndex((choice) => choice.id === this.hud.colourVision);
+    const next = ColourVisionChoices[(at + 1) % ColourVisionChoices.length]?.id ?? 'default';
+    this.setColourVision(next);
+  }
+
+  setColourVision(vision: ColourVision): void {
+    const shell = this.live;
+    if (!shell) return;
+    // The shell pushes its record at once, palette and marks included.
+    shell.setColourVision(vision);
+    this.changed();
+  }
+
+  /** The options' "Shape marks" switch. */
+  toggleShapeMarks(): void {
+    const shell = this.live;
+    if (!shell) return;
+    shell.setSetting('shapeMarks', !this.hud.shapeMarks);
+    this.changed();
+  }
+
   /** The deciding kill plays again: any confirm or back goes straight to the results. */
   replaying(): boolean {
     return this.hud.screen === 'results' && this.hud.finalKill >= 0;
@@ -629,20 +677,29 @@ export class Screens {
 
   // ---- options ----
 
-  /** Flips mutator i (0–19), a switch (20, 21), or "Enable all" (22) and "None" (23); focuses the entry. */
+  /**
+   * Flips mutator i (0–19), a switch (20, 21), steps "Colour vision" (22) or flips "Shape marks"
+   * (23), or "Enable all" (24) and "None" (25); focuses the entry.
+   */
   optionsEntry(index: number): void {
     const shell = this.live;
     if (!shell) return;
     this.listFocus = index;
     const mutator = MutatorCatalog[index];
     const toggle = index >= MutatorCatalog.length ? OptionSwitches[index - MutatorCatalog.length] : undefined;
-    const enableAll = MutatorCatalog.length + OptionSwitches.length;
+    const colours = MutatorCatalog.length + OptionSwitches.length;
+    const enableAll = colours + ColourEntries;
+    if (index === colours) return this.cycleColourVision();
+    if (index === colours + 1) return this.toggleShapeMarks();
     if (mutator) {
       const on = !this.rules[mutator.id];
       this.rules = { ...this.rules, [mutator.id]: on };
       shell.setRule(mutator.id, on);
     } else if (toggle) {
       this.toggleExtra(toggle[0]);
+      return;
+    } else if (index === ControlsEntry) {
+      this.controls.show();
       return;
     } else if (index === enableAll || index === enableAll + 1) {
       const on = index === enableAll;

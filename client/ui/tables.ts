@@ -1,6 +1,6 @@
 // Constant tables the screens draw from: menu items, picker rows, player and arrow colours,
 // the how-to text. Plain data; the screens' logic lives in screens.ts.
-import type { Mode } from '../shell-api';
+import type { HudState, Mode, SlotLook } from '../shell-api';
 
 export type MenuItemId =
   | 'ascent'
@@ -48,35 +48,28 @@ export const AiCountRows: readonly { count: number; label: string; blurb: string
   { count: 2, label: '2 AI', blurb: 'Two rivals. Both lock onto you.' },
 ];
 
-export interface PlayerColor {
-  name: string;
-  rgb: string;
-  hex: string;
-}
-
-/** Indexed by slot; a slot without an entry takes slot 0's. */
-export const PlayerColors: readonly PlayerColor[] = [
-  { name: 'Blue', rgb: '70,160,255', hex: '#46a0ff' },
-  { name: 'Green', rgb: '64,210,96', hex: '#40d260' },
-  { name: 'Red', rgb: '255,72,72', hex: '#ff4848' },
-  { name: 'Yellow', rgb: '255,208,48', hex: '#ffd030' },
+/**
+ * The standard palette, by slot, as the screens show it before the core's first record: every
+ * record after that carries the palette the player chose (`HudState.palette`).
+ */
+export const PlayerColors: readonly SlotLook[] = [
+  { name: 'Blue', rgb: '70,160,255', hex: '#46a0ff', heart: 'oklch(74.6% .16 232.661)', shape: 'circle' },
+  { name: 'Green', rgb: '64,210,96', hex: '#40d260', heart: 'oklch(84.1% .238 128.85)', shape: 'triangle' },
+  { name: 'Red', rgb: '255,72,72', hex: '#ff4848', heart: 'oklch(70.4% .191 22.216)', shape: 'square' },
+  { name: 'Yellow', rgb: '255,208,48', hex: '#ffd030', heart: 'oklch(90.5% .182 98.111)', shape: 'diamond' },
 ];
 
-export function playerColor(slot: number): PlayerColor {
-  return PlayerColors[slot] ?? (PlayerColors[0] as PlayerColor);
+/** A slot's look in the record's palette; a slot without an entry takes slot 0's. */
+export function slotLook(hud: Pick<HudState, 'palette'>, slot: number): SlotLook {
+  return hud.palette[slot] ?? hud.palette[0] ?? (PlayerColors[0] as SlotLook);
 }
 
-/** The hearts' lighter palette, one per slot. */
-export const HeartColors: readonly string[] = [
-  'oklch(74.6% .16 232.661)',
-  'oklch(84.1% .238 128.85)',
-  'oklch(70.4% .191 22.216)',
-  'oklch(90.5% .182 98.111)',
+/** The options' palette choices, in their order. */
+export const ColourVisionChoices: readonly { id: HudState['colourVision']; label: string }[] = [
+  { id: 'default', label: 'Default' },
+  { id: 'redGreen', label: 'Red–green' },
+  { id: 'blueYellow', label: 'Blue–yellow' },
 ];
-
-export function heartColor(slot: number): string {
-  return HeartColors[slot] ?? (HeartColors[0] as string);
-}
 
 /** Arrow kinds: the label and colour the chips show. */
 export const ArrowLabels: Readonly<Record<string, { label: string; color: string }>> = {

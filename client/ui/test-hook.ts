@@ -128,6 +128,7 @@ function fakeShell(setup: FakeShellSetup): ShellApi {
     playCustom: nothing,
     setDifficulty: nothing,
     setSetting: nothing,
+    setColourVision: nothing,
     setRule: nothing,
     setRulesAll: nothing,
     setKillGoal: nothing,
@@ -139,6 +140,12 @@ function fakeShell(setup: FakeShellSetup): ShellApi {
     startOnline: nothing,
     setPolledPads: nothing,
     setTouch: nothing,
+    bindKey: () => ({ kind: 'bound', swappedAction: -1, taken: false }),
+    bindPadButton: () => ({ kind: 'bound', swappedAction: -1, taken: false }),
+    clearKey: nothing,
+    clearPadButton: nothing,
+    resetControls: nothing,
+    setStickAims: nothing,
     designer: fakeDesigner(),
   };
 }

@@ -1,5 +1,6 @@
 // On-screen controls for touch screens and narrow pages: a stick whose horizontal position is the
-// move value, and Dodge, Jump and Shoot buttons. Everything is written into the touch record.
+// move value and whose position is handed over whole (the core aims with it when "Stick aims" is
+// on), and Dodge, Jump and Shoot buttons. Everything is written into the touch record.
 // Also the hint to turn an upright phone sideways.
 import type { JSX } from 'preact';
 import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
@@ -10,7 +11,17 @@ export const StickTravel = 28; // px the knob moves from the centre at full defl
 export const TouchMaxWidth = 640; // px: narrower pages show the controls whatever the pointer
 const CoarsePointer = '(pointer: coarse)'; // the main pointer is a finger: phones and tablets
 
-const neutral = (): TouchRecord => ({ moveX: 0, jump: false, shoot: false, dodge: false, drop: false, aimX: 0, aimY: 0 });
+const neutral = (): TouchRecord => ({
+  moveX: 0,
+  jump: false,
+  shoot: false,
+  dodge: false,
+  drop: false,
+  aimX: 0,
+  aimY: 0,
+  stickX: 0,
+  stickY: 0,
+});
 
 /** A pointer's position across a box: −1 at one edge, +1 at the other, clamped. */
 export function acrossBox(position: number, start: number, size: number): number {
@@ -83,7 +94,7 @@ export function TouchControls(props: { write: (touch: TouchRecord) => void }): J
   useLayoutEffect(
     () => () => {
       const r = record.current;
-      if (r.moveX !== 0 || r.jump || r.shoot || r.dodge) props.write(neutral());
+      if (r.moveX !== 0 || r.stickX !== 0 || r.stickY !== 0 || r.jump || r.shoot || r.dodge) props.write(neutral());
     },
     [],
   );
@@ -93,13 +104,13 @@ export function TouchControls(props: { write: (touch: TouchRecord) => void }): J
     const x = acrossBox(event.clientX, box.left, box.width);
     const y = acrossBox(event.clientY, box.top, box.height);
     setKnob({ x: x * StickTravel, y: y * StickTravel });
-    write({ moveX: x });
+    write({ moveX: x, stickX: x, stickY: y });
   };
   const releaseStick = (event: PointerEvent): void => {
     if (stickPointer.current !== event.pointerId) return;
     stickPointer.current = null;
     setKnob(null);
-    write({ moveX: 0 });
+    write({ moveX: 0, stickX: 0, stickY: 0 });
   };
 
   const button = (key: ButtonKey, label: string): JSX.Element => {

@@ -17,9 +17,11 @@ const session = hostAndBrowser();
 
 /**
  * What the guest page tells the test, from a script of its own: every change of its online
- * status, its audio context's state and whether it has had a user's activation, as console
- * lines "link-joiner <status> <audio> <activated>". The test may not ask the page itself: the
- * driver's calls into a page count as a gesture in Chromium and would start the audio.
+ * status, its audio context's state, whether it has had a user's activation and whether an
+ * entrance is still playing (the lobby grows into place: a press during it may miss the card
+ * and close the lobby), as console lines "link-joiner <status> <audio> <activated> <moving>".
+ * The test may not ask the page itself: the driver's calls into a page count as a gesture in
+ * Chromium and would start the audio.
  */
 function report(): void {
   let last = '';
@@ -29,7 +31,10 @@ function report(): void {
     if (!game) return;
     const audio = game.test.audio() as { ctx: { state: string } | null };
     const activated = navigator.userActivation.hasBeenActive;
-    const line = `link-joiner ${game.dump().netStatus} ${audio.ctx?.state ?? 'none'} ${activated}`;
+    const moving = document
+      .getAnimations()
+      .some((a) => a.playState === 'running' && a.effect?.getComputedTiming().endTime !== Infinity);
+    const line = `link-joiner ${game.dump().netStatus} ${audio.ctx?.state ?? 'none'} ${activated} ${moving ? 'moving' : 'still'}`;
     if (line !== last) console.log((last = line));
   }, 25);
 }
@@ -91,11 +96,12 @@ async function joinAndPress(strict: Browser): Promise<void> {
     });
     await page.addInitScript(report);
     await page.goto(`${origin}/?join=${code}&ice=none`);
-    // In the room, its audio made by the join and held by the browser: nothing was pressed.
-    await reported(lines, page, (line) => line.startsWith('link-joiner connected '), `${name}: in the room`);
-    assert.equal(lines.at(-1), 'link-joiner connected suspended false', name);
+    // In the room with the lobby in place, its audio made by the join and held by the browser:
+    // nothing was pressed.
+    const settled = 'link-joiner connected suspended false still';
+    await reported(lines, page, (line) => line === settled, `${name}: in the room`);
     await press(page);
-    await reported(lines, page, (line) => line === 'link-joiner connected running true', `${name}: sound`);
+    await reported(lines, page, (line) => line.startsWith('link-joiner connected running true'), `${name}: sound`);
     assert.deepEqual(problems, [], name);
     await context.close();
   }

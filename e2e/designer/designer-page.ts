@@ -193,11 +193,35 @@ export async function gestureInOneFrame(
   }
 }
 
-/** Waits for the notice under the arena to read `text`. */
+/**
+ * Keeps every text the notice under the arena shows, from the page's first script on: a notice
+ * lasts a couple of seconds, and a page that opens straight into one (a share link) may show it
+ * and take it down again before a slow machine has the page ready for the test to look.
+ */
+export async function recordNotices(page: Page): Promise<void> {
+  await page.addInitScript(() => {
+    const seen: string[] = [];
+    (window as unknown as { noticesSeen: string[] }).noticesSeen = seen;
+    new MutationObserver(() => {
+      for (const notice of document.querySelectorAll('.designer-notice')) {
+        const text = notice.textContent ?? '';
+        if (text && seen.at(-1) !== text) seen.push(text);
+      }
+    }).observe(document, { subtree: true, childList: true, characterData: true });
+  });
+}
+
+/** Waits for the notice under the arena to read `text` (or to have read it, on a page whose
+ * notices are recorded). */
 export async function waitForNotice(page: Page, text: string): Promise<void> {
   await page
-    .locator('.designer-notice', { hasText: text })
-    .waitFor({ timeout: 10_000 })
+    .waitForFunction(
+      (t) =>
+        [...document.querySelectorAll('.designer-notice')].some((e) => e.textContent?.includes(t)) ||
+        ((window as unknown as { noticesSeen?: string[] }).noticesSeen ?? []).some((n) => n.includes(t)),
+      text,
+      { timeout: 10_000 },
+    )
     .catch(async () => {
       const shown = await page.locator('.designer-notice').allTextContents();
       throw new Error(`the notice "${text}" did not show (shown: ${JSON.stringify(shown)})`);

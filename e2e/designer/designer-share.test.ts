@@ -13,7 +13,15 @@ import { deflateRawSync } from 'node:zlib';
 import type { Page } from 'playwright-core';
 
 import { hostAndBrowser, origin } from '../harness';
-import { busyArenaText, designerState, openDesigner, waitForArenaInStage, waitForGame, waitForNotice } from './designer-page';
+import {
+  busyArenaText,
+  designerState,
+  openDesigner,
+  recordNotices,
+  waitForArenaInStage,
+  waitForGame,
+  waitForNotice,
+} from './designer-page';
 
 const session = hostAndBrowser();
 
@@ -25,7 +33,9 @@ const inspectButton = (page: Page, text: string) => page.locator('.inspect butto
 
 async function newPage(viewport = { width: 1280, height: 720 }): Promise<Page> {
   const context = await session.browser.newContext({ viewport, acceptDownloads: true });
-  return context.newPage();
+  const page = await context.newPage();
+  await recordNotices(page);
+  return page;
 }
 
 /** A page opened at `url` that should land in the designer. */

@@ -5,9 +5,10 @@
 // Written to build/figures/frames.json.
 //
 // BELVANE_FIGURE_SECONDS sets the seconds measured per scene (default 1, enough for the test
-// run; 5 or more for figures worth quoting), BELVANE_FIGURE_SIZES the window sizes
-// ("1280x720" by default; "1280x720,1920x1080" for both), BELVANE_READY_ROUNDS the rounds of
-// page loads whose readiness is the median (default 1).
+// run; 5 or more for figures worth quoting), BELVANE_FIGURE_SIZES the windows ("1280x720" by
+// default; "1280x720,1440x900@2" for two, the second at device pixel ratio 2) and
+// BELVANE_FIGURE_MAX_SCALE a cap on the canvas's resolution (figure-windows.ts),
+// BELVANE_READY_ROUNDS the rounds of page loads whose readiness is the median (default 1).
 import assert from 'node:assert/strict';
 import { mkdirSync, writeFileSync } from 'node:fs';
 import { after, test } from 'node:test';
@@ -15,15 +16,13 @@ import { after, test } from 'node:test';
 import type { Page } from 'playwright-core';
 
 import { hostAndBrowser, openGame, origin } from '../harness';
+import { applyMaxScale, figureMaxScale, figureWindows } from './figure-windows';
 import { busyPads, play, waitForGame, watch } from './game-page';
 
 const session = hostAndBrowser();
 const figures: Record<string, unknown> = {};
 const seconds = Number(process.env['BELVANE_FIGURE_SECONDS'] ?? 1);
-const sizes = (process.env['BELVANE_FIGURE_SIZES'] ?? '1280x720').split(',').map((size) => {
-  const [width = 1280, height = 720] = size.split('x').map(Number);
-  return { width, height };
-});
+const windows = figureWindows();
 
 after(async () => {
   mkdirSync('build/figures', { recursive: true });
@@ -78,6 +77,36 @@ async function measure(page: Page, label: string): Promise<void> {
     arrows,
   };
   assert.ok(intervals.length > 0, 'frames were counted');
+}
+
+/** A part of the arena (fractions of its width and height) as a box of the page, CSS pixels. */
+function arenaPart(
+  page: Page,
+  left: number,
+  top: number,
+  right: number,
+  bottom: number,
+): Promise<{ x: number; y: number; width: number; height: number }> {
+  return page.evaluate(
+    ([l, t, r, b]) => {
+      const box = document.getElementById('game')!.getBoundingClientRect();
+      const scale = Math.min(box.width / 960, box.height / 540);
+      const x = box.left + (box.width - 960 * scale) / 2;
+      const y = box.top + (box.height - 540 * scale) / 2;
+      return { x: x + l * 960 * scale, y: y + t * 540 * scale, width: (r - l) * 960 * scale, height: (b - t) * 540 * scale };
+    },
+    [left, top, right, bottom] as const,
+  );
+}
+
+/**
+ * The picture a player gets: the whole window, and the arena's middle third (the same part at
+ * every size, to compare what a size shows of the art), in build/figures/screens/.
+ */
+async function screenshots(page: Page, name: string): Promise<void> {
+  const path = `build/figures/screens/${name}-scale${figureMaxScale() ?? 'default'}`;
+  await page.screenshot({ path: `${path}.png` });
+  await page.screenshot({ path: `${path}-middle.png`, clip: await arenaPart(page, 1 / 3, 1 / 3, 2 / 3, 2 / 3) });
 }
 
 type Rules = { setRule(id: string, on: boolean): void; setRulesAll(on: boolean): void; toMenu(): void };
@@ -172,26 +201,28 @@ test('page readiness', async () => {
   await page?.context().close();
 });
 
-for (const size of sizes) {
-  test(`frames shown per second at ${size.width}x${size.height}`, async () => {
+for (const size of windows) {
+  test(`frames shown per second at ${size.label.slice(1)}`, async () => {
     const { page, context } = await openGame(session.browser, size);
     await page.addInitScript(() => ((window as { padsAtRest?: boolean }).padsAtRest = true));
     await page.addInitScript(busyPads);
     await page.reload();
     await waitForGame(page);
-    const at = `@${size.width}x${size.height}`;
+    const at = size.label;
+    figures[`canvas${at}`] = { ...(await applyMaxScale(page)), maxArenaScale: figureMaxScale() };
 
     await scene(page, []);
     await measure(page, `menu${at}`);
 
     await scene(page, [], 'ascent');
     await measure(page, `ascentWave${at}`);
+    await screenshots(page, `ascent-wave${at}`);
 
     await scene(page, ['dark'], 'duel-local');
     const busy = await page.evaluate(() => window.belvane!.dump());
     assert.equal(busy.players.length, 4, 'four pads make four archers');
     await measure(page, `duel4Dark${at}`);
-    await page.screenshot({ path: `build/screenshots/duel4-dark${at}.png` });
+    await screenshots(page, `duel4-dark${at}`);
 
     await scene(page, 'all', 'duel-local');
     await measure(page, `allMutators${at}`);

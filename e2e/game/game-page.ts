@@ -22,6 +22,8 @@ export interface Dump {
   twoKeyboard: boolean;
   pads: number;
   arrows: number;
+  /** Every arrow in the air: position and velocity (units, units/s; y down). */
+  arrowsInFlight: Array<{ x: number; y: number; vx: number; vy: number }>;
   players: DumpPlayer[];
   netStatus: string;
   peers: unknown[];
@@ -38,8 +40,11 @@ type Automation = {
   frag(): void;
   test: {
     play(mode: string, mapId?: string): void;
+    hostOnline(mapId?: string, killGoal?: number): Promise<void>;
     hud(): HudState;
     timings(): { core: number[]; draw: number[]; commands: number };
+    setMaxArenaScale(scale: number): void;
+    canvasSize(): { width: number; height: number; cssWidth: number; cssHeight: number };
     sprites(): boolean[];
     loaded(): Promise<void>;
     readyAt: number;

@@ -11,15 +11,13 @@ import type { Page } from 'playwright-core';
 
 import { hostAndBrowser, openGame } from '../harness';
 import { pageBundle } from '../page-bundle';
+import { applyMaxScale, figureMaxScale, figureWindows } from './figure-windows';
 import { busyPads, play, waitForGame, watch } from './game-page';
 import type { ReplayLab } from './replay-lab';
 
 const session = hostAndBrowser();
 const figures: Record<string, unknown> = {};
-const sizes = (process.env['BELVANE_FIGURE_SIZES'] ?? '1280x720').split(',').map((size) => {
-  const [width = 1280, height = 720] = size.split('x').map(Number);
-  return { width, height };
-});
+const windows = figureWindows();
 
 after(() => {
   mkdirSync('build/figures', { recursive: true });
@@ -48,12 +46,13 @@ function replayTimes(page: Page): Promise<Record<Variant, { minMs: number; media
   });
 }
 
-for (const size of sizes) {
-  test(`raster cost of one frame at ${size.width}x${size.height}`, async () => {
+for (const size of windows) {
+  test(`raster cost of one frame at ${size.label.slice(1)}`, async () => {
     const { page, context } = await openGame(session.browser, size);
     await page.addInitScript(busyPads);
     await page.reload();
     await waitForGame(page);
+    figures[`canvas${size.label}`] = { ...(await applyMaxScale(page)), maxArenaScale: figureMaxScale() };
     await page.addScriptTag({ content: await pageBundle('e2e/game/replay-lab.ts') });
     const scenes: Array<[string, string[] | 'all', string]> = [
       ['ascentWave', [], 'ascent'],
@@ -73,7 +72,7 @@ for (const size of sizes) {
       }, rules);
       await play(page, mode);
       await watch(page, 90);
-      figures[`${name}@${size.width}x${size.height}`] = await replayTimes(page);
+      figures[`${name}${size.label}`] = await replayTimes(page);
     }
     await context.close();
   });

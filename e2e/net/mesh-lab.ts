@@ -40,6 +40,7 @@ export interface LabSnapshot {
 }
 
 export interface MeshLab {
+  /** Joins `room`; a host id ("h…") makes it, as the game's host page does. */
   start(room: string, selfId: string, name: string, stubRtc?: boolean): Promise<void>;
   broadcast(message: unknown): void;
   send(message: unknown): void;
@@ -137,6 +138,7 @@ window.meshLab = {
         room,
         selfId,
         name,
+        makeRoom: selfId.startsWith('h'),
         onRoster: (peers) =>
           seen.rosters.push({ at: clock(), ids: peers.map((peer) => peer.id), links: [...made.peers.keys()] }),
         onPeersChanged: () => undefined,

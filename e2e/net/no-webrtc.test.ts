@@ -53,7 +53,7 @@ test('a guest without WebRTC joins by link, is seated, hears the match and plays
   const pages = [hostPage, guest];
 
   // The guest's lobby tells how it is connected; the host sees it seated and may start.
-  await guest.page.getByText('Connected through the host').waitFor({ timeout: 20_000 });
+  await guest.page.getByText("Through the host's relay").waitFor({ timeout: 20_000 });
   await until([hostPage], async (p) => (await hud(p)).canStart, 20_000, 'the host can start');
   const seats = (await hud(hostPage)).lobbySeats.filter((seat) => seat.filled);
   assert.equal(seats.length, 2, 'host and guest seated');

@@ -43,8 +43,16 @@ export interface GamePage {
   problems: string[];
 }
 
-/** A page of its own context at `path`, once its shell runs. `noRtc` leaves only the relay. */
-export async function openGamePage(browser: Browser, path = '/?ice=none', noRtc = false): Promise<GamePage> {
+/**
+ * A page of its own context at `path`, once its shell runs. `noRtc` leaves only the relay;
+ * `init` runs in the page before its own scripts.
+ */
+export async function openGamePage(
+  browser: Browser,
+  path = '/?ice=none',
+  noRtc = false,
+  init: (() => void) | null = null,
+): Promise<GamePage> {
   const context = await browser.newContext({ viewport: { width: 1000, height: 600 } });
   const page = await context.newPage();
   const problems: string[] = [];
@@ -53,6 +61,7 @@ export async function openGamePage(browser: Browser, path = '/?ice=none', noRtc 
     if (message.type() === 'error') problems.push(message.text());
   });
   if (noRtc) await page.addInitScript(stubRtc);
+  if (init) await page.addInitScript(init);
   await page.goto(`${origin}${path}`);
   await page.waitForFunction(() => (window as unknown as { belvane?: unknown }).belvane !== undefined, undefined, {
     timeout: 30_000,

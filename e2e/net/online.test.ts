@@ -125,7 +125,7 @@ test('two pages: join by link, start, fight, pause together, rematch and leave',
   await closeAll(pages);
 });
 
-test('four pages: a full room starts by itself, a kill shows everywhere, one leaves', async () => {
+test('four pages: a full room starts by itself, a kill shows everywhere, one leaves and the rest play on', async () => {
   const pages = await room(3);
   await until(pages, onScreen('playing'), 30_000, 'the match of four');
   // A guest that starts on a snapshot before "go" plays the seat an earlier "hello" gave it
@@ -139,10 +139,14 @@ test('four pages: a full room starts by itself, a kill shows everywhere, one lea
   assert.deepEqual([...slots].sort(), [0, 1, 2, 3]);
   await fightUntilKills(pages, 1);
   const leaving = pages[3] as GamePage;
+  const leftSlot = slots[3] as number;
   await leaving.page.context().close();
+  // The three who stay play on, and every page lists the leaver as left.
   const staying = pages.slice(0, 3);
-  await until(staying, onScreen('results'), 15_000, '"Friend left" on the others');
-  for (const p of staying) assert.equal((await hud(p)).result, 'Friend left');
+  const listsLeaver = async (p: GamePage): Promise<boolean> =>
+    (await hud(p)).fighters.some((f) => f.slot === leftSlot && (f as { left?: boolean }).left === true);
+  await until(staying, listsLeaver, 15_000, `P${leftSlot + 1} listed as left on the others`);
+  for (const p of staying) assert.equal((await hud(p)).screen, 'playing', 'the match goes on');
   await closeAll(staying);
 });
 

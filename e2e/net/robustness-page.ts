@@ -37,6 +37,8 @@ export interface RobustHud {
   netDirect: boolean;
   canStart: boolean;
   netReconnecting?: boolean;
+  /** Online: whose players have left the match (`left`). */
+  fighters?: { slot: number; left?: boolean }[];
   lobbySeats: { slot: number; filled: boolean; you: boolean }[];
 }
 
@@ -135,11 +137,15 @@ export const joinLink = (code: string): string => `/?join=${code}&ice=none`;
 /**
  * A host and `guests` guests (joined by link, opened side by side) playing one online match over
  * direct channels. A room of four starts by itself; a smaller one is started by the host. The kill
- * goal is the highest, so nothing ends the match but what the test does.
+ * goal is the highest unless given, so nothing ends the match but what the test does.
  */
-export async function playingRoom(browser: Browser, guests: number): Promise<{ pages: GamePage[]; code: string }> {
+export async function playingRoom(
+  browser: Browser,
+  guests: number,
+  killGoal = 25,
+): Promise<{ pages: GamePage[]; code: string }> {
   const hostPage = await openGamePage(browser);
-  const code = await host(hostPage, 25);
+  const code = await host(hostPage, killGoal);
   const joined = await Promise.all(Array.from({ length: guests }, () => openGamePage(browser, joinLink(code))));
   const pages = [hostPage, ...joined];
   if (guests < 3) {
@@ -177,7 +183,8 @@ export async function crash(g: GamePage): Promise<number> {
 
 /**
  * Watches the page from inside, every 10 ms: whether the HUD ever says it is reconnecting, and
- * when (on the machine's clock, shared by all pages) the results screen shows.
+ * when (on the machine's clock, shared by all pages) the crash shows: the results screen, or in
+ * a match that goes on without the crashed guest, its archer listed as left ("left" as result).
  */
 export async function watchForEnd(g: GamePage): Promise<void> {
   await g.page.evaluate(() => {
@@ -187,9 +194,10 @@ export async function watchForEnd(g: GamePage): Promise<void> {
     const timer = setInterval(() => {
       const hud = belvane.test.hud();
       if (hud.netReconnecting === true) seen.reconnectingSeen = true;
-      if (hud.screen === 'results') {
+      const dropped = hud.screen === 'playing' && (hud.fighters ?? []).some((f) => f.left === true);
+      if (hud.screen === 'results' || dropped) {
         seen.endedAt = performance.timeOrigin + performance.now();
-        seen.result = hud.result;
+        seen.result = dropped ? 'left' : hud.result;
         clearInterval(timer);
       }
     }, 10);
@@ -212,7 +220,8 @@ export interface CrashOutcome {
 
 /**
  * A room of `size` playing; then the host's (`crashed` "host") or the last guest's renderer dies,
- * and every other page is watched until its match ends (or `timeoutMs` passes).
+ * and every other page is watched until its match ends or goes on without the guest (or
+ * `timeoutMs` passes).
  */
 export async function crashInRoom(
   browser: Browser,

@@ -36,10 +36,10 @@ async function shellRunning(g: GamePage): Promise<void> {
 // Generous on purpose: the aim is under 5 s, which the figures report.
 const noticeDeadlineMs = 15_000;
 
+// A room of four goes on without a crashed guest (rooms.test.ts).
 const crashCases: { size: number; crashed: 'host' | 'guest' }[] = [
   { size: 2, crashed: 'guest' },
   { size: 2, crashed: 'host' },
-  { size: 4, crashed: 'guest' },
   { size: 4, crashed: 'host' },
 ];
 

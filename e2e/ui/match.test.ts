@@ -4,6 +4,7 @@ import { describe, test } from 'node:test';
 
 import type { Fighter, HudState } from '../../client/shell-api';
 import { hostAndBrowser } from '../harness';
+import { PlayerColors } from '../../client/ui/tables';
 import { openUi, PadA, PadStart, tapPad, type UiPage } from './ui-page';
 
 const session = hostAndBrowser();
@@ -16,6 +17,7 @@ const fighter = (slot: number, patch: Partial<Fighter> = {}): Fighter => ({
   kills: 0,
   arrow: 'bolt',
   you: slot === 0,
+  left: false,
   ...patch,
 });
 
@@ -195,6 +197,38 @@ describe('pause and results', () => {
     await ui.close();
   });
 
+  test('online rooms: a leaver\'s banner in its colour, a watcher\'s line without a pause button, leavers in the results', async () => {
+    const ui = await openUi(session.browser);
+    await ui.fake();
+    const four = [fighter(0), fighter(1), fighter(2, { left: true }), fighter(3)];
+    const online = { mode: 'duel-online', netRole: 'guest', killGoal: 5, fighters: four } as const;
+    await ui.feed(duel({ ...online, banner: 'P3 left', bannerSlot: 2 }));
+    const banner = ui.page.locator('.banner');
+    assert.equal(await banner.textContent(), 'P3 left');
+    const colourOf = (hex: string) =>
+      ui.page.evaluate((c) => {
+        const probe = document.createElement('span');
+        probe.style.color = c;
+        document.body.append(probe);
+        const rgb = getComputedStyle(probe).color;
+        probe.remove();
+        return rgb;
+      }, hex);
+    assert.equal(await banner.evaluate((el) => getComputedStyle(el).color), await colourOf(PlayerColors[2]!.hex));
+    if (process.env.BELVANE_SHOTS) await ui.page.screenshot({ path: `${process.env.BELVANE_SHOTS}/left-banner.png` });
+    assert.equal(await ui.page.locator('.hud-watching').count(), 0);
+    assert.equal(await ui.page.locator('.pause-button').count(), 1);
+    await ui.feed(duel({ ...online, netWatching: true, fighters: four.map((f) => ({ ...f, you: false })) }));
+    assert.equal(await text(ui, '.hud-watching'), 'Watching — you play the next one');
+    assert.equal(await ui.page.locator('.pause-button').count(), 0, 'a watcher has no controls');
+    if (process.env.BELVANE_SHOTS) await ui.page.screenshot({ path: `${process.env.BELVANE_SHOTS}/watching.png` });
+    await ui.feed(duel({ ...online, screen: 'results', result: 'Green wins', resultKey: 'p1', netHostLeft: true }));
+    assert.deepEqual(await ui.page.locator('.result-left span').allTextContents(), ['P3 left']);
+    assert.deepEqual(await ui.page.locator('.dialog-actions button').allTextContents(), ['Back to menu']);
+    if (process.env.BELVANE_SHOTS) await ui.page.screenshot({ path: `${process.env.BELVANE_SHOTS}/results-left.png` });
+    await ui.close();
+  });
+
   test('results: title, body and actions per outcome; the backdrop does nothing', async () => {
     const ui = await openUi(session.browser);
     await ui.fake();
@@ -262,6 +296,14 @@ describe('touch controls', () => {
     await ui.page.mouse.up();
     const moves = (await touches()).map((t) => t['moveX']);
     assert.deepEqual(moves, [0, 1, 1, 0]);
+    // The whole position goes along as well, for the core to aim with.
+    const positions = (await touches()).map((t) => [t['stickX'], t['stickY']]);
+    assert.deepEqual(positions, [
+      [0, 0],
+      [1, -0.5],
+      [1, -1],
+      [0, 0],
+    ]);
     assert.equal(await ui.page.locator('.knob').evaluate((el) => el.style.transform), 'translate(0px, 0px)');
     await ui.clearCalls();
     for (const key of ['dodge', 'jump', 'shoot']) {
@@ -291,7 +333,7 @@ describe('touch controls', () => {
     await ui.page.mouse.down();
     await ui.feed(duel({ screen: 'paused' }));
     const last = (await ui.calls()).filter((call) => call[0] === 'setTouch').at(-1);
-    assert.deepEqual(last, ['setTouch', { moveX: 0, jump: false, shoot: false, dodge: false, drop: false, aimX: 0, aimY: 0 }]);
+    assert.deepEqual(last, ['setTouch', { moveX: 0, jump: false, shoot: false, dodge: false, drop: false, aimX: 0, aimY: 0, stickX: 0, stickY: 0 }]);
     await ui.close();
   });
 });

@@ -33,9 +33,15 @@ test('options focus reaches every entry by keyboard and pad, wraps, and confirm 
   // the entry it leaves focused, and the call it makes.
   type Press = string | number; // a key, or a pad button
   const steps: [Press, string, ShellCall?][] = [
+    ['ArrowUp', 'Controls'],
     ['ArrowUp', 'None'],
     ['ArrowUp', 'Enable all'],
     ['Enter', 'Enable all', ['setRulesAll', true]],
+    // The fake shell pushes no record: the colour entries keep their labels and make their calls.
+    [PadUp, 'Shape marks: Off'],
+    [PadA, 'Shape marks: Off', ['setSetting', 'shapeMarks', true]],
+    ['ArrowUp', 'Colour vision: Default'],
+    ['Enter', 'Colour vision: Default', ['setColourVision', 'redGreen']],
     [PadUp, 'Final-kill replay: On'],
     [PadA, 'Final-kill replay: Off', ['setSetting', 'killReplay', false]],
     ['ArrowUp', 'Pad rumble: On'],
@@ -43,9 +49,12 @@ test('options focus reaches every entry by keyboard and pad, wraps, and confirm 
     [PadUp, 'Phoenix'],
     ['ArrowDown', 'Pad rumble: Off'],
     [PadDown, 'Final-kill replay: Off'],
+    ['ArrowDown', 'Colour vision: Default'],
+    [PadDown, 'Shape marks: Off'],
     ['ArrowDown', 'Enable all'],
     [PadDown, 'None'],
-    ['ArrowDown', 'Sudden-death crown'],
+    ['ArrowDown', 'Controls'],
+    [PadDown, 'Sudden-death crown'],
   ];
   for (const [press, focused, call] of steps) {
     await ui.clearCalls();

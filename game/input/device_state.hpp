@@ -19,6 +19,8 @@ struct TouchState {
   bool drop = false;  // drop-through held
   double aimX = 0;    // explicit aim, x part (0 and 0 = none)
   double aimY = 0;    // explicit aim, y part (+ down)
+  double stickX = 0;  // on-screen stick's position, -1 left .. +1 right (aims when it may)
+  double stickY = 0;  // on-screen stick's position, -1 up .. +1 down
 };
 
 } // namespace belvane

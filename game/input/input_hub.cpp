@@ -15,16 +15,12 @@ bool releasedEdge(bool now, bool before) {
   return before && !now;
 }
 
-// Standard-mapping button numbers.
+// Standard-mapping button numbers the bindings leave fixed.
 enum PadButton : int {
-  PadA = 0,
-  PadB = 1,
-  PadX = 2,
-  PadY = 3,
-  PadLB = 4,
-  PadRB = 5,
+  PadA = 0, // confirm in menus
+  PadB = 1, // back in menus
+  PadLT = 6,
   PadRT = 7,
-  PadStart = 9,
   PadUp = 12,
   PadDown = 13,
   PadLeft = 14,
@@ -95,6 +91,8 @@ void InputHub::setTouch(const TouchState& touch) {
   touch_.moveX = finite(touch.moveX);
   touch_.aimX = finite(touch.aimX);
   touch_.aimY = finite(touch.aimY);
+  touch_.stickX = std::clamp(finite(touch.stickX), -1.0, 1.0);
+  touch_.stickY = std::clamp(finite(touch.stickY), -1.0, 1.0);
 }
 
 void InputHub::setGamepads(std::span<const double> flat, int count) {
@@ -151,6 +149,8 @@ void InputHub::swallowButtons() {
     p->dodge.fill(true);
     p->pause.fill(true);
   }
+  prevPadConfirm_.fill(true);
+  prevPadBack_.fill(true);
   prevConfirm_ = true;
   prevBack_ = true;
   prevMouse_ = true;
@@ -170,12 +170,15 @@ InputFrame InputHub::sample(int slot, bool twoKeyboard) {
     samplePad(*pad, s, f);
   } else {
     prevPad_.jump[s] = prevPad_.shoot[s] = prevPad_.dodge[s] = prevPad_.pause[s] = false;
+    prevPadConfirm_[s] = prevPadBack_[s] = false;
   }
 
-  if (slot == 0)
-    sampleKeyboardMain(twoKeyboard, pad != nullptr, f);
-  else if (slot == 1 && twoKeyboard && !pad)
-    sampleKeyboardRight(f);
+  if (slot == 0) {
+    sampleKeyboard(0, twoKeyboard, f);
+    samplePointerAndTouch(pad != nullptr, f);
+  } else if (slot == 1 && twoKeyboard && !pad) {
+    sampleKeyboard(1, true, f);
+  }
 
   f.moveX = std::clamp(f.moveX, -1.0, 1.0);
   f.moveY = std::clamp(f.moveY, -1.0, 1.0);
@@ -190,25 +193,27 @@ void InputHub::samplePad(const GamepadState& pad, std::size_t s, InputFrame& f) 
   f.drop = stick.y > StickDrop || pad.button(PadDown);
 
   PrevFlags& prev = prevPad_;
-  const bool jump = pad.button(PadA);
+  const bool jump = padHeld(pad, PadAction::Jump);
   f.jump = jump;
   f.jumpPressed = pressedEdge(jump, prev.jump[s]);
   f.jumpReleased = releasedEdge(jump, prev.jump[s]);
-  f.confirmPressed = f.jumpPressed;
+  const bool confirm = pad.button(PadA);
+  f.confirmPressed = pressedEdge(confirm, prevPadConfirm_[s]);
 
-  const bool shoot = pad.button(PadX) || pad.buttonValue(PadRT) > TriggerShoot;
+  const bool shoot = padHeld(pad, PadAction::Shoot);
   f.shoot = shoot;
   f.shootPressed = pressedEdge(shoot, prev.shoot[s]);
 
-  const bool dodge = pad.button(PadB);
+  const bool dodge = padHeld(pad, PadAction::Dodge);
   f.dodgePressed = pressedEdge(dodge, prev.dodge[s]);
-  f.backPressed = f.dodgePressed;
+  const bool back = pad.button(PadB);
+  f.backPressed = pressedEdge(back, prevPadBack_[s]);
 
-  const bool pause = pad.button(PadStart);
+  const bool pause = padHeld(pad, PadAction::Pause);
   f.pausePressed = pressedEdge(pause, prev.pause[s]);
 
-  const bool cycleL = pad.button(PadLB);
-  const bool cycleR = pad.button(PadRB) || pad.button(PadY);
+  const bool cycleL = padHeld(pad, PadAction::CycleLeft);
+  const bool cycleR = padHeld(pad, PadAction::CycleRight);
   f.cycleLeft = pressedEdge(cycleL, prev.cycleL[s]);
   f.cycleRight = pressedEdge(cycleR, prev.cycleR[s]);
 
@@ -224,69 +229,106 @@ void InputHub::samplePad(const GamepadState& pad, std::size_t s, InputFrame& f) 
   prev.pause[s] = pause;
   prev.cycleL[s] = cycleL;
   prev.cycleR[s] = cycleR;
+  prevPadConfirm_[s] = confirm;
+  prevPadBack_[s] = back;
 }
 
-// Slot 0: the keyboard (its left half in a two-keyboard duel), then the mouse, then the touch
-// controls, merged over what the first pad produced.
-void InputHub::sampleKeyboardMain(bool twoKeyboard, bool hasPad, InputFrame& f) {
-  const KeySet& L = latchedMain_;
-  const bool arrows = !twoKeyboard;
-  const bool left = has("KeyA", L) || (arrows && has("ArrowLeft", L));
-  const bool right = has("KeyD", L) || (arrows && has("ArrowRight", L));
-  const bool up = has("KeyW", L) || (arrows && has("ArrowUp", L));
-  const bool down = has("KeyS", L) || (arrows && has("ArrowDown", L));
+bool InputHub::padHeld(const GamepadState& pad, PadAction action) const {
+  for (const int b : controls_.cells(action)) {
+    if (b < 0) continue;
+    // The triggers are analogue: they count from a firm squeeze on.
+    const bool on = b == PadLT || b == PadRT ? pad.buttonValue(b) > TriggerShoot : pad.button(b);
+    if (on) return true;
+  }
+  return false;
+}
+
+bool InputHub::held(int player, KeyAction action, bool twoKeyboard) const {
+  const KeySet& latched = player == 0 ? latchedMain_ : latchedRight_;
+  for (const std::string& code : controls_.cells(player, action)) {
+    if (code.empty()) continue;
+    if (player == 0 && twoKeyboard && bindsKey(controls_, 1, code)) continue;
+    if (has(code, latched)) return true;
+  }
+  return false;
+}
+
+void InputHub::sampleKeyboard(int player, bool twoKeyboard, InputFrame& f) {
+  const auto key = [&](KeyAction a) { return held(player, a, twoKeyboard); };
+  const bool left = key(KeyAction::Left);
+  const bool right = key(KeyAction::Right);
+  const bool up = key(KeyAction::Up);
+  const bool down = key(KeyAction::Down);
   f.moveX += (right ? 1 : 0) - (left ? 1 : 0);
-  f.moveY += (down ? 1 : 0) - (up ? 1 : 0);
-  f.drop = f.drop || down;
-  // The menu axis reads the arrows even when they belong to slot 1.
-  f.menuY += (any({"KeyS", "ArrowDown"}, L) ? 1 : 0) - (any({"KeyW", "ArrowUp"}, L) ? 1 : 0);
+  f.moveY += (down ? 1 : 0) - (up || key(KeyAction::AimUp) ? 1 : 0);
+  f.drop = f.drop || down || key(KeyAction::Drop);
 
-  // The touch Jump button shares the keyboard's jump state, so holding it jumps once.
-  const bool jump = any({"Space", "KeyW"}, L) || (arrows && has("ArrowUp", L)) || touch_.jump ||
-                    latchedTouch_.jump;
-  const bool mouseDown = mouse_.down || latchedMouse_;
-  const bool shoot = any({"KeyJ", "KeyK", "ControlLeft"}, L) || mouseDown;
-  const bool dodge = any({"ShiftLeft", "ShiftRight", "KeyL"}, L);
-  const bool pause = any({"Escape", "KeyP"}, L);
-  const bool cycleL = has("KeyQ", L);
-  const bool cycleR = any({"KeyE", "KeyR"}, L);
-  const bool confirm = any({"Enter", "Space"}, L);
-  const bool back = has("Escape", L);
+  // Slot 0's mouse button shoots with its keys, and the touch Jump button shares the keys' jump
+  // state, so holding it jumps once.
+  const bool main = player == 0;
+  const bool mouseDown = main && (mouse_.down || latchedMouse_);
+  const bool touchJump = main && (touch_.jump || latchedTouch_.jump);
+  const bool jump = key(KeyAction::Jump) || up || touchJump;
+  const bool shoot = key(KeyAction::Shoot) || mouseDown;
+  const bool dodge = key(KeyAction::Dodge);
+  // Either keyboard player may pause a local duel; the match has one pause.
+  const bool pause = key(KeyAction::Pause) ||
+                     (player == 0 && twoKeyboard && held(1, KeyAction::Pause, twoKeyboard));
+  const bool cycleL = key(KeyAction::CycleLeft);
+  const bool cycleR = key(KeyAction::CycleRight);
 
+  const auto s = std::size_t(player);
   PrevFlags& prev = prevKey_;
   f.jump = f.jump || jump;
-  f.jumpPressed = f.jumpPressed || pressedEdge(jump, prev.jump[0]);
-  f.jumpReleased = f.jumpReleased || releasedEdge(jump, prev.jump[0]);
+  f.jumpPressed = f.jumpPressed || pressedEdge(jump, prev.jump[s]);
+  f.jumpReleased = f.jumpReleased || releasedEdge(jump, prev.jump[s]);
   f.shoot = f.shoot || shoot;
-  f.shootPressed =
-      f.shootPressed || pressedEdge(shoot, prev.shoot[0]) || pressedEdge(mouseDown, prevMouse_);
-  f.dodgePressed = f.dodgePressed || pressedEdge(dodge, prev.dodge[0]);
-  f.pausePressed = f.pausePressed || pressedEdge(pause, prev.pause[0]);
-  f.cycleLeft = f.cycleLeft || pressedEdge(cycleL, prev.cycleL[0]);
-  f.cycleRight = f.cycleRight || pressedEdge(cycleR, prev.cycleR[0]);
+  f.shootPressed = f.shootPressed || pressedEdge(shoot, prev.shoot[s]) ||
+                   (main && pressedEdge(mouseDown, prevMouse_));
+  f.dodgePressed = f.dodgePressed || pressedEdge(dodge, prev.dodge[s]);
+  f.pausePressed = f.pausePressed || pressedEdge(pause, prev.pause[s]);
+  f.cycleLeft = f.cycleLeft || pressedEdge(cycleL, prev.cycleL[s]);
+  f.cycleRight = f.cycleRight || pressedEdge(cycleR, prev.cycleR[s]);
+  prev.jump[s] = jump;
+  prev.shoot[s] = shoot;
+  prev.dodge[s] = dodge;
+  prev.pause[s] = pause;
+  prev.cycleL[s] = cycleL;
+  prev.cycleR[s] = cycleR;
+
+  if (!main) {
+    latchedRight_.clear();
+    return;
+  }
+  prevMouse_ = mouseDown;
+  latchedMouse_ = false;
+  // The menus' keys stay where they are whatever the bindings; the menu axis reads the arrows
+  // even when they belong to player 2.
+  const KeySet& L = latchedMain_;
+  f.menuY += (any({"KeyS", "ArrowDown"}, L) ? 1 : 0) - (any({"KeyW", "ArrowUp"}, L) ? 1 : 0);
+  const bool confirm = any({"Enter", "Space"}, L);
+  const bool back = has("Escape", L);
   f.confirmPressed = f.confirmPressed || pressedEdge(confirm, prevConfirm_);
   f.backPressed = f.backPressed || pressedEdge(back, prevBack_);
-
-  prev.jump[0] = jump;
-  prev.shoot[0] = shoot;
-  prev.dodge[0] = dodge;
-  prev.pause[0] = pause;
-  prev.cycleL[0] = cycleL;
-  prev.cycleR[0] = cycleR;
   prevConfirm_ = confirm;
   prevBack_ = back;
-  prevMouse_ = mouseDown;
-
   latchedMain_.clear();
-  latchedMouse_ = false;
+}
 
-  // Touch controls.
+// The touch controls, then the touch stick's aim, the touch aim and the mouse aim, last.
+void InputHub::samplePointerAndTouch(bool hasPad, InputFrame& f) {
   f.moveX += touch_.moveX;
   if (touch_.shoot || latchedTouch_.shoot) f.shoot = true;
   // Every sample while held: the dodge cooldown spaces them.
   if (touch_.dodge || latchedTouch_.dodge) f.dodgePressed = true;
   latchedTouch_ = TouchState{};
   if (touch_.drop) f.drop = true;
+  if (stickAims() && std::hypot(touch_.stickX, touch_.stickY) > TouchAimMin) {
+    const double y = std::abs(touch_.stickY) < TouchAimFlatY ? 0 : touch_.stickY;
+    const SnappedAim snapped = snapAim(touch_.stickX, y);
+    f.aimX = snapped.x;
+    f.aimY = snapped.y;
+  }
   if (touch_.aimX != 0 || touch_.aimY != 0) {
     f.aimX = touch_.aimX;
     f.aimY = touch_.aimY;
@@ -295,35 +337,6 @@ void InputHub::sampleKeyboardMain(bool twoKeyboard, bool hasPad, InputFrame& f) 
     f.aimX = aimOverride_->x;
     f.aimY = aimOverride_->y;
   }
-}
-
-// Slot 1 on the right-hand keys of a two-keyboard duel; written into a neutral frame.
-void InputHub::sampleKeyboardRight(InputFrame& f) {
-  const KeySet& R = latchedRight_;
-  const bool down = has("ArrowDown", R);
-  f.moveX = (has("ArrowRight", R) ? 1 : 0) - (has("ArrowLeft", R) ? 1 : 0);
-  f.moveY = down ? 1 : 0;
-  f.drop = down;
-
-  const bool jump = any({"ArrowUp", "Numpad0"}, R);
-  const bool shoot = any({"Slash", "Period", "NumpadEnter"}, R);
-  const bool dodge = any({"ControlRight", "Minus"}, R);
-  const bool cycleR = has("ShiftRight", R);
-
-  PrevFlags& prev = prevKey_;
-  f.jump = jump;
-  f.jumpPressed = pressedEdge(jump, prev.jump[1]);
-  f.jumpReleased = releasedEdge(jump, prev.jump[1]);
-  f.shoot = shoot;
-  f.shootPressed = pressedEdge(shoot, prev.shoot[1]);
-  f.dodgePressed = pressedEdge(dodge, prev.dodge[1]);
-  f.cycleRight = pressedEdge(cycleR, prev.cycleR[1]);
-
-  prev.jump[1] = jump;
-  prev.shoot[1] = shoot;
-  prev.dodge[1] = dodge;
-  prev.cycleR[1] = cycleR;
-  latchedRight_.clear();
 }
 
 // ---- mouse aim -------------------------------------------------------------------------------

@@ -6,7 +6,9 @@
 // step before each step and after each drawn frame of play.
 //
 // Slot 0 merges the first pad, the keyboard, the mouse and the touch controls; slot 1 is the
-// second pad or, in a two-keyboard duel, the right-hand keys; slots 2 and 3 are pads only.
+// second pad or, in a two-keyboard duel, player 2's keys; slots 2 and 3 are pads only. Which key
+// or pad button does what comes from the player's bindings (game/model/controls.hpp); in a
+// two-keyboard duel a key that both keyboard players bind acts for player 2 only.
 // Every sample consumes press edges: each edge-detected action remembers its held state at the
 // previous sample, separately for the keyboard (with mouse and touch) and for the pads. A key,
 // mouse button or touch button that went down since the last sample counts as held in the next
@@ -15,6 +17,7 @@
 #include "game/input/gamepad_state.hpp"
 #include "game/input/view_transform.hpp"
 #include "game/model/aim.hpp"
+#include "game/model/controls.hpp"
 #include "game/model/input_frame.hpp"
 #include "game/sim/input_source.hpp"
 
@@ -39,6 +42,10 @@ inline constexpr double RightStickAimMin = 0.38;   // deadzoned length needed to
 inline constexpr double RightStickFlatY = 0.28;    // smaller |y| aims straight sideways
 inline constexpr double TriggerShoot = 0.4;        // right trigger value above which it shoots
 inline constexpr double StickDrop = 0.55;          // deadzoned left stick y above which it drops
+
+// Touch stick aim (stick position across its pad, -1..1 each way).
+inline constexpr double TouchAimMin = 0.35;   // a shorter push leaves the aim to the facing
+inline constexpr double TouchAimFlatY = 0.38; // smaller |y| aims level: a sideways run stays level
 
 // Mouse aim.
 inline constexpr double MouseAimMinMove = 5;   // CSS pixels between two calls to steer the aim
@@ -74,6 +81,14 @@ public:
   // The pad count polled by the screens; the next snapshot or sample sets it again.
   void setPads(int count);
   void setView(const ViewTransform& view) { view_ = view; }
+
+  // ---- bindings -------------------------------------------------------------------------------
+  void setControls(const Controls& controls) { controls_ = controls; }
+  const Controls& controls() const { return controls_; }
+  // Whether the page runs on a touch screen: the touch stick aims there unless switched off.
+  void setTouchScreen(bool touchScreen) { touchScreen_ = touchScreen; }
+  bool touchScreen() const { return touchScreen_; }
+  bool stickAims() const { return controls_.stickAims.value_or(touchScreen_); }
 
   // ---- automation ---------------------------------------------------------------------------
   // A non-empty list replaces the physical keyboard for every gameplay lookup; empty clears it.
@@ -116,8 +131,14 @@ private:
 
   bool any(std::initializer_list<std::string_view> codes) const;
   void samplePad(const GamepadState& pad, std::size_t slot, InputFrame& f);
-  void sampleKeyboardMain(bool twoKeyboard, bool hasPad, InputFrame& f);
-  void sampleKeyboardRight(InputFrame& f);
+  // The keys of keyboard player 0 or 1 into slot `player`'s frame, merged over the pad's.
+  void sampleKeyboard(int player, bool twoKeyboard, InputFrame& f);
+  // Slot 0 only: the mouse, the touch controls and the mouse aim, merged last.
+  void samplePointerAndTouch(bool hasPad, InputFrame& f);
+  // Whether the player's action is held (or was tapped since the player's last sample). In a
+  // two-keyboard duel player 1 leaves the keys player 2 binds alone.
+  bool held(int player, KeyAction action, bool twoKeyboard) const;
+  bool padHeld(const GamepadState& pad, PadAction action) const;
 
   // Held, or pressed since the reader's last sample.
   bool has(std::string_view code, const KeySet& latched) const;
@@ -139,9 +160,13 @@ private:
   std::optional<Vec2> aimOverride_;
   ViewTransform view_;
   Vec2 mouseAim_;
+  Controls controls_ = defaultControls();
+  bool touchScreen_ = false;
 
   PrevFlags prevKey_; // keyboard (slot 0 with mouse and touch, slot 1's right-hand keys)
   PrevFlags prevPad_; // the pad serving each slot
+  // A pad's A and B confirm and go back whatever they are bound to in play.
+  std::array<bool, InputSlots> prevPadConfirm_{}, prevPadBack_{};
   bool prevConfirm_ = false;
   bool prevBack_ = false;
   bool prevMouse_ = false;

@@ -28,9 +28,4 @@ bool isAiCount(double value) {
   return std::find(AiCounts.begin(), AiCounts.end(), value) != AiCounts.end();
 }
 
-const PlayerColor& playerColor(int slot) {
-  if (slot < 0 || slot >= static_cast<int>(PlayerColors.size())) return PlayerColors[0];
-  return PlayerColors[static_cast<std::size_t>(slot)];
-}
-
 } // namespace belvane

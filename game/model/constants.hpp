@@ -135,18 +135,20 @@ struct PlayerColor {
   std::string_view rgb;    // "r,g,b" for CSS colour functions with an alpha
   std::string_view hex;    // bursts and the designer's spawn markers
   std::string_view filter; // CSS filter tinting the archer sprite sheets
+  std::string_view heart;  // the lighter colour of the slot's hearts in the HUD
 };
 
 // The archer sheets are drawn in a steel blue (hue about 198 degrees); each filter turns that
 // cloth into the slot's own colour, so the sprite matches its aura and its name.
 inline constexpr std::array<PlayerColor, 4> PlayerColors{{
-    {"Blue", "70,160,255", "#46a0ff", "hue-rotate(18deg) saturate(1.2)"},
-    {"Green", "64,210,96", "#40d260", "hue-rotate(-71deg) saturate(1.28)"},
-    {"Red", "255,72,72", "#ff4848", "hue-rotate(158deg) saturate(1.32)"},
-    {"Yellow", "255,208,48", "#ffd030", "hue-rotate(-144deg) saturate(1.38)"},
+    {"Blue", "70,160,255", "#46a0ff", "hue-rotate(18deg) saturate(1.2)",
+     "oklch(74.6% .16 232.661)"},
+    {"Green", "64,210,96", "#40d260", "hue-rotate(-71deg) saturate(1.28)",
+     "oklch(84.1% .238 128.85)"},
+    {"Red", "255,72,72", "#ff4848", "hue-rotate(158deg) saturate(1.32)",
+     "oklch(70.4% .191 22.216)"},
+    {"Yellow", "255,208,48", "#ffd030", "hue-rotate(-144deg) saturate(1.38)",
+     "oklch(90.5% .182 98.111)"},
 }};
-
-// The slot's colours; a slot without an entry uses slot 0's.
-const PlayerColor& playerColor(int slot);
 
 } // namespace belvane

@@ -78,6 +78,12 @@ SaveData normalizeSave(const Json& value) {
       readBool(v, s.rumble);
     } else if (key == "killReplay") {
       readBool(v, s.killReplay);
+    } else if (key == "colourVision") {
+      const std::optional<ColourVision> vision =
+          v.is_string() ? colourVisionFromId(v.get_ref<const std::string&>()) : std::nullopt;
+      s.colourVision = vision.value_or(ColourVision::Default);
+    } else if (key == "shapeMarks") {
+      // read below, once the palette is known
     } else if (key == "highestFloor") {
       readInt(v, s.highestFloor);
     } else if (key == "unlocked") {
@@ -114,10 +120,16 @@ SaveData normalizeSave(const Json& value) {
       readInt(v, s.aiWins);
     } else if (key == "rules") {
       s.rules = normalizeRules(v);
+    } else if (key == "controls") {
+      s.controls = normalizeControls(v);
     } else {
       s.extra[key] = v;
     }
   }
+  // The marks' switch follows the palette until the player sets it.
+  const Json* marks = jsonMember(value, "shapeMarks");
+  s.shapeMarks =
+      marks && marks->is_boolean() ? marks->get<bool>() : shapeMarksByDefault(s.colourVision);
   return s;
 }
 
@@ -143,6 +155,9 @@ Json saveToJson(const SaveData& save) {
   o["rules"] = rulesToJson(save.rules);
   o["rumble"] = save.rumble;
   o["killReplay"] = save.killReplay;
+  o["colourVision"] = colourVisionId(save.colourVision);
+  o["shapeMarks"] = save.shapeMarks;
+  o["controls"] = controlsToJson(save.controls);
   if (save.extra.is_object()) {
     for (const auto& [key, v] : save.extra.items()) {
       if (!o.contains(key)) o[key] = v;

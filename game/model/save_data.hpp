@@ -2,7 +2,9 @@
 // The one record of settings and progress kept between visits, under "belvane-save" with the
 // previous version under "belvane-save.bak". The shell loads it once, keeps it in memory as the
 // truth and writes it back; stored values are repaired when read, never trusted.
+#include "game/model/controls.hpp"
 #include "game/model/json.hpp"
+#include "game/model/palettes.hpp"
 #include "game/model/rules.hpp"
 #include "game/model/storage.hpp"
 
@@ -37,7 +39,10 @@ struct SaveData {
   Rules rules;                               // mutator switches
   bool rumble = true;                        // pads with an actuator rumble on hits and kills
   bool killReplay = true;                    // a duel's deciding kill plays again, slowed
-  Json extra = Json::object();               // stored keys beyond these, written back as read
+  ColourVision colourVision = ColourVision::Default; // the archers' palette
+  bool shapeMarks = false; // slots' shapes shown; a record without it takes the palette's default
+  Controls controls = defaultControls(); // key and pad bindings, touch stick aim
+  Json extra = Json::object();           // stored keys beyond these, written back as read
 
   bool operator==(const SaveData&) const = default;
 };

@@ -5,6 +5,7 @@
 #include "game/model/arena_json.hpp"
 #include "game/model/constants.hpp"
 #include "game/net/compact_snapshot.hpp"
+#include "game/net/seat_key.hpp"
 #include "game/net/sync_codec.hpp"
 
 #include <algorithm>
@@ -16,15 +17,12 @@ namespace {
 
 constexpr std::string_view Base36 = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr int IdChars = 7;
+constexpr double SeatWordGapMs = 1000; // a guest's "seat" or "back" is not repeated sooner
+constexpr std::size_t HashDigits = 64; // a seat hash: SHA-256 in hexadecimal
 
 std::string typeOf(const Json& message) {
   const Json* t = jsonMember(message, "t");
   return t && t->is_string() ? t->get<std::string>() : std::string();
-}
-
-// Ids of hosts begin with "h": only a host's word counts for seats, settings, start and world.
-bool isHostId(std::string_view id) {
-  return !id.empty() && id[0] == 'h';
 }
 
 } // namespace
@@ -60,27 +58,38 @@ NetSession::NetSession(NetMode role_, std::string code_, Transport& transport,
     id[i] = Base36[static_cast<std::size_t>(randomIndex(random, 36))];
   selfId.assign(id, sizeof id);
   scratch_.reserve(4096);
-  transport_.join(roomName(code), selfId, isHost() ? "Host" : "Guest");
+  transport_.join(roomName(code), selfId, isHost() ? "Host" : "Guest", isHost());
 }
 
 // ---- the mesh's reports ------------------------------------------------------------------------
 
-void NetSession::onRoster(const std::vector<std::string>& ids) {
+void NetSession::onRoster(const std::vector<std::string>& ids, const std::string& host) {
+  const std::vector<std::string> before = std::move(rosterIds);
   rosterIds = ids;
   roster = static_cast<int>(ids.size());
-  if (!isHost() && hostId_.empty()) {
-    for (const std::string& id : ids) {
-      if (isHostId(id) && id != selfId) hostId_ = id;
-    }
-  }
+  if (!isHost() && hostId_.empty() && host != selfId) hostId_ = host;
   // A watched peer the hub no longer lists has left, whatever the mesh reported before.
   if (started) {
     for (const std::string& id : watched()) {
       if (std::find(ids.begin(), ids.end(), id) == ids.end()) depart(id, false);
     }
   }
-  if (isHost()) assignSeats();
+  if (isHost()) {
+    assignSeats();
+    // A page that arrives while a match runs learns it at once: to watch it, or to take back
+    // a seat held for it.
+    const bool arrived = std::any_of(ids.begin(), ids.end(), [&](const std::string& id) {
+      return id != selfId && std::find(before.begin(), before.end(), id) == before.end();
+    });
+    if (arrived && inPlay_) resendStart();
+  }
   maybeStart();
+}
+
+void NetSession::onRefused() {
+  if (started || status == "idle") return;
+  status = "failed";
+  error = isHost() ? "That code is in use: host again" : "That room is full";
 }
 
 void NetSession::onPeers(std::vector<PeerReport> list) {
@@ -117,6 +126,7 @@ void NetSession::watch(double nowMs, bool inPlay) {
   }
   inPlay_ = inPlay;
   if (!started || status == "idle") return;
+  if (isHost() && members_.releaseExpired(nowMs)) sendReliable(seatsMessage("hello"));
   if (nowMs - lastStateAt_ >= KeepAliveMs) sendState(R"({"t":"k"})");
   if (!inPlay) return;
   for (const std::string& id : watched()) {
@@ -134,7 +144,7 @@ std::vector<std::string> NetSession::watched() const {
   std::vector<std::string> out;
   if (isHost()) {
     for (const auto& [id, slot] : seats) {
-      if (id != selfId && !gone(id)) out.push_back(id);
+      if (id != selfId && !gone(id) && !members_.away(slot)) out.push_back(id);
     }
   } else if (!hostId_.empty() && !gone(hostId_)) {
     out.push_back(hostId_);
@@ -170,7 +180,29 @@ void NetSession::depart(const std::string& id, bool saidBye) {
     silent_.push_back(id);
   }
   if (wasSilent) return; // its loss has been told already
+  if (isHost()) {
+    const int slot = seatOf(id);
+    if (slot <= 0 && started) return; // a page without a seat leaves no match behind
+    if (started && inPlay_) {
+      // The match goes on without it; its seat waits for its return.
+      if (members_.away(slot)) return;
+      members_.leave(slot, now());
+      sendReliable(seatsMessage("hello"));
+      if (callbacks_.onLeft) callbacks_.onLeft(slot);
+      return;
+    }
+  } else if (id != hostId_) {
+    return; // a guest loses its room with its host only; the host tells of the others
+  } else {
+    // A host that only went quiet may be heard again, with this page's seat held for it.
+    lostHostQuietly_ = !saidBye;
+  }
   if (callbacks_.onLost) callbacks_.onLost();
+}
+
+bool NetSession::othersPresent() const {
+  return std::any_of(rosterIds.begin(), rosterIds.end(),
+                     [&](const std::string& id) { return id != selfId && !gone(id); });
 }
 
 bool NetSession::reconnecting() const {
@@ -190,11 +222,12 @@ bool NetSession::waitingForSeat() const {
 
 void NetSession::handle(const std::string& from, const Json& message, double atMs) {
   if (!message.is_object() || from == selfId || !firstCopy(from, message)) return;
-  const bool fromHost = !isHost() && isHostId(from);
-  if (fromHost) {
-    hostId_ = from;
-    takeSettings(message);
-  }
+  const bool fromHost = !isHost() && !hostId_.empty() && from == hostId_;
+  if (fromHost) takeSettings(message);
+  // Once a match runs, pause, resume, rematch and goodbye count from its players alone: the
+  // host and the seated guests. Anyone else who has the code is no player of it. (In the
+  // lobby everyone in the room is one, and a goodbye may come after its sender left the roster.)
+  const bool fromPlayer = fromHost || seatOf(from) >= 0 || !started;
   const std::string type = typeOf(message);
   if ((type == "go" || type == "rematch") && fromHost && jsonMember(message, "k")) {
     followAnnouncement(message);
@@ -205,16 +238,21 @@ void NetSession::handle(const std::string& from, const Json& message, double atM
       if (callbacks_.onStart) callbacks_.onStart();
     }
   } else if (type == "pause" || type == "resume") {
-    if (callbacks_.onPause) callbacks_.onPause(type == "pause");
+    if (fromPlayer && callbacks_.onPause) callbacks_.onPause(type == "pause");
   } else if (type == "rematch") {
-    if (callbacks_.onRematch) callbacks_.onRematch();
+    if (fromPlayer && callbacks_.onRematch) callbacks_.onRematch();
   } else if (type == "bye") {
-    depart(from, true);
+    if (fromPlayer) depart(from, true);
+  } else if (type == "seat") {
+    if (isHost()) receiveSeatWord(from, message);
+  } else if (type == "back") {
+    if (isHost()) receiveClaim(from, message);
   } else if (type == "i") {
     if (isHost()) receiveInput(from, message);
   } else if (type == "s") {
     if (fromHost) receiveSnap(message, atMs);
   }
+  if (fromHost && jsonMember(message, "seats")) speakForSeat();
 }
 
 // A guest follows each match start its host announces once, whatever it is doing: a guest
@@ -225,10 +263,20 @@ void NetSession::followAnnouncement(const Json& message) {
   const auto start = static_cast<long long>(*k);
   // A copy of a start already followed, or one older than snapshots already seen (a late "go"
   // of the match that the first snapshot started).
-  if (start <= matchTick_ || start < newestSnapTick_) return;
+  // The match this page ended when its host went quiet, and that holds its seat still: back in.
+  const bool again = start == matchTick_ && lostHostQuietly_ && seatOf(selfId) >= 0;
+  if ((start <= matchTick_ && !again) || (started && start < newestSnapTick_ && !again)) return;
+  lostHostQuietly_ = false;
   matchTick_ = start;
   floorTick = std::max(floorTick, start);
-  if (seatOf(selfId) < 0) return; // no seat in this match: the next one
+  if (seatOf(selfId) < 0) {
+    // No seat in this match: it watches, and plays the next one.
+    if (members_.fullWithout(selfId)) return;
+    started = true;
+    status = "connected";
+    if (callbacks_.onWatch) callbacks_.onWatch();
+    return;
+  }
   started = true;
   status = "connected";
   if (callbacks_.onStart) callbacks_.onStart();
@@ -245,6 +293,7 @@ void NetSession::takeSettings(const Json& message) {
     }
     // Seated through whichever path: the guest is in the room, channel or not.
     if (seatOf(selfId) >= 0 && status == "connecting") status = "connected";
+    members_.readFrom(message);
   }
   if (const Json* r = jsonMember(message, "rules")) matchRules = normalizeRules(*r);
   if (const Json* m = jsonMember(message, "mapId"); m && m->is_string()) {
@@ -267,10 +316,22 @@ void NetSession::takeSettings(const Json& message) {
 // archer mid-match.
 void NetSession::assignSeats() {
   if (!announced_) {
+    // Those who played on keep playing; the places left go to the others in the order they
+    // came; then the seats follow the sorted ids.
+    const auto present = [&](const std::string& id) {
+      return id != selfId && !gone(id) &&
+             std::find(rosterIds.begin(), rosterIds.end(), id) != rosterIds.end();
+    };
     std::vector<std::string> others;
-    for (const std::string& id : rosterIds) {
-      if (id != selfId && !gone(id)) others.push_back(id);
+    for (const auto& [id, slot] : seats) {
+      if (present(id) && !members_.away(slot)) others.push_back(id);
     }
+    for (const std::string& id : rosterIds) {
+      if (present(id) && std::find(others.begin(), others.end(), id) == others.end()) {
+        others.push_back(id);
+      }
+    }
+    if (others.size() >= std::size_t{MaxSeats}) others.resize(std::size_t{MaxSeats} - 1);
     std::sort(others.begin(), others.end());
     std::vector<std::pair<std::string, int>> next;
     next.emplace_back(selfId, 0);
@@ -286,14 +347,8 @@ void NetSession::assignSeats() {
         return std::string();
       };
       if (occupant(seats) == occupant(next)) continue;
-      const auto i = static_cast<std::size_t>(slot);
-      lastRemote[i] = stepped_[i] = InputFrame{};
-      lastRemoteSeq[i] = -1;
-      steppedSeq[i] = 0;
-      queued_[i].clear();
-      baselines_.forget(slot);
-      starved_[i] = 0;
-      inputJitter_[i] = 0;
+      resetInputs(slot);
+      members_.clearSeat(slot);
     }
     seats = std::move(next);
   }
@@ -303,6 +358,16 @@ void NetSession::assignSeats() {
 
 void NetSession::maybeStart() {
   if (isHost() && !started && roster >= AutoStartRoster) begin();
+}
+
+void NetSession::reopen() {
+  if (!isHost()) return;
+  started = false;
+  announced_ = false;
+  status = "waiting";
+  error.clear();
+  members_ = MatchMembership{};
+  assignSeats();
 }
 
 void NetSession::requestStart() {
@@ -321,9 +386,23 @@ void NetSession::begin() {
   }
 }
 
+void NetSession::resetInputs(int slot) {
+  const auto i = static_cast<std::size_t>(slot);
+  lastRemote[i] = stepped_[i] = InputFrame{};
+  lastRemoteSeq[i] = -1;
+  steppedSeq[i] = 0;
+  queued_[i].clear();
+  starved_[i] = 0;
+  inputCredit_[i] = MaxInputCredit;
+  inputAt_[i] = now();
+  inputJitter_[i] = 0;
+  baselines_.forget(slot);
+}
+
 void NetSession::announceMatch() {
   if (!isHost()) return;
   announced_ = false;
+  members_.newMatch();
   assignSeats();
   announced_ = true;
   status = "connected";
@@ -333,16 +412,119 @@ void NetSession::announceMatch() {
   for (auto& [id, at] : heardAt_) at = t;
   // Every start has a tick of its own, after which its snapshots come.
   tick += 1;
-  Json start = {{"t", matchTick_ >= 0 ? "rematch" : "go"},
+  startWasGo_ = matchTick_ < 0;
+  matchTick_ = tick;
+  baselines_.reset();
+  sendReliable(startMessage(tick));
+}
+
+std::string NetSession::startMessage(long long k) const {
+  Json start = {{"t", startWasGo_ ? "go" : "rematch"},
                 {"seats", seatsJson()},
                 {"rules", rulesToJson(matchRules)},
                 {"mapId", matchMapId},
                 {"def", matchDef ? arenaToJson(*matchDef) : Json(nullptr)},
                 {"killGoal", matchKillGoal},
-                {"k", tick}};
-  matchTick_ = tick;
-  baselines_.reset();
-  sendReliable(dumpJson(start));
+                {"k", k}};
+  members_.addTo(start, watchers());
+  return dumpJson(start);
+}
+
+void NetSession::resendStart() {
+  if (isHost() && announced_ && matchTick_ >= 0) sendReliable(startMessage(matchTick_));
+}
+
+std::vector<std::string> NetSession::watchers() const {
+  std::vector<std::string> out;
+  for (const std::string& id : rosterIds) {
+    if (out.size() >= MaxWatchers) break;
+    if (id != selfId && !gone(id) && seatOf(id) < 0) out.push_back(id);
+  }
+  return out;
+}
+
+// ---- seats held for their players ----------------------------------------------------------
+
+void NetSession::receiveSeatWord(const std::string& from, const Json& message) {
+  const int slot = seatOf(from);
+  const Json* c = jsonMember(message, "c");
+  if (slot <= 0 || !c || !c->is_string() || c->get<std::string>().size() != HashDigits) return;
+  members_.commit(slot, c->get<std::string>());
+  sendReliable(seatsMessage("hello")); // the page learns its seat is held
+}
+
+void NetSession::receiveClaim(const std::string& from, const Json& message) {
+  const Json* secret = jsonMember(message, "s");
+  const Json* c = jsonMember(message, "c");
+  // Only into a match in play: one that has ended (a duel left) is not played on.
+  if (!announced_ || !inPlay_ || !secret || !secret->is_string() || !c || !c->is_string() ||
+      c->get<std::string>().size() != HashDigits) {
+    return;
+  }
+  const int had = seatOf(from);
+  if (had >= 0 && !members_.away(had)) return; // seated and playing already
+  const std::optional<int> slot = members_.opens(secret->get<std::string>());
+  if (!slot || (had >= 0 && had != *slot)) return;
+  // The page takes the seat: a new page in place of the one that left, or the same one back
+  // after its link went quiet.
+  for (auto& [id, s] : seats) {
+    if (s == *slot) id = from;
+  }
+  resetInputs(*slot);
+  members_.takeBack(*slot, c->get<std::string>());
+  heard(from);
+  sendReliable(seatsMessage("hello"));
+  resendStart();
+  if (callbacks_.onBack) callbacks_.onBack(*slot);
+}
+
+void NetSession::speakForSeat() {
+  if (isHost() || status == "idle") return;
+  const int mine = seatOf(selfId);
+  // A full room: four seats, and as many watchers as it lets in.
+  if (mine < 0 && members_.fullWithout(selfId) && seats.size() >= std::size_t{MaxSeats}) {
+    status = "failed";
+    error = "Room full";
+    transport_.close();
+    return;
+  }
+  const double t = now();
+  if (!keyStore_ || t - lastSeatWordAt_ < SeatWordGapMs) return;
+  std::vector<std::string> keys = loadSeatKeys(*keyStore_, code);
+  const auto offerFresh = [&](Json word) {
+    const std::string fresh = freshSeatKey();
+    if (fresh.empty()) return;
+    keys.push_back(fresh);
+    storeSeatKeys(*keyStore_, code, keys);
+    word["c"] = sha256Hex(fresh);
+    sendReliable(dumpJson(word));
+    lastSeatWordAt_ = t;
+  };
+  if (mine > 0 && !members_.away(mine)) {
+    if (!started) return;
+    const std::string& held = members_.commitOf(mine);
+    if (held.empty()) {
+      offerFresh(Json{{"t", "seat"}});
+      return;
+    }
+    // The host holds the seat by one of the secrets offered: only that one is kept.
+    for (const std::string& k : keys) {
+      if (sha256Hex(k) != held) continue;
+      if (keys.size() > 1) storeSeatKeys(*keyStore_, code, {k});
+      return;
+    }
+    return;
+  }
+  // A seat held for this page: the secret whose hash holds it takes it back. No other secret is
+  // ever shown, and this one is spent.
+  for (const int slot : members_.awaySlots()) {
+    if (!members_.held(slot)) continue;
+    for (const std::string& k : keys) {
+      if (sha256Hex(k) != members_.commitOf(slot)) continue;
+      offerFresh(Json{{"t", "back"}, {"s", k}});
+      return;
+    }
+  }
 }
 
 // ---- input and snapshots -------------------------------------------------------------------
@@ -351,8 +533,8 @@ void NetSession::receiveInput(const std::string& from, const Json& message) {
   const Json* s = jsonMember(message, "s");
   const double claimed = s ? jsonDouble(*s).value_or(1) : 1;
   const int slot = std::isfinite(claimed) ? static_cast<int>(std::clamp(claimed, 0.0, 3.0)) : 1;
-  // Only the sender's own seat takes its input.
-  if (seatOf(from) != slot) return;
+  // Only the sender's own seat takes its input, and not while it is away.
+  if (seatOf(from) != slot || members_.away(slot)) return;
   const Json* n = jsonMember(message, "n");
   const std::optional<double> seqIn = n ? jsonDouble(*n) : std::nullopt;
   if (!seqIn || !std::isfinite(*seqIn)) return;
@@ -400,16 +582,22 @@ void NetSession::takeInputs() {
     InputFrame f = used; // no new input: the held state goes on, pressing nothing
     waits[i] = false;
     catchUp[i].reset();
-    if (queue.size() > InputBacklog + 1) {
+    double& credit = inputCredit_[i];
+    credit = std::min(MaxInputCredit, credit + InputsPerStep);
+    if (queue.size() > InputBacklog + 1 && credit >= 2) {
       catchUp[i] = NumberedInput{queue.front().first, withHeldEdges(queue.front().second, used)};
       used = catchUp[i]->frame;
       queue.pop_front();
+      credit -= 1;
     }
-    if (!queue.empty()) {
+    if (!queue.empty() && credit >= 1) {
       f = queue.front().second;
       steppedSeq[i] = queue.front().first;
       queue.pop_front();
       starved_[i] = 0;
+      credit -= 1;
+    } else if (!queue.empty()) {
+      // Faster than any page sends: the held state goes on, and the queue merges its excess.
     } else if (++starved_[i] * TickMs <= inputWaitMs(static_cast<int>(i))) {
       // Waiting a tick or two for a late input keeps the host's archer where the guest's own
       // prediction has it; guessing (the held state again) would put it a step ahead.
@@ -467,8 +655,8 @@ void NetSession::receiveSnap(const Json& message, double atMs) {
   SnapFrame frame = std::move(*decoded);
   newestSnapTick_ = std::max(newestSnapTick_, frame.tick);
   if (frame.tick <= floorTick) return;
-  // A page without a seat in this match waits for the next one.
-  if (seatOf(selfId) < 0) return;
+  // A page without a seat in this match waits for the next one, or watches it.
+  if (seatOf(selfId) < 0 && !started) return;
   // Kept as a baseline for later snapshots, and said held with the next input.
   if (std::none_of(held_.begin(), held_.end(),
                    [&](const SnapFrame& f) { return f.tick == frame.tick; })) {
@@ -564,11 +752,33 @@ void NetSession::packSnapshot(std::string& out, const SnapFrame& state, bool fin
     if (id != selfId && slot > 0 && !gone(id)) guests.push_back(slot);
   }
   baselines_.pack(out, state, guests, final, paused);
+  // Watchers say nothing back, so they hold no baseline: they read each snapshot whole.
+  watcherCopy_.clear();
+  if (baselines_.lastBaseline() >= 0 && announced_ && stateTargets().size() > guests.size()) {
+    packCompact(watcherCopy_, state, nullptr, paused);
+  }
 }
 
 void NetSession::sendSnap(std::string_view snapshot, bool final) {
-  if (!final) {
+  if (!final && watcherCopy_.empty()) {
     sendState(snapshot);
+    return;
+  }
+  if (!final) {
+    transport_.broadcastTo(seatedGuests(), snapshot);
+    std::vector<std::string> watching = stateTargets();
+    const std::vector<std::string> seated = seatedGuests();
+    std::erase_if(watching, [&](const std::string& id) {
+      return std::find(seated.begin(), seated.end(), id) != seated.end();
+    });
+    transport_.broadcastTo(watching, watcherCopy_);
+    // The relay reaches every page: the whole copy is the one they all can read.
+    const double t = now();
+    lastStateAt_ = t;
+    if (relayNeeded() && t - lastRelayAt >= RelayGapMs) {
+      transport_.relay(watcherCopy_);
+      lastRelayAt = t;
+    }
     return;
   }
   // The result (or the pause) must arrive: the ordered channel and the relay carry it too.
@@ -593,18 +803,32 @@ void NetSession::close() {
   status = "idle";
 }
 
-// The host's state messages go to the guests seated in the match that are not gone; a peer
-// without a seat has nothing to draw until the next match. Before the first start, to everyone.
-std::vector<std::string> NetSession::stateTargets() const {
+std::vector<std::string> NetSession::seatedGuests() const {
   std::vector<std::string> out;
-  if (announced_) {
-    for (const auto& [id, slot] : seats) {
-      if (id != selfId && !gone(id)) out.push_back(id);
-    }
-  } else {
+  for (const auto& [id, slot] : seats) {
+    if (id != selfId && !gone(id)) out.push_back(id);
+  }
+  return out;
+}
+
+// The host's state messages go to the guests seated in the match that are not gone and to the
+// pages that watch it; a crashed page or one past the watchers' limit gets none. Before the first
+// start, to everyone.
+std::vector<std::string> NetSession::stateTargets() const {
+  if (!announced_) {
+    std::vector<std::string> out;
     for (const std::string& id : rosterIds) {
       if (id != selfId) out.push_back(id);
     }
+    return out;
+  }
+  std::vector<std::string> out = seatedGuests();
+  // A watcher's page sends keep-alives: one silent as long as a lost peer is not sent to.
+  const double t = now();
+  for (const std::string& id : watchers()) {
+    const auto it = std::find_if(heardAt_.begin(), heardAt_.end(),
+                                 [&](const auto& entry) { return entry.first == id; });
+    if (it == heardAt_.end() || t - it->second < SilentLostMs) out.push_back(id);
   }
   return out;
 }
@@ -676,7 +900,9 @@ Json NetSession::seatsJson() const {
 }
 
 std::string NetSession::seatsMessage(std::string_view type) const {
-  return dumpJson(Json{{"t", std::string(type)}, {"seats", seatsJson()}});
+  Json message = {{"t", std::string(type)}, {"seats", seatsJson()}};
+  if (isHost()) members_.addTo(message, watchers());
+  return dumpJson(message);
 }
 
 int NetSession::seatCount() const {
@@ -690,7 +916,30 @@ int NetSession::seatOf(std::string_view id) const {
   return -1;
 }
 
+const PeerReport* NetSession::reportOf(std::string_view id) const {
+  for (const PeerReport& p : peers) {
+    if (p.id == id) return &p;
+  }
+  return nullptr;
+}
+
+std::string NetSession::turnServer() const {
+  if (!isHost()) {
+    const PeerReport* host = reportOf(hostId_);
+    return host && direct() ? host->turnServer : std::string();
+  }
+  for (const PeerReport& p : peers) {
+    if (!p.turnServer.empty() && transport_.directTo(p.id)) return p.turnServer;
+  }
+  return {};
+}
+
 std::optional<double> NetSession::shownRtt() const {
+  // A guest's match comes from its host alone: a link between guests says nothing of it.
+  if (!isHost()) {
+    const PeerReport* host = reportOf(hostId_);
+    return host ? host->rttMs : std::nullopt;
+  }
   for (const PeerReport& p : peers) {
     if (p.connectionState == "connected") return p.rttMs;
   }

@@ -12,6 +12,8 @@
 #include "game/model/json.hpp"
 #include "game/model/random_source.hpp"
 #include "game/model/rules.hpp"
+#include "game/model/storage.hpp"
+#include "game/net/match_membership.hpp"
 #include "game/net/own_prediction.hpp"
 #include "game/net/playout_clock.hpp"
 #include "game/net/remote_world.hpp"
@@ -44,9 +46,14 @@ inline constexpr std::size_t InputBacklog = 2; // inputs left waiting beyond whi
 inline constexpr double InputStallMs = 450;        // ms of silence a link may have and recover from
 inline constexpr double MinInputWaitMs = 250;      // ms
 inline constexpr std::size_t MaxQueuedInputs = 60; // inputs a host keeps waiting per guest
-inline constexpr double ReconnectingMs = 1000;     // the HUD says a peer has gone quiet
-inline constexpr double SilentLostMs = 4500;       // a quiet peer counts as gone, as after "bye"
-inline constexpr double KeepAliveMs = 250; // an idle session sends "k" so that it is not quiet
+// A guest's archer steps at most as many inputs as the host steps, and a little more for a
+// clock that runs fast: each host step allows this many, and a guest that stalled may spend what
+// it saved, up to MaxInputCredit. A page sending 120 inputs a second gains nothing by it.
+inline constexpr double InputsPerStep = 1.02;
+inline constexpr double MaxInputCredit = 30;
+inline constexpr double ReconnectingMs = 1000; // the HUD says a peer has gone quiet
+inline constexpr double SilentLostMs = 4500;   // a quiet peer counts as gone, as after "bye"
+inline constexpr double KeepAliveMs = 250;     // an idle session sends "k" so that it is not quiet
 inline constexpr std::size_t ReliableSeenKept = 64; // reliable numbers remembered per sender
 
 // What the session asks of its owner.
@@ -55,6 +62,11 @@ struct NetCallbacks {
   std::function<void()> onLost;      // the others are gone
   std::function<void(bool)> onPause; // pause (true) or resume (false)
   std::function<void()> onRematch;   // start another match unless one is in play
+  // Host: the player of a seat left the running match, or took its seat back.
+  std::function<void(int)> onLeft;
+  std::function<void(int)> onBack;
+  // Guest without a seat: show the running match (over one already shown, the new one).
+  std::function<void()> onWatch;
 };
 
 class NetSession {
@@ -64,7 +76,11 @@ public:
              std::function<double()> clock, NetCallbacks callbacks);
 
   // ---- the mesh's reports -------------------------------------------------------------------
-  void onRoster(const std::vector<std::string>& ids);
+  // The hub's roster, and the peer that made the room: a guest takes host words (seats, settings,
+  // the start, the world) from that peer alone, whatever the others' ids look like.
+  void onRoster(const std::vector<std::string>& ids, const std::string& host = {});
+  // The hub will not let this page in (the code is taken, the room is full).
+  void onRefused();
   void onPeers(std::vector<PeerReport> peers);
   // A game message from a data channel; `atMs` is when it arrived.
   void onMessage(const std::string& from, const Json& message, double atMs);
@@ -76,8 +92,12 @@ public:
   void watch(double nowMs, bool inPlay);
 
   // ---- operations ---------------------------------------------------------------------------
+  // Guest: where the secrets that hold its seats are kept (seat_key.hpp); none keeps no seat.
+  void useSeatKeys(Storage* storage) { keyStore_ = storage; }
   // Host: start the match if the room holds at least two.
   void requestStart();
+  // Host left alone: back to waiting for players in the same room, as before its first start.
+  void reopen();
   // Host, as each of its matches starts: seat the room as it is now (less those gone) and tell
   // the guests, with the settings and the tick after which the new match's snapshots come.
   void announceMatch();
@@ -124,8 +144,24 @@ public:
   bool reconnecting() const;
   // Guest: the host's seats are known and hold no seat for this page (it plays the next match).
   bool waitingForSeat() const;
-  // The first connected peer's round trip, else the last one taken.
+  // Guest: it shows the running match without a seat in it.
+  bool watching() const { return waitingForSeat() && started; }
+  // The slot this page plays in the running match, -1 while it only watches.
+  int playingSlot() const { return watching() ? -1 : localSlot; }
+  // Guest: the room's host has gone (no match can follow here).
+  bool hostLeft() const { return !isHost() && !hostId_.empty() && gone(hostId_); }
+  // Whether any other page is still in the room.
+  bool othersPresent() const;
+  const MatchMembership& membership() const { return members_; }
+  // The round trip of the link that carries the match: a guest's to its host; the host's to
+  // the first connected guest, else the last one taken.
   std::optional<double> shownRtt() const;
+  // The TURN server that the link of `direct` goes through (for the host: any guest's), or
+  // empty when it goes without one.
+  std::string turnServer() const;
+  // Whether the link to peer `id` carries this page's match: on the host every guest's, on a
+  // guest only its host's (links between guests carry none of it).
+  bool carriesMatch(std::string_view id) const { return isHost() || id == hostId_; }
   bool isHost() const { return role == NetMode::Host; }
   // A buffer of packing room for the host's snapshot, reused every step.
   std::string& scratch() { return scratch_; }
@@ -179,9 +215,23 @@ private:
   void sendState(std::string_view message, bool always = false);
   void sendReliable(std::string_view message);
   bool relayNeeded() const;
+  std::vector<std::string> seatedGuests() const; // host: seated guests not gone
   std::vector<std::string> stateTargets() const;
   std::string seatsMessage(std::string_view type) const;
   Json seatsJson() const;
+  // Host: the start of the running match, tick `k`, with the settings and the seats as they
+  // are now; a page that arrives mid-match (or comes back) learns the match from it.
+  std::string startMessage(long long k) const;
+  void resendStart();
+  // Host: a seat's inputs start afresh (a new occupant, or its player back).
+  void resetInputs(int slot);
+  // Host: the unseated pages that may watch, in the order they came.
+  std::vector<std::string> watchers() const;
+  void receiveSeatWord(const std::string& from, const Json& message);
+  void receiveClaim(const std::string& from, const Json& message);
+  // Guest, after each word of its host: name the hash of its seat's secret, or claim a seat
+  // held for it, or learn the room has no place for it.
+  void speakForSeat();
   // The peers whose silence ends a running match: the host for a guest, the seated guests for
   // the host.
   std::vector<std::string> watched() const;
@@ -190,6 +240,7 @@ private:
   // is heard again). Either ends a running match, once.
   void depart(const std::string& id, bool saidBye);
   bool gone(std::string_view id) const;
+  const PeerReport* reportOf(std::string_view id) const;
   bool firstCopy(const std::string& from, const Json& message);
   static void mergeFront(std::deque<std::pair<long long, InputFrame>>& queue);
   static InputFrame withHeldEdges(InputFrame f, const InputFrame& before);
@@ -198,24 +249,33 @@ private:
   std::function<double()> clock_;
   NetCallbacks callbacks_;
   std::string scratch_;
-  PressHistory presses_;                // guest: presses of its recent inputs
+  std::string watcherCopy_; // host: the newest snapshot whole, for watchers, while they need it
+  PressHistory presses_;    // guest: presses of its recent inputs
   std::array<InputFrame, 4> stepped_{}; // host: the frames the last step used
   // host: inputs received and not yet stepped, oldest first
   std::array<std::deque<std::pair<long long, InputFrame>>, 4> queued_;
   std::array<int, 4> starved_{}; // host: steps since a guest's last input was taken
   // guest: its inputs the host has not stepped yet, as (sequence, "pv" entry), newest first
   std::deque<std::pair<long long, std::string>> unacked_;
-  std::deque<SnapFrame> held_;          // guest: snapshots received lately, by tick, as baselines
-  SnapshotBaselines baselines_;         // host: snapshots sent lately and who holds them
-  long long inputAcked_ = 0;            // guest: the last of its inputs the host has stepped
+  std::deque<SnapFrame> held_;  // guest: snapshots received lately, by tick, as baselines
+  SnapshotBaselines baselines_; // host: snapshots sent lately and who holds them
+  long long inputAcked_ = 0;    // guest: the last of its inputs the host has stepped
+  // host: inputs each guest's archer may step yet; a new seat starts with a full allowance
+  std::array<double, 4> inputCredit_{MaxInputCredit, MaxInputCredit, MaxInputCredit,
+                                     MaxInputCredit};
   std::array<double, 4> inputAt_{};     // host: ms of each slot's latest input
   std::array<double, 4> inputJitter_{}; // host: ms, mean deviation of each slot's input arrivals
   std::vector<std::pair<std::string, double>> heardAt_; // ms each peer was last heard from
   std::vector<std::string> saidBye_;                    // peers whose "bye" has been handled
   std::vector<std::string> silent_;                     // peers counted gone for their silence
-  std::string hostId_;                                  // guest: the room's host, once known
-  bool inPlay_ = false;                                 // the owner's match is playing or paused
-  bool announced_ = false;                              // host: a match start has been announced
+  std::string hostId_;                                  // guest: the room's maker, from the hub
+  MatchMembership members_;
+  Storage* keyStore_ = nullptr;   // guest: keeps the secrets of its seats
+  double lastSeatWordAt_ = -1e18; // guest: ms of its last "seat" or "back"
+  bool startWasGo_ = true;        // host: the running match began with "go" (else "rematch")
+  bool lostHostQuietly_ = false;  // guest: its match ended when its host went quiet
+  bool inPlay_ = false;           // the owner's match is playing or paused
+  bool announced_ = false;        // host: a match start has been announced
   long long matchTick_ = -1;      // guest: the tick of the last start it followed
   long long newestSnapTick_ = -1; // guest: the highest snapshot tick received
   double lastStateAt_ = -1e18;    // ms of the last state message sent

@@ -1,6 +1,7 @@
 #include "game/net/online_steps.hpp"
 
 #include "game/model/constants.hpp"
+#include "game/net/online_match.hpp"
 #include "game/net/sync_codec.hpp"
 #include "game/shell/world_capture.hpp"
 
@@ -19,7 +20,7 @@ void netBeforeStep(NetSession& net, Simulation& sim) {
     sim.netWaits = net.waits;
     sim.netCatchUp = net.catchUp;
   } else {
-    sim.localSlot = net.localSlot;
+    followMembers(net, sim);
     // The input this step takes is the next one sent; the shots it fires carry its number.
     if (sim.localSlot >= 0 && sim.localSlot < 4) {
       sim.inputSeq[static_cast<std::size_t>(sim.localSlot)] = net.seq + 1;
@@ -30,7 +31,7 @@ void netBeforeStep(NetSession& net, Simulation& sim) {
 void netAfterStep(NetSession& net, Simulation& sim, Screen before) {
   if (before == Screen::Playing || sim.screen == Screen::Playing) {
     if (!net.isHost()) {
-      if (sim.screen == Screen::Playing) {
+      if (sim.screen == Screen::Playing && sim.localSlot >= 0) {
         Actor* me = sim.localPlayer();
         net.sendInput(sim.lastLocal, me ? me->aimDir : 0);
         if (me && !me->dead && me->spawnT <= 0) {

@@ -19,7 +19,8 @@ std::string textOf(const Json& object, std::string_view key) {
 
 } // namespace
 
-void QueueTransport::join(std::string_view room, std::string_view selfId, std::string_view name) {
+void QueueTransport::join(std::string_view room, std::string_view selfId, std::string_view name,
+                          bool makeRoom) {
   serial_ += 1;
   stateOpen_ = reliableOpen_ = false;
   direct_.clear();
@@ -32,7 +33,7 @@ void QueueTransport::join(std::string_view room, std::string_view selfId, std::s
   appendText(out_, selfId);
   out_ += ',';
   appendText(out_, name);
-  out_ += ']';
+  out_ += makeRoom ? ",true]" : ",false]";
 }
 
 void QueueTransport::close() {
@@ -121,7 +122,9 @@ void deliverNetEvents(NetSession& session, QueueTransport& transport, const Json
           if (id.is_string()) ids.push_back(id.get<std::string>());
         }
       }
-      session.onRoster(ids);
+      session.onRoster(ids, textOf(e, "host"));
+    } else if (kind == "refused") {
+      session.onRefused();
     } else if (kind == "peers") {
       std::vector<PeerReport> peers;
       if (const Json* list = jsonMember(e, "list"); list && list->is_array()) {
@@ -131,17 +134,20 @@ void deliverNetEvents(NetSession& session, QueueTransport& transport, const Json
           r.id = textOf(p, "id");
           r.connectionState = textOf(p, "state");
           if (const Json* rtt = jsonMember(p, "rtt")) r.rttMs = jsonDouble(*rtt);
+          r.turnServer = textOf(p, "turn");
           peers.push_back(std::move(r));
         }
       }
       session.onPeers(std::move(peers));
     } else if (kind == "msg" || kind == "bus") {
-      const Json* m = jsonMember(e, "m");
-      if (!m) continue;
+      const Json* text = jsonMember(e, "m");
+      if (!text || !text->is_string()) continue;
+      const Json m = parseJson(text->get_ref<const std::string&>());
+      if (m.is_discarded()) continue;
       if (kind == "msg") {
-        session.onMessage(textOf(e, "from"), *m, atMs);
+        session.onMessage(textOf(e, "from"), m, atMs);
       } else {
-        session.onBus(textOf(e, "from"), *m, atMs);
+        session.onBus(textOf(e, "from"), m, atMs);
       }
     }
     // A report may have ended the session's mesh (a lost peer closes nothing, but a callback

@@ -5,14 +5,17 @@
 // (`deliverNetEvents`). Each session's mesh has a serial number; reports of an older mesh,
 // still arriving after a new session began, are dropped.
 //
-// Queue entries, as one JSON array per drain: ["join", n, room, selfId, name],
+// Queue entries, as one JSON array per drain: ["join", n, room, selfId, name, makeRoom],
 // ["b", n, message], ["b", n, message, [peer id, ...]] (to those peers only),
 // ["s", n, message], ["r", n, message], ["close", n].
 // A report batch: {"n": serial, "open": [state, reliable], "direct": [peer id, ...],
 // "ev": [event, ...]} ("direct" lists the peers whose `state` channel is open and sound) with
 // events
-// {"k":"roster","ids":[...]}, {"k":"peers","list":[{"id","state","rtt"}]},
-// {"k":"msg","from","m","at"} and {"k":"bus","from","m","at"}.
+// {"k":"roster","ids":[...],"host":id of the room's maker}, {"k":"refused","why"},
+// {"k":"peers","list":[{"id","state","rtt","turn"}]} ("turn": the TURN server a peer's link goes
+// through, null without one), {"k":"msg","from","m","at"} and {"k":"bus","from","m","at"}. A
+// message "m" is its own JSON text, parsed alone, so that one the core cannot take (nested too
+// deep, say) is dropped by itself and not with its batch.
 #include "game/model/json.hpp"
 #include "game/net/transport.hpp"
 
@@ -28,7 +31,8 @@ class QueueTransport final : public Transport {
 public:
   QueueTransport() { out_.reserve(16384); }
 
-  void join(std::string_view room, std::string_view selfId, std::string_view name) override;
+  void join(std::string_view room, std::string_view selfId, std::string_view name,
+            bool makeRoom) override;
   void broadcast(std::string_view message) override { push("b", message); }
   void broadcastTo(const std::vector<std::string>& peers, std::string_view message) override;
   void send(std::string_view message) override { push("s", message); }

@@ -18,13 +18,16 @@ struct PeerReport {
   std::string id;
   std::string connectionState = "new"; // "new", "connecting", "connected", "disconnected", ...
   std::optional<double> rttMs;         // last round trip, whole ms
+  std::string turnServer; // the TURN server its selected candidate pair goes through, or empty
 };
 
 class Transport {
 public:
   virtual ~Transport() = default;
-  // Join the hub room under this id and display name; called once per session.
-  virtual void join(std::string_view room, std::string_view selfId, std::string_view name) = 0;
+  // Join the hub room under this id and display name; called once per session. The host makes
+  // the room (`makeRoom`), and the hub names it as the room's host to everyone who joins.
+  virtual void join(std::string_view room, std::string_view selfId, std::string_view name,
+                    bool makeRoom) = 0;
   // Best effort to every peer on its `state` channel.
   virtual void broadcast(std::string_view message) = 0;
   // Best effort to the listed peers only, on their `state` channels.

@@ -5,6 +5,7 @@
 #include "game/render/css_color.hpp"
 #include "game/render/draw_util.hpp"
 #include "game/render/picture_list.hpp"
+#include "game/render/shape_mark.hpp"
 #include "game/render/sheet_filters.hpp"
 
 #include <algorithm>
@@ -26,6 +27,8 @@ constexpr double RingRadius = 22;
 constexpr double RingMinScale = 0.55;
 constexpr double ArcHalf = 0.78;
 constexpr int TickSpan = 3;
+// The slot's shape mark sits on the ring opposite the aim, where the arc never covers it.
+constexpr float ShapeMarkSize = 7.5f; // units across
 
 int sheetForAnim(Anim anim) {
   switch (anim) {
@@ -41,7 +44,7 @@ int sheetForAnim(Anim anim) {
   return sheetIndex("p1-idle");
 }
 
-void drawAimRing(DisplayList& list, const Actor& a, double k, Color color) {
+void drawAimRing(DisplayList& list, const Actor& a, double k, Color color, bool shapeMark) {
   const float cx = f32(a.x + a.w / 2);
   const float cy = f32(a.y + 0.4 * a.h);
   const float radius = f32(RingRadius * std::max(RingMinScale, k));
@@ -73,6 +76,12 @@ void drawAimRing(DisplayList& list, const Actor& a, double k, Color color) {
     list.lineTo(cx + f32(d.x) * outer, cy + f32(d.y) * outer);
     list.stroke();
   }
+
+  if (shapeMark) {
+    const Vec2 back = AimDirs[std::size_t((dir + 8) % 16)];
+    drawShapeMark(list, slotShape(a.slot), cx + f32(back.x) * radius, cy + f32(back.y) * radius,
+                  ShapeMarkSize, color);
+  }
 }
 
 } // namespace
@@ -96,7 +105,7 @@ void drawArcher(DisplayList& list, const Simulation& s, const Actor& a, double o
   const double sy = a.y + a.h + SpriteDrop - sh;
 
   const double f = archerOpacity(s, a);
-  const PlayerColor& slot = playerColor(a.slot);
+  const PlayerColor& slot = s.slotColor(a.slot);
   const Color color = parseCssColor(slot.rgb);
   const bool local = a.slot == s.localSlot;
 
@@ -107,7 +116,7 @@ void drawArcher(DisplayList& list, const Simulation& s, const Actor& a, double o
               a.facing<0, f32(f), a.flash> 0 ? ArcherFlashFilter : slot.filter);
   if (local) list.noShadow();
 
-  drawAimRing(list, a, k, color);
+  drawAimRing(list, a, k, color, s.shapeMarks);
 
   if (a.hp == 1 && !a.dead) drawWoundMark(list, s, a, f);
   list.restore();

@@ -108,7 +108,7 @@ void drawPlatform(DisplayList& list, const PlatformDef& p, const FloorThemeColor
   }
 }
 
-void drawSpawns(DisplayList& list, const ArenaDef& def) {
+void drawSpawns(DisplayList& list, const ArenaDef& def, ColourVision vision) {
   const std::array<std::optional<SpawnPoint>, 4> points{def.p1, def.p2, def.p3, def.p4};
   list.font(LabelFont);
   list.textAlign(Align::Left);
@@ -116,7 +116,7 @@ void drawSpawns(DisplayList& list, const ArenaDef& def) {
   for (std::size_t slot = 0; slot < points.size(); ++slot) {
     if (!points[slot]) continue;
     const float x = f32(points[slot]->x), y = f32(points[slot]->y);
-    const Color c = parseCssColor(playerColor(int(slot)).hex);
+    const Color c = parseCssColor(playerColor(int(slot), vision).hex);
     list.fillColor(c.withAlpha(0.35f));
     list.fillRect(x, y, f32(SpawnBoxW), f32(SpawnBoxH));
     list.strokeColor(c);
@@ -221,13 +221,13 @@ void drawReadout(DisplayList& list, const LevelEditor& e) {
 
 } // namespace
 
-void drawDesigner(DisplayList& list, const LevelEditor& e) {
+void drawDesigner(DisplayList& list, const LevelEditor& e, ColourVision vision) {
   drawBackground(list, e.def);
   drawGrid(list, e);
   drawPits(list, e.def);
   const FloorThemeColors& theme = floorTheme(e.def.theme);
   for (const PlatformDef& p : e.def.platforms) drawPlatform(list, p, theme);
-  drawSpawns(list, e.def);
+  drawSpawns(list, e.def, vision);
   drawWaves(list, e);
   drawHover(list, e);
   drawRubberBand(list, e);

@@ -5,18 +5,23 @@
 // note). Drawn from the LevelEditor alone into the same display list as the match, under the
 // letterbox view transform the frame composer sets.
 #include "game/editor/level_editor.hpp"
+#include "game/model/palettes.hpp"
 #include "game/render/display_list.hpp"
 #include "game/render/frame_composer.hpp"
 
 namespace belvane {
 
-void drawDesigner(DisplayList& list, const LevelEditor& editor);
+// Spawn markers take the slots' colours of the page's palette.
+void drawDesigner(DisplayList& list, const LevelEditor& editor,
+                  ColourVision vision = ColourVision::Default);
 
 // The frame composer's hook for the "editor" screen, bound to the shell's editor.
 class EditorPainter final : public DesignerPainter {
 public:
   explicit EditorPainter(const LevelEditor& editor) : editor_(editor) {}
-  void drawDesigner(DisplayList& list) const override { belvane::drawDesigner(list, editor_); }
+  void drawDesigner(DisplayList& list, ColourVision vision) const override {
+    belvane::drawDesigner(list, editor_, vision);
+  }
 
 private:
   const LevelEditor& editor_;

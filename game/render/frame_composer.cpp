@@ -25,7 +25,7 @@ void composeFrame(DisplayList& list, const Simulation& s, const FrameInput& fram
   if (showsTitle(s.screen)) {
     drawTitle(list, frame.seconds);
   } else if (s.screen == Screen::Editor) {
-    if (frame.designer) frame.designer->drawDesigner(list);
+    if (frame.designer) frame.designer->drawDesigner(list, s.colourVision);
   } else {
     // Shaken by whole pixels of the screen, so the world's layers keep their pixel grid.
     const auto snap = [&](double units) {

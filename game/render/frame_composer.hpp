@@ -13,7 +13,8 @@ namespace belvane {
 class DesignerPainter {
 public:
   virtual ~DesignerPainter() = default;
-  virtual void drawDesigner(DisplayList& list) const = 0;
+  // `vision` is the page's palette, for the spawn markers.
+  virtual void drawDesigner(DisplayList& list, ColourVision vision) const = 0;
 };
 
 struct FrameInput {

@@ -20,7 +20,7 @@ struct SheetFilter {
   bool operator==(const SheetFilter&) const = default;
 };
 
-// Every (sheet, filter) pair the renderers can draw, archers' first.
+// Every (sheet, filter) pair the renderers can draw, archers' first (in every palette).
 std::vector<SheetFilter> knownSheetFilters();
 
 // The same as JSON, [[sheet, "filter"], ...], for the page.

@@ -3,6 +3,7 @@
 #include "game/editor/designer_library.hpp"
 #include "game/model/json.hpp"
 #include "game/model/map_ids.hpp"
+#include "game/net/online_match.hpp"
 #include "game/net/online_steps.hpp"
 #include "game/render/frame_composer.hpp"
 #include "game/shell/hud_json.hpp"
@@ -29,12 +30,15 @@ GameShell::GameShell(Storage& storage, RandomSource random, RandomSource simRand
       sim_(std::move(simRandom)) {
   sim_.difficulty = save_.difficulty;
   sim_.best = save_.bestScore;
+  sim_.colourVision = save_.colourVision;
+  sim_.shapeMarks = save_.shapeMarks;
   sim_.unlocked.clear();
   for (const std::string& kind : save_.unlocked) sim_.unlocked.push_back(internArrowKind(kind));
   if (sim_.unlocked.empty()) sim_.unlocked.push_back(internArrowKind("bolt"));
   playMapId_ = save_.lastMapId.empty() ? std::string(DuelKind) : save_.lastMapId;
   view_ = letterbox(ArenaW, ArenaH, 1);
   input_.setView(view_);
+  input_.setControls(save_.controls);
 }
 
 void GameShell::init(double nowMs) {
@@ -45,7 +49,7 @@ void GameShell::init(double nowMs) {
 }
 
 void GameShell::resize(double cssWidth, double cssHeight, double deviceRatio) {
-  view_ = letterbox(cssWidth, cssHeight, deviceRatio);
+  view_ = letterbox(cssWidth, cssHeight, deviceRatio, maxArenaScale_);
   input_.setView(view_);
 }
 
@@ -92,6 +96,18 @@ void GameShell::play(Mode mode, bool resume, std::optional<std::string> mapId) {
 }
 
 void GameShell::retry() {
+  if (net_ && sim_.mode == Mode::DuelOnline) {
+    // No match can follow without a host; a host left alone waits for players again.
+    if (net_->hostLeft()) {
+      toMenu();
+      return;
+    }
+    if (net_->isHost() && !net_->othersPresent()) {
+      net_->reopen();
+      sim_.screen = Screen::Lobby;
+      return;
+    }
+  }
   if (fromEditor_) {
     playCustom(sim_.mode == Mode::Ascent ? Mode::Ascent : Mode::DuelLocal);
     return;
@@ -114,6 +130,7 @@ void GameShell::respawnHere() {
 }
 
 void GameShell::pause() {
+  if (net_ && net_->watching()) return; // a watching page steers nothing
   if (sim_.screen == Screen::Playing) {
     sim_.screen = Screen::Paused;
     if (net_) net_->sendPause(true);
@@ -122,6 +139,7 @@ void GameShell::pause() {
 }
 
 void GameShell::resume() {
+  if (net_ && net_->watching()) return;
   if (sim_.screen == Screen::Paused) {
     sim_.screen = Screen::Playing;
     if (net_) net_->sendPause(false);
@@ -226,21 +244,18 @@ void GameShell::bindNet(NetMode role, std::string code) {
   callbacks.onRematch = [this] {
     if (sim_.screen != Screen::Playing) startOnlineMatch(true);
   };
+  callbacks.onLeft = [this](int slot) { netPlayerLeft(*net_, sim_, slot); };
+  callbacks.onBack = [this](int slot) { netPlayerBack(sim_, slot); };
+  callbacks.onWatch = [this] { startOnlineMatch(true); };
   net_ = std::make_unique<NetSession>(
       role, std::move(code), netLink_, random_, [this] { return nowMs_; }, std::move(callbacks));
+  if (role == NetMode::Guest) net_->useSeatKeys(&storage_);
   net_->matchRules = save_.rules;
   net_->matchKillGoal = save_.lastKillGoal > 0 ? save_.lastKillGoal : 10;
 }
 
 void GameShell::onNetLost() {
-  if (sim_.screen == Screen::Playing || sim_.screen == Screen::Paused) {
-    sim_.finish("left");
-    // Ended between steps: the guests who stay learn it from the host's final snapshot.
-    if (net_) netMatchEnded(*net_, sim_);
-  } else if (net_) {
-    net_->status = "failed";
-    if (net_->error.empty()) net_->error = "Friend disconnected";
-  }
+  if (net_) netLost(*net_, sim_);
 }
 
 void GameShell::closeNet() {
@@ -283,7 +298,7 @@ void GameShell::setUpOnlineMatch(Mode mode) {
     sim_.killGoal = net.matchKillGoal;
     net.markMatchStart();
   }
-  sim_.localSlot = net.localSlot;
+  sim_.localSlot = net.playingSlot();
   sim_.fighterCount = std::clamp(net.seatCount(), 2, 4);
   snapBacks_ = 0;
   snapsApplied_ = 0;
@@ -343,6 +358,15 @@ void GameShell::setSetting(std::string_view key, bool value) {
   if (key == "shake") save_.shake = value;
   if (key == "rumble") save_.rumble = value;
   if (key == "killReplay") save_.killReplay = value;
+  if (key == "shapeMarks") save_.shapeMarks = sim_.shapeMarks = value;
+  persist();
+}
+
+void GameShell::setColourVision(std::string_view id) {
+  const std::optional<ColourVision> vision = colourVisionFromId(id);
+  if (!vision) return;
+  save_.colourVision = sim_.colourVision = *vision;
+  save_.shapeMarks = sim_.shapeMarks = shapeMarksByDefault(*vision);
   persist();
 }
 
@@ -426,7 +450,10 @@ FrameReport GameShell::frame(double stampMs, bool reducedMotion, double pageSeco
       if (applied->localSnapped) snapBacks_ += 1;
       largestCorrection_ = std::max(largestCorrection_, applied->correction);
     }
-    if (sim_.isGuest()) feelOwnArcher();
+    if (sim_.isGuest()) {
+      followMembers(*net_, sim_);
+      feelOwnArcher();
+    }
   }
   // The result is stored once, as the results open: storing the save every frame of the results
   // (and of the replay they wait for) rewrote the same text and its backup each time.
@@ -487,7 +514,7 @@ void GameShell::draw(double pageSeconds) {
 }
 
 Actor* GameShell::localArcher() {
-  if (sim_.players.empty()) return nullptr;
+  if (sim_.players.empty() || sim_.localSlot < 0) return nullptr;
   const int slot = sim_.localSlot;
   if (slot >= 0 && slot < int(sim_.players.size())) return &sim_.players[std::size_t(slot)];
   return &sim_.players[0];
@@ -497,29 +524,7 @@ HudState GameShell::hud() const {
   HudState h = sim_.hud();
   h.pads = input_.pads();
   if (replay_.active()) h.finalKill = replay_.killerSlot();
-  if (!net_) return h;
-  const NetSession& net = *net_;
-  h.netRole = std::string(netModeId(net.role));
-  h.netCode = net.code;
-  h.netStatus = net.status;
-  h.netError = net.error;
-  h.netRtt = net.shownRtt();
-  h.netDirect = net.direct();
-  h.netReconnecting = net.reconnecting();
-  h.netWaiting = net.waitingForSeat();
-  for (const PeerReport& p : net.peers) {
-    h.netLinks.push_back({net.seatOf(p.id), p.rttMs, !net.directTo(p.id)});
-  }
-  bool any = false;
-  for (LobbySeat& seat : h.lobbySeats) {
-    seat.filled = (seat.slot == 0 && net.isHost()) ||
-                  std::any_of(net.seats.begin(), net.seats.end(),
-                              [&](const auto& entry) { return entry.second == seat.slot; });
-    seat.you = seat.slot == net.localSlot && !net.waitingForSeat();
-    any = any || seat.filled;
-  }
-  if (!any) h.lobbySeats[0].filled = true;
-  h.canStart = net.isHost() && net.seatCount() >= 2 && sim_.screen == Screen::Lobby;
+  if (net_) fillNetHud(h, *net_, sim_.screen);
   return h;
 }
 
@@ -607,6 +612,13 @@ std::string GameShell::dumpJson() {
                        {"vx", std::round(p.vx)},
                        {"running", p.anim == Anim::Run}});
   }
+  // Where each arrow is and where it heads, so a script can see a shot leave the way it aimed.
+  Json flying = Json::array();
+  for (const Arrow& a : sim_.arrows)
+    flying.push_back({{"x", std::round(a.x)},
+                      {"y", std::round(a.y)},
+                      {"vx", std::round(a.vx)},
+                      {"vy", std::round(a.vy)}});
   const NetMode role = net_ ? net_->role : sim_.netMode;
   Json peers = Json::array();
   std::optional<double> rtt;
@@ -626,6 +638,7 @@ std::string GameShell::dumpJson() {
                     {"twoKeyboard", sim_.twoKeyboard},
                     {"pads", input_.pads()},
                     {"arrows", sim_.arrows.size()},
+                    {"arrowsInFlight", flying},
                     {"players", players},
                     {"netStatus", status},
                     {"peers", peers},
@@ -640,6 +653,7 @@ std::string GameShell::dumpJson() {
 // -------------------------------------------------------------------------------------
 
 void GameShell::feelOwnArcher() {
+  if (sim_.localSlot < 0) return;
   if (feltMatch_ != sim_.starts) {
     feltMatch_ = sim_.starts;
     guestFeel_.reset();

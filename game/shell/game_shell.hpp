@@ -12,6 +12,7 @@
 // each frame (`takeNetOut`) and the mesh's reports arrive as one batch before it (`netIn`).
 #include "game/editor/level_editor.hpp"
 #include "game/input/input_hub.hpp"
+#include "game/input/rebind.hpp"
 #include "game/model/random_source.hpp"
 #include "game/model/save_data.hpp"
 #include "game/model/storage.hpp"
@@ -21,6 +22,7 @@
 #include "game/render/display_list.hpp"
 #include "game/shell/final_kill_replay.hpp"
 #include "game/shell/guest_feel.hpp"
+#include "game/shell/letterbox.hpp"
 #include "game/sim/match_modes.hpp"
 #include "game/sim/simulation.hpp"
 
@@ -61,6 +63,9 @@ public:
   bool running() const { return running_; }
   // The canvas's CSS size and device ratio changed; returns the backing size through view().
   void resize(double cssWidth, double cssHeight, double deviceRatio);
+  // The arena's canvas pixels per unit at most from the next resize on (0: the device's full
+  // resolution); for measuring what the cap saves.
+  void setMaxArenaScale(double scale) { maxArenaScale_ = scale; }
   // The page became hidden: save, and pause an offline match (online matches go on).
   void onHidden();
 
@@ -127,10 +132,20 @@ public:
   void setKillGoal(int n);
   void setAiCount(int n);
   void setDifficulty(int n);
-  // "music", "sfx", "shake", "rumble" or "killReplay"; other keys are ignored.
+  // "music", "sfx", "shake", "rumble", "killReplay" or "shapeMarks"; other keys are ignored.
   void setSetting(std::string_view key, bool value);
+  // The archers' palette by its id ("default", "redGreen", "blueYellow"; others are ignored).
+  // Shape marks take the palette's default: on with the two that serve other vision.
+  void setColourVision(std::string_view id);
   void setRule(std::string_view id, bool on);
   void setRulesAll(bool on);
+  // The controls screen (shell_controls.cpp): each change goes to the input devices and is saved.
+  BindOutcome bindKey(int player, int action, int cell, std::string_view code);
+  BindOutcome bindPadButton(int action, int cell, int button);
+  void clearKey(int player, int action, int cell);
+  void clearPadButton(int action, int cell);
+  void resetControls();
+  void setStickAims(bool on);
   void persist();
   // The menu offers "Continue" while a climb is stored: past the first floor or with points.
   bool canContinue() const { return save_.ascentFloor > 1 || save_.ascentScore > 0; }
@@ -166,6 +181,7 @@ public:
   // ---- parts ----------------------------------------------------------------------------------
   Simulation& sim() { return sim_; }
   InputHub& input() { return input_; }
+  const InputHub& input() const { return input_; }
   const SaveData& save() const { return save_; }
   const ViewTransform& view() const { return view_; }
   const std::string& playMapId() const { return playMapId_; }
@@ -196,6 +212,7 @@ private:
   bool textFocus_ = false;
   DisplayList list_;
   ViewTransform view_;
+  double maxArenaScale_ = MaxArenaScale;
   double acc_ = AccumulatorStart;
   double last_ = 0;
   bool firstFrame_ = true;

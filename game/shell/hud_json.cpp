@@ -13,7 +13,8 @@ std::string hudToJson(const HudState& h) {
                         {"stocks", f.stocks},
                         {"kills", f.kills},
                         {"arrow", f.arrow},
-                        {"you", f.you}});
+                        {"you", f.you},
+                        {"left", f.left}});
   }
   Json seats = Json::array();
   for (const LobbySeat& s : h.lobbySeats) {
@@ -21,8 +22,10 @@ std::string hudToJson(const HudState& h) {
   }
   Json links = Json::array();
   for (const NetLink& l : h.netLinks) {
-    links.push_back(
-        {{"slot", l.slot}, {"rtt", l.rttMs ? Json(*l.rttMs) : Json(nullptr)}, {"relay", l.relay}});
+    links.push_back({{"slot", l.slot},
+                     {"rtt", l.rttMs ? Json(*l.rttMs) : Json(nullptr)},
+                     {"relay", l.relay},
+                     {"turn", l.turn}});
   }
   Json splash = nullptr;
   if (h.deathSplash) {
@@ -34,6 +37,16 @@ std::string hudToJson(const HudState& h) {
               {"slot", h.deathSplash->slot},
               {"kills", h.deathSplash->kills},
               {"board", board}};
+  }
+  // The palette goes whole, by slot, so the screens hold no colour table of their own.
+  Json palette = Json::array();
+  for (std::size_t slot = 0; slot < playerColors(h.colourVision).size(); ++slot) {
+    const PlayerColor& c = playerColors(h.colourVision)[slot];
+    palette.push_back({{"name", c.name},
+                       {"hex", c.hex},
+                       {"rgb", c.rgb},
+                       {"heart", c.heart},
+                       {"shape", slotShapeId(slotShape(int(slot)))}});
   }
   const Json out = {
       {"screen", h.screen},
@@ -52,6 +65,7 @@ std::string hudToJson(const HudState& h) {
       {"p2stocks", h.p2stocks},
       {"pads", h.pads},
       {"banner", h.banner},
+      {"bannerSlot", h.bannerSlot},
       {"result", h.result},
       {"resultKey", h.resultKey},
       {"difficulty", h.difficulty},
@@ -68,8 +82,12 @@ std::string hudToJson(const HudState& h) {
       {"netRtt", h.netRtt ? Json(*h.netRtt) : Json(nullptr)},
       {"netError", h.netError},
       {"netDirect", h.netDirect},
+      {"netTurn", h.netTurn},
       {"netReconnecting", h.netReconnecting},
       {"netWaiting", h.netWaiting},
+      {"netWatching", h.netWatching},
+      {"netHostLeft", h.netHostLeft},
+      {"netAlone", h.netAlone},
       {"netLinks", links},
       {"clock", h.clock},
       {"sudden", h.sudden},
@@ -78,6 +96,9 @@ std::string hudToJson(const HudState& h) {
       {"killGoal", h.killGoal},
       {"deathSplash", splash},
       {"finalKill", h.finalKill},
+      {"colourVision", colourVisionId(h.colourVision)},
+      {"shapeMarks", h.shapeMarks},
+      {"palette", palette},
   };
   return dumpJson(out);
 }

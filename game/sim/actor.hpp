@@ -60,6 +60,7 @@ struct Actor {
   double aiT = 0;            // s since the AI's last decision to shoot
   bool hasGold = false;      // holds the golden arrow
   bool phoenix = false;      // the one-time revival is still available
+  bool away = false;         // online: its player left the match; out of play, not counted
 
   // enemy (slot -1)
   std::string_view kind; // enemy kind id (EnemyKinds storage)

@@ -74,7 +74,7 @@ void Simulation::stepCrown(double dt) {
       crown.holder = p.id;
       crown.hold = 0;
       const bool named = p.slot >= 0 && p.slot < static_cast<int>(PlayerColors.size());
-      banner = named ? playerColor(p.slot).name : "Player";
+      banner = named ? slotColor(p.slot).name : "Player";
       banner += " holds the crown";
       bannerT = BannerHolds;
       audio.play(SoundEffect::Pickup);

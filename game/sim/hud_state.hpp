@@ -1,6 +1,8 @@
 #pragma once
 // What the screens show of a match, as the simulation fills it (`Simulation::hud`). The shell
 // completes the fields it owns (pads, online session) before pushing it to the page.
+#include "game/model/palettes.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +27,7 @@ struct FighterInfo {
   int kills = 0;
   std::string arrow = "bolt";
   bool you = false;
+  bool left = false; // online: its player left the match
 };
 
 struct LobbySeat {
@@ -38,6 +41,7 @@ struct NetLink {
   int slot = -1;               // its seat, -1 without one
   std::optional<double> rttMs; // last measured round trip over its direct channel
   bool relay = false;          // served through the host's hub, not a direct channel
+  std::string turn;            // the TURN server its direct channel goes through, or empty
   bool operator==(const NetLink&) const = default;
 };
 
@@ -54,6 +58,7 @@ struct HudState {
   int p1stocks = 3, p2stocks = 5;
   int pads = 0;
   std::string banner;
+  int bannerSlot = -1; // the archer the banner is about, shown in its colour; -1 none
   std::string result, resultKey;
   int difficulty = 4;
   std::string floorName;
@@ -70,8 +75,12 @@ struct HudState {
   std::optional<double> netRtt;
   std::string netError;
   bool netDirect = false;
+  std::string netTurn; // the TURN server that the direct link of netDirect goes through, or empty
   bool netReconnecting = false;  // a peer of the running match has gone quiet
   bool netWaiting = false;       // a guest without a seat in the running match
+  bool netWatching = false;      // a guest without a seat that shows the running match
+  bool netHostLeft = false;      // a guest whose host has left: no match can follow here
+  bool netAlone = false;         // a host with no other page left in its room
   std::vector<NetLink> netLinks; // every other page of the room, in the mesh's order
   double clock = 0;
   bool sudden = false;
@@ -80,6 +89,8 @@ struct HudState {
   int killGoal = 0;
   std::optional<DeathSplash> deathSplash;
   int finalKill = -1; // the killer's slot while the deciding kill plays again, else -1
+  ColourVision colourVision = ColourVision::Default; // the palette every slot colour comes from
+  bool shapeMarks = false;                           // the slots' shapes show beside them
 };
 
 } // namespace belvane

@@ -420,7 +420,7 @@ bool Simulation::landsOnArcher(const Actor& s, const Actor& t) const {
 
 bool Simulation::stomp(Actor& s, Actor& t) {
   if (t.king) return stompKing(s, t);
-  const std::string_view color = t.isArcher() ? playerColor(t.slot).hex : "#c96b56";
+  const std::string_view color = t.isArcher() ? slotColor(t.slot).hex : "#c96b56";
   // On a guest the stomp only bounces and shows: the damage, the kill and the end of the match
   // come with the host's snapshots.
   const bool killed = !isGuest() && hurt(t, 9999, s.x, 40, color, &s);

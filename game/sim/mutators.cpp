@@ -86,7 +86,7 @@ void Simulation::bumpStreak(Actor& p) {
   banner = label;
   bannerT = 1.1;
   const std::string_view color = p.slot >= 0 && p.slot < static_cast<int>(PlayerColors.size())
-                                     ? playerColor(p.slot).hex
+                                     ? slotColor(p.slot).hex
                                      : "#f2f0eb";
   floatText(p.cx(), p.y - 12, std::to_string(p.streak) + " STREAK", color);
 }
@@ -154,8 +154,8 @@ void Simulation::blinkSwap(Actor& shooter, Actor& target) {
   std::swap(shooter.vy, target.vy);
   shooter.invuln = std::max(shooter.invuln, BlinkInvuln);
   target.invuln = std::max(target.invuln, BlinkInvuln);
-  burst(shooter.cx(), shooter.cy(), playerColor(shooter.slot).hex, 10);
-  burst(target.cx(), target.cy(), playerColor(target.slot).hex, 10);
+  burst(shooter.cx(), shooter.cy(), slotColor(shooter.slot).hex, 10);
+  burst(target.cx(), target.cy(), slotColor(target.slot).hex, 10);
   banner = "Blink";
   bannerT = 0.55;
 }

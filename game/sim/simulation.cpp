@@ -105,7 +105,8 @@ Actor* Simulation::playerById(int id) {
 
 Actor* Simulation::localPlayer() {
   if (localSlot >= 0 && localSlot < static_cast<int>(players.size())) return &players[localSlot];
-  return players.empty() ? nullptr : &players[0];
+  // A page that only watches an online match has no archer of its own.
+  return players.empty() || localSlot < 0 ? nullptr : &players[0];
 }
 
 void Simulation::start(Mode m, int diff, bool resume, const SaveData& save, int startFloor) {
@@ -233,7 +234,7 @@ void Simulation::loadFloor(int n) {
     banner = lead + " \u00b7 first to " + std::to_string(killGoal > 0 ? killGoal : 5);
     bannerT = BannerDuel;
   }
-  burst(a.p1.x + 10, a.p1.y + 10, playerColor(0).hex, 14);
+  burst(a.p1.x + 10, a.p1.y + 10, slotColor(0).hex, 14);
 }
 
 Actor Simulation::makePlayer(int slot, double x, double y, bool isAi, std::string_view kind) {
@@ -351,7 +352,7 @@ bool Simulation::movesThroughFreeze(const Actor& p) const {
 void Simulation::stepArchers(double dt, InputSource* hub, bool frozen) {
   for (std::size_t i = 0; i < players.size(); ++i) {
     Actor& p = players[i];
-    if (isGuest() && p.slot != localSlot) continue;
+    if (p.away || (isGuest() && p.slot != localSlot)) continue;
     if (frozen && !movesThroughFreeze(p)) continue;
     // Host: a guest whose next input is a moment late waits for it rather than guess.
     if (netMode == NetMode::Host && p.slot >= 0 && p.slot < static_cast<int>(netWaits.size()) &&
@@ -502,7 +503,7 @@ void Simulation::respawn(Actor& p) {
   p.spawnT = 0;
   p.airJumps = false;
   dressPlayer(p);
-  burst(p.x, p.y, playerColor(p.slot).hex, 12);
+  burst(p.x, p.y, slotColor(p.slot).hex, 12);
 }
 
 void Simulation::checkDuel() {
@@ -510,6 +511,7 @@ void Simulation::checkDuel() {
   if (killGoal > 0) {
     const Actor* top = nullptr;
     for (const Actor& p : players) {
+      if (p.away) continue; // one who left wins nothing, though its arrows fly on
       if (!top || p.kills > top->kills) top = &p;
     }
     if (top && top->kills >= killGoal) finish(slotKey(top->slot));
@@ -518,7 +520,7 @@ void Simulation::checkDuel() {
   const Actor* alive = nullptr;
   int count = 0;
   for (const Actor& p : players) {
-    if (p.stocks > 0) {
+    if (p.stocks > 0 && !p.away) {
       ++count;
       alive = &p;
     }
@@ -549,7 +551,7 @@ std::string Simulation::labelResult(std::string_view key) const {
     const int slot = key[1] - '0';
     if (mode == Mode::DuelAi && slot != localSlot) return "AI wins";
     if (netMode != NetMode::None && slot == localSlot) return "You win";
-    return std::string(playerColor(slot).name) + " wins";
+    return std::string(slotColor(slot).name) + " wins";
   }
   return std::string(key);
 }
@@ -592,7 +594,7 @@ void Simulation::fragFoe() {
     if (&p == me || p.slot == me->slot || p.dead) continue;
     p.invuln = 0;
     p.spawnT = 0;
-    hurt(p, 9999, me->x, 80, playerColor(me->slot).hex, me);
+    hurt(p, 9999, me->x, 80, slotColor(me->slot).hex, me);
     return;
   }
 }
@@ -623,6 +625,7 @@ HudState Simulation::hud() const {
   h.p2stocks = other ? other->stocks : 0;
   h.pads = pads;
   h.banner = bannerT > 0 ? banner : std::string();
+  h.bannerSlot = bannerSlot();
   h.result = result;
   h.resultKey = resultKey;
   h.difficulty = difficulty;
@@ -632,8 +635,8 @@ HudState Simulation::hud() const {
   h.p2active = isDuel(mode) ? true : p2active;
   for (const Actor& p : players) {
     if (mode == Mode::Ascent && p.slot != 0) continue;
-    h.fighters.push_back(
-        {p.slot, p.hp, p.maxHp, p.stocks, p.kills, std::string(p.arrow), p.slot == localSlot});
+    h.fighters.push_back({p.slot, p.hp, p.maxHp, p.stocks, p.kills, std::string(p.arrow),
+                          p.slot == localSlot, p.away});
   }
   for (LobbySeat& seat : h.lobbySeats) seat.you = seat.slot == localSlot;
   if (netMode != NetMode::None) {
@@ -646,6 +649,8 @@ HudState Simulation::hud() const {
   h.showClock = rules.crown && isDuel(mode);
   h.killGoal = killGoal;
   if (deathSplashT > 0) h.deathSplash = deathSplash;
+  h.colourVision = colourVision;
+  h.shapeMarks = shapeMarks;
   return h;
 }
 

@@ -13,6 +13,7 @@
 #include "game/model/body_grid.hpp"
 #include "game/model/constants.hpp"
 #include "game/model/input_frame.hpp"
+#include "game/model/palettes.hpp"
 #include "game/model/random_source.hpp"
 #include "game/model/rules.hpp"
 #include "game/model/save_data.hpp"
@@ -70,6 +71,12 @@ public:
   std::string labelResult(std::string_view key) const;
   // The live archer nearest to (x, y) by its top-left corner, outside its spawn delay.
   Actor* nearestPlayer(double x, double y);
+
+  // Online: the player of archer `slot` left the match, or took its seat back (leavers.cpp).
+  void dropArcher(int slot);
+  void returnArcher(int slot);
+  // The archer the banner shown now is about (in its colour), or -1.
+  int bannerSlot() const;
 
   void reviveLocal();
   void killLocal();
@@ -170,6 +177,8 @@ public:
   Actor* playerById(int id);
   Actor* localPlayer();
   bool isGuest() const { return netMode == NetMode::Guest; }
+  // A slot's colours in this page's palette.
+  const PlayerColor& slotColor(int slot) const { return playerColor(slot, colourVision); }
   double difficultyN() const { return (difficulty - 1) / 9.0; }
 
   // ---- world fields -----------------------------------------------------------------------
@@ -215,6 +224,10 @@ public:
   FeelQueue feel;       // hits, deaths and kills per archer, for the pads that rumble
   long long starts = 0; // matches begun, never reset: tells one match's results from the next
   bool reducedMotion = false;
+  // This page's palette and whether the archers' shape marks show, set by the shell from the
+  // settings: they change how the match looks and names its archers, never how it runs.
+  ColourVision colourVision = ColourVision::Default;
+  bool shapeMarks = false;
   NetMode netMode = NetMode::None;
   int localSlot = 0;
   std::array<InputFrame, 4> netInputs{};
@@ -268,6 +281,8 @@ private:
 
   RandomSource random_;
   int idSeq_ = 0;
+  int bannerSlot_ = -1;  // the archer of the banner `bannerOf_`
+  std::string bannerOf_; // a banner about one archer, while it is the one shown
 };
 
 // Small shared helpers of the simulation.

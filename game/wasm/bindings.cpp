@@ -29,6 +29,8 @@ std::uint64_t seedOf(double hi, double lo) {
   return (std::uint64_t(hi) << 32) ^ std::uint64_t(lo);
 }
 
+std::string bindOutcomeJson(const BindOutcome& out);
+
 // The shell with its storage and random sources, shaped for JavaScript.
 class CoreShell {
 public:
@@ -41,6 +43,7 @@ public:
   void init(double nowMs) { shell_.init(nowMs); }
   void destroy() { shell_.destroy(); }
   void resize(double w, double h, double ratio) { shell_.resize(w, h, ratio); }
+  void setMaxArenaScale(double scale) { shell_.setMaxArenaScale(scale); }
   val backingSize() const {
     val size = val::array();
     size.call<void>("push", shell_.view().cw);
@@ -120,8 +123,21 @@ public:
   void setAiCount(int n) { shell_.setAiCount(n); }
   void setDifficulty(int n) { shell_.setDifficulty(n); }
   void setSetting(std::string key, bool value) { shell_.setSetting(key, value); }
+  void setColourVision(std::string id) { shell_.setColourVision(id); }
   void setRule(std::string id, bool on) { shell_.setRule(id, on); }
   void setRulesAll(bool on) { shell_.setRulesAll(on); }
+  // The controls screen. A binding answers what it did, as JSON text (see bindOutcomeJson).
+  std::string bindKey(int player, int action, int cell, std::string code) {
+    return bindOutcomeJson(shell_.bindKey(player, action, cell, code));
+  }
+  std::string bindPadButton(int action, int cell, int button) {
+    return bindOutcomeJson(shell_.bindPadButton(action, cell, button));
+  }
+  void clearKey(int player, int action, int cell) { shell_.clearKey(player, action, cell); }
+  void clearPadButton(int action, int cell) { shell_.clearPadButton(action, cell); }
+  void resetControls() { shell_.resetControls(); }
+  void setStickAims(bool on) { shell_.setStickAims(on); }
+  void setTouchScreen(bool on) { shell_.input().setTouchScreen(on); }
   std::string infoJson() const;
   std::string mapChoicesJson(std::string mode);
 
@@ -231,6 +247,14 @@ private:
   std::optional<BinnedMap> binned_;
 };
 
+// {"kind": "ignored" | "bound" | "swapped", "swappedAction": index or -1, "taken": flag}
+std::string bindOutcomeJson(const BindOutcome& out) {
+  const char* kind = out.kind == BindOutcome::Kind::Swapped ? "swapped"
+                     : out.kind == BindOutcome::Kind::Bound ? "bound"
+                                                            : "ignored";
+  return dumpJson(Json{{"kind", kind}, {"swappedAction", out.swappedAction}, {"taken", out.taken}});
+}
+
 std::string CoreShell::infoJson() const {
   const SaveData& save = shell_.save();
   const Json info = {{"running", shell_.running()},
@@ -245,7 +269,9 @@ std::string CoreShell::infoJson() const {
                        {"shake", save.shake},
                        {"rumble", save.rumble},
                        {"killReplay", save.killReplay}}},
-                     {"canContinue", shell_.canContinue()}};
+                     {"canContinue", shell_.canContinue()},
+                     {"controls", controlsToJson(save.controls)},
+                     {"stickAims", shell_.input().stickAims()}};
   return dumpJson(info);
 }
 
@@ -273,13 +299,16 @@ EMSCRIPTEN_BINDINGS(belvane_core) {
       .field("dodge", &TouchState::dodge)
       .field("drop", &TouchState::drop)
       .field("aimX", &TouchState::aimX)
-      .field("aimY", &TouchState::aimY);
+      .field("aimY", &TouchState::aimY)
+      .field("stickX", &TouchState::stickX)
+      .field("stickY", &TouchState::stickY);
   class_<CoreShell>("CoreShell")
       .constructor<emscripten::val, double, double>()
       .function("init", &CoreShell::init)
       .function("destroy", &CoreShell::destroy)
       .function("resize", &CoreShell::resize)
       .function("backingSize", &CoreShell::backingSize)
+      .function("setMaxArenaScale", &CoreShell::setMaxArenaScale)
       .function("onHidden", &CoreShell::onHidden)
       .function("frame", &CoreShell::frame)
       .function("displayList", &CoreShell::displayList)
@@ -306,8 +335,16 @@ EMSCRIPTEN_BINDINGS(belvane_core) {
       .function("setAiCount", &CoreShell::setAiCount)
       .function("setDifficulty", &CoreShell::setDifficulty)
       .function("setSetting", &CoreShell::setSetting)
+      .function("setColourVision", &CoreShell::setColourVision)
       .function("setRule", &CoreShell::setRule)
       .function("setRulesAll", &CoreShell::setRulesAll)
+      .function("bindKey", &CoreShell::bindKey)
+      .function("bindPadButton", &CoreShell::bindPadButton)
+      .function("clearKey", &CoreShell::clearKey)
+      .function("clearPadButton", &CoreShell::clearPadButton)
+      .function("resetControls", &CoreShell::resetControls)
+      .function("setStickAims", &CoreShell::setStickAims)
+      .function("setTouchScreen", &CoreShell::setTouchScreen)
       .function("infoJson", &CoreShell::infoJson)
       .function("mapChoicesJson", &CoreShell::mapChoicesJson)
       .function("openEditor", &CoreShell::openEditor)

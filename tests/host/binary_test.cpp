@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -174,15 +175,30 @@ TEST_P(HostBinary, HubOverHttp) {
   const auto host = start();
   Client a(port_);
   Client b(port_);
-  EXPECT_EQ(a.send("GET", "/api/rtc?room=bv12345&peer=a&name=Ann").result_int(), 200u);
-  const Response posted = b.send(
-      "POST", "/api/rtc", R"({"op":"signal","room":"bv12345","from":"b","to":"a","kind":"offer",
-      "payload": {"sdp": "v=0 <x>"}})");
+  const std::string secretA = joinRoom(a, "bv12345", "a", true);
+  const std::string secretB = joinRoom(b, "bv12345", "b", false);
+  ASSERT_EQ(secretA.size(), 32u);
+  ASSERT_EQ(secretB.size(), 32u);
+  EXPECT_EQ(
+      a.send("GET", "/api/rtc?room=bv12345&peer=a&name=Ann", "", bearer(secretA)).result_int(),
+      200u);
+  const Response posted =
+      b.send("POST", "/api/rtc",
+             R"({"op":"signal","room":"bv12345","from":"b","to":"a","kind":"offer",
+      "payload": {"sdp": "v=0 <x>"},"secret":")" +
+                 secretB + "\"}");
   EXPECT_EQ(posted.result_int(), 200u);
   EXPECT_EQ(posted.body(), R"({"ok":true})");
   EXPECT_EQ(posted[http::field::cache_control], "no-store");
+  // Not as another peer.
+  EXPECT_EQ(a.send("POST", "/api/rtc",
+                   R"({"op":"leave","room":"bv12345","peer":"b","secret":")" + secretA + "\"}")
+                .result_int(),
+            403u);
 
-  const Response polled = a.send("GET", "/api/rtc?room=bv12345&peer=a&name=Ann");
+  const Response polled =
+      a.send("GET", "/api/rtc?room=bv12345&peer=a&name=Ann", "", bearer(secretA));
+  EXPECT_NE(polled.body().find(R"("host":"a")"), std::string::npos) << polled.body();
   EXPECT_EQ(polled[http::field::content_type], "application/json");
   EXPECT_NE(
       polled.body().find(
@@ -262,12 +278,14 @@ INSTANTIATE_TEST_SUITE_P(Hosts, HostBinary,
 // Checks that only the Linux host takes: limits, load and process hygiene.
 class LinuxHostBinary : public ::testing::Test {
 protected:
+  // Arguments besides the port, for a test's own limits.
+  virtual std::vector<std::string> extraArgs() const { return {}; }
+
   void SetUp() override {
     writeScript(dir_.path / "xdg-open", kOpener);
-    StartedHost started =
-        startHost(onAnyPort(HostCommand{{BELVANE_BINARY},
-                                        {"BELVANE_TEST_MARK=" + (dir_.path / "opened").string()}}),
-                  dir_.path);
+    HostCommand command{{BELVANE_BINARY}, {"BELVANE_TEST_MARK=" + (dir_.path / "opened").string()}};
+    for (const std::string& arg : extraArgs()) command.argv.push_back(arg);
+    StartedHost started = startHost(onAnyPort(command), dir_.path);
     ASSERT_NE(started.port, 0) << "the host did not start: " << started.line << started.log;
     host_ = std::move(started.process);
     port_ = started.port;
@@ -296,44 +314,81 @@ std::vector<std::string> childrenOf(pid_t pid) {
   return found;
 }
 
+// A body over the server's limit is refused before the hub sees it; one within it but over the
+// hub's message size is refused by the hub; one within both is delivered.
 TEST_F(LinuxHostBinary, OversizedBodyIsRefusedAndServingGoesOn) {
+  Client maker(port_);
+  const std::string a = joinRoom(maker, "r", "a", true);
+  const std::string p = joinRoom(maker, "r", "p", false);
+  const auto bus = [&](std::size_t bytes) {
+    return R"({"op":"bus","room":"r","from":"a","secret":")" + a + R"(","payload":")" +
+           std::string(bytes, 'x') + R"("})";
+  };
   {
     Client client(port_);
-    const std::string huge =
-        R"({"op":"bus","room":"r","payload":")" + std::string(100 * 1024, 'x') + R"("})";
-    EXPECT_EQ(client.send("POST", "/api/rtc", huge).result_int(), 413u);
+    EXPECT_EQ(client.send("POST", "/api/rtc", bus(100 * 1024)).result_int(), 413u);
   }
   Client client(port_);
-  const std::string fits =
-      R"({"op":"bus","room":"r","payload":")" + std::string(60 * 1024, 'x') + R"("})";
-  EXPECT_EQ(client.send("POST", "/api/rtc", fits).result_int(), 200u);
-  const std::string polled = client.send("GET", "/api/rtc?room=r&peer=p").body();
-  EXPECT_NE(polled.find(R"("payload":")" + std::string(60 * 1024, 'x') + "\"}"), std::string::npos);
+  const Response over = client.send("POST", "/api/rtc", bus(60 * 1024));
+  EXPECT_EQ(over.result_int(), 413u);
+  EXPECT_EQ(over.body(), "{\"error\":\"message too large\"}\n");
+  EXPECT_EQ(client.send("POST", "/api/rtc", bus(40 * 1024)).result_int(), 200u);
+  const std::string polled = client.send("GET", "/api/rtc?room=r&peer=p", "", bearer(p)).body();
+  EXPECT_NE(polled.find(R"("payload":")" + std::string(40 * 1024, 'x') + "\"}"), std::string::npos);
 }
 
-TEST_F(LinuxHostBinary, ConcurrentClientsLoseAndRepeatNoIds) {
-  constexpr int kPosters = 8;
-  constexpr int kPosts = 25; // per poster and kind: 100 per room stays under the trim caps
+// Ids under concurrent clients, as fast as they can go: this host's rates are raised out of
+// the way (the rates have tests of their own).
+class UnlimitedHostBinary : public LinuxHostBinary {
+protected:
+  std::vector<std::string> extraArgs() const override {
+    return {"--limit", "address-rate=1000000", "--limit", "address-burst=1000000",
+            "--limit", "peer-rate=1000000",    "--limit", "peer-burst=1000000"};
+  }
+};
+
+TEST_F(UnlimitedHostBinary, ConcurrentClientsLoseAndRepeatNoIds) {
+  constexpr int kPosters = 6; // 3 per room, with the sink and 2 watchers: the room's 8 peers
+  constexpr int kPosts = 25;  // per poster and kind: within a sender's share of the mailbox
   std::atomic<int> failures{0};
   std::atomic<bool> posting{true};
   std::vector<std::thread> threads;
+  std::map<std::string, std::string> secrets;
+  {
+    Client client(port_);
+    for (const char* room : {"room0", "room1"}) {
+      secrets[std::string(room) + "/sink"] = joinRoom(client, room, "sink", true);
+    }
+    for (int t = 0; t < kPosters; ++t) {
+      const std::string room = std::string("room") + std::to_string(t % 2);
+      const std::string peer = std::string("poster") + std::to_string(t);
+      secrets[room + "/" + peer] = joinRoom(client, room, peer, false);
+    }
+    for (int t = 0; t < 4; ++t) {
+      const std::string room = std::string("room") + std::to_string(t % 2);
+      const std::string peer = std::string("watcher") + std::to_string(t);
+      secrets[room + "/" + peer] = joinRoom(client, room, peer, false);
+    }
+  }
   for (int t = 0; t < kPosters; ++t) {
-    threads.emplace_back([&, t] {
+    const std::string room = std::string("room") + std::to_string(t % 2);
+    const std::string from = std::string("poster") + std::to_string(t);
+    const std::string secret = secrets[room + "/" + from];
+    threads.emplace_back([&, room, from, secret] {
       try {
         Client client(port_);
-        const std::string room = "room" + std::to_string(t % 2);
         for (int i = 0; i < kPosts; ++i) {
-          const std::string from = "poster" + std::to_string(t);
+          const std::string tail = R"(,"secret":")" + secret + "\"}";
           if (client
                   .send("POST", "/api/rtc",
                         R"({"op":"signal","room":")" + room + R"(","from":")" + from +
-                            R"(","to":"sink","payload":)" + std::to_string(i) + "}")
+                            R"(","to":"sink","payload":)" + std::to_string(i) + tail)
                   .body() != R"({"ok":true})")
             ++failures;
           if (client
                   .send("POST", "/api/rtc",
                         R"({"op":"bus","room":")" + room + R"(","from":")" + from +
-                            R"(","payload":)" + std::to_string(i) + "}")
+                            R"(","payload":)" + std::to_string(i) + tail)
                   .body() != R"({"ok":true})")
             ++failures;
         }
@@ -343,13 +398,15 @@ TEST_F(LinuxHostBinary, ConcurrentClientsLoseAndRepeatNoIds) {
     });
   }
   for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([&, t] {
+    const std::string room = std::string("room") + std::to_string(t % 2);
+    const std::string peer = std::string("watcher") + std::to_string(t);
+    const std::string secret = secrets[room + "/" + peer];
+    threads.emplace_back([&, room, peer, secret] {
       try {
         Client client(port_);
         while (posting) {
           const Response response =
-              client.send("GET", "/api/rtc?room=room" + std::to_string(t % 2) + "&peer=watcher" +
-                                     std::to_string(t));
+              client.send("GET", "/api/rtc?room=" + room + "&peer=" + peer, "", bearer(secret));
           if (response.result_int() != 200) ++failures;
           if (!json::accept(response.body())) ++failures; // well formed while others write
         }
@@ -367,8 +424,11 @@ TEST_F(LinuxHostBinary, ConcurrentClientsLoseAndRepeatNoIds) {
   for (const char* list : {"signals", "bus"}) {
     std::vector<std::int64_t> all;
     for (const char* room : {"room0", "room1"}) {
-      const json reply = json::parse(
-          client.send("GET", std::string("/api/rtc?room=") + room + "&peer=sink").body());
+      const json reply =
+          json::parse(client
+                          .send("GET", std::string("/api/rtc?room=") + room + "&peer=sink", "",
+                                bearer(secrets[std::string(room) + "/sink"]))
+                          .body());
       std::vector<std::int64_t> ids;
       for (const auto& item : reply[list]) ids.push_back(item["id"].get<std::int64_t>());
       EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end())) << list << " " << room;

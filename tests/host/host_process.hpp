@@ -245,10 +245,14 @@ inline StartedHost startHost(const HostCommand& command, const fs::path& pathDir
   return started;
 }
 
-// A keep-alive client connection to the host on a port.
+// A keep-alive client connection to the host on a port, from 127.0.0.1 or another loopback
+// address (the host limits what one address may do).
 class Client {
 public:
-  explicit Client(unsigned short port) : socket_(ioc_), port_(port) {
+  explicit Client(unsigned short port, const std::string& from = "127.0.0.1")
+      : socket_(ioc_), port_(port) {
+    socket_.open(tcp::v4());
+    socket_.bind({net::ip::make_address(from), 0});
     socket_.connect({net::ip::make_address("127.0.0.1"), port});
   }
   Response send(const std::string& method, const std::string& target, const std::string& body = "",
@@ -277,5 +281,23 @@ private:
   unsigned short port_;
   beast::flat_buffer buffer_;
 };
+
+// Enters `peer` into a hub room (making it when `make`); the secret the hub gave it, or "" when
+// it was refused.
+inline std::string joinRoom(Client& client, const std::string& room, const std::string& peer,
+                            bool make) {
+  const Response reply = client.send("POST", "/api/rtc",
+                                     R"({"op":"join","room":")" + room + R"(","peer":")" + peer +
+                                         R"(","make":)" + (make ? "true" : "false") + "}");
+  if (reply.result_int() != 200) return {};
+  const std::string& body = reply.body();
+  const auto at = body.find(R"("secret":")");
+  return at == std::string::npos ? std::string() : body.substr(at + 10, 32);
+}
+
+// The hub's headers for a poll by the peer that holds `secret`.
+inline std::vector<std::pair<std::string, std::string>> bearer(const std::string& secret) {
+  return {{"Authorization", "Bearer " + secret}};
+}
 
 } // namespace belvane::test

@@ -1,5 +1,7 @@
 // The ICE server setting: the entries it takes, the ones it refuses (with a reason that never
-// quotes the entry, which may hold a password), the /api/ice body and its route.
+// quotes the entry, which may hold a password), the /api/ice body and its route, and the
+// time-limited credentials signed with the TURN servers' shared secret.
+#include "host/hmac_sha1.hpp"
 #include "host/ice_servers.hpp"
 #include "host/router.hpp"
 #include "host/settings.hpp"
@@ -25,6 +27,11 @@ TEST(IceServers, ParsesStunAndTurnEntries) {
       {"turns:ann:p:a@ss@turn.example.org?transport=tcp",
        {{"turns:turn.example.org?transport=tcp", "ann", "p:a@ss"}}},
       {"turn:u:p@[::1]:3479?transport=udp", {{"turn:[::1]:3479?transport=udp", "u", "p"}}},
+      // Escapes: any character in a user or password, a comma above all.
+      {"turn:duel:pa%2Css@t.example,stun:s.example",
+       {{"turn:t.example", "duel", "pa,ss"}, {"stun:s.example", "", ""}}},
+      {"turn:a%3Ab%25:%2c%40%20x@t.example", {{"turn:t.example", "a:b%", ",@ x"}}},
+      {"turn:%C3%A9l%C3%A8ve:p@t.example", {{"turn:t.example", "\xC3\xA9l\xC3\xA8ve", "p"}}},
       {"stun:stun.example.org:3478,turn:user:pass@turn.example.org:3478",
        {{"stun:stun.example.org:3478", "", ""}, {"turn:turn.example.org:3478", "user", "pass"}}},
       {" stun:a.example , stun:b.example ",
@@ -74,6 +81,14 @@ TEST(IceServers, MalformedEntriesAreStartUpErrorsThatQuoteNothing) {
       {"turn:u:Hush9@b example", "its host is not a host name"},
       {"turn:u:Hush9@[b.example]", "its host is not a host name"},
       {"turn:u:Hu\nsh9@b.example", "its user or password holds a control character"},
+      {"turn:u:Hush9%0A@b.example", "its user or password holds a control character"},
+      {"turn:u:Hush9%@b.example", "server 1: a % in its user or password starts no escape"},
+      {"turn:u:Hush9%2@b.example", "a % in its user or password starts no escape"},
+      {"turn:u%zz:Hush9@b.example", "a % in its user or password starts no escape"},
+      // A comma written as it is splits the entry: said so, not "needs USER:PASSWORD@".
+      {"turn:u:Hu,sh9@b.example", "server 1: a comma in its user or password splits it"},
+      {"stun:a.example,turn:u:Hu,sh,9@b.example", "server 2: a comma in its user or password"},
+      {"turn:u:Hu@sh,9@b.example", "server 1: a comma in its user or password"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -133,9 +148,10 @@ TEST(IceServers, RouteAnswersTheSetting) {
   Hub hub;
   const auto none = [] { return std::nullopt; };
   const Router unset(root, hub, "7847", none);
-  const Router empty(root, hub, "7847", none, std::vector<IceServer>{});
-  const Router set(root, hub, "7847", none,
-                   parseIceServers(R"(stun:s.example,turn:a"<b:p\w&d@t.example:3478)", "--ice"));
+  const Router empty(root, hub, "7847", none, IceAnswer(std::vector<IceServer>{}));
+  const Router set(
+      root, hub, "7847", none,
+      IceAnswer(parseIceServers(R"(stun:s.example,turn:a"<b:p\w&d@t.example:3478)", "--ice")));
   const struct {
     const Router* router;
     const char* method;
@@ -162,6 +178,114 @@ TEST(IceServers, RouteAnswersTheSetting) {
   }
   // Near misses are the page, as every other unknown path.
   EXPECT_EQ(set.handle({"GET", "/api/ice/", "", false, ""}).content(), "<!doctype html>");
+}
+
+std::string hex(const Sha1Digest& digest) {
+  std::string out;
+  for (const std::uint8_t byte : digest) {
+    constexpr std::string_view digits = "0123456789abcdef";
+    out += digits[byte >> 4];
+    out += digits[byte & 15];
+  }
+  return out;
+}
+
+// The published vectors of SHA-1 (FIPS 180) and HMAC-SHA1 (RFC 2202), padding edges included,
+// and base64's padding (RFC 4648).
+TEST(TurnSecret, Sha1HmacAndBase64MatchTheirStandards) {
+  EXPECT_EQ(hex(sha1("")), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+  EXPECT_EQ(hex(sha1("abc")), "a9993e364706816aba3e25717850c26c9cd0d89d");
+  EXPECT_EQ(hex(sha1("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
+            "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
+  EXPECT_EQ(hex(sha1(std::string(1000000, 'a'))), "34aa973cd4c4daa4f61eeb2bdbad27316534016f");
+  EXPECT_EQ(hex(hmacSha1(std::string(20, '\x0b'), "Hi There")),
+            "b617318655057264e28bc0b6fb378c8ef146be00");
+  EXPECT_EQ(hex(hmacSha1("Jefe", "what do ya want for nothing?")),
+            "effcdf6ae5eb2fa2d27416d5f184df9c259a7c79");
+  EXPECT_EQ(hex(hmacSha1(std::string(80, '\xaa'),
+                         "Test Using Larger Than Block-Size Key - Hash Key First")),
+            "aa4ae5e15272d00e95705637ce8a3b55ed402112");
+  const struct {
+    const char* text;
+    const char* coded;
+  } cases[] = {{"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+               {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xff\xfe\xfd", "//79"}};
+  for (const auto& c : cases) {
+    const std::string_view text = c.text;
+    EXPECT_EQ(base64(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), c.coded);
+  }
+}
+
+// With the shared secret, a TURN server written without credentials gets a fresh account in
+// every answer: the user name ends a day after the answer, the password is the user name signed.
+TEST(TurnSecret, AnswersCarryFreshTimeLimitedCredentials) {
+  const auto servers = parseIceServers(
+      "stun:s.example,turn:t.example:3478,turn:ann:Fixed1@u.example", "--ice", true);
+  ASSERT_EQ(servers.size(), 3u);
+  EXPECT_TRUE(servers[1].timeLimited);
+  EXPECT_FALSE(servers[2].timeLimited);
+  std::int64_t now = 1'700'000'000;
+  const IceAnswer answer(servers, "Sekr1t", [&] { return now; });
+  const auto [user, password] = timeLimitedCredentials("Sekr1t", now + TurnCredentialSeconds);
+  EXPECT_EQ(user, "1700086400:belvane");
+  // base64(HMAC-SHA1("Sekr1t", "1700086400:belvane")), as the TURN server computes it.
+  const Sha1Digest mac = hmacSha1("Sekr1t", user);
+  EXPECT_EQ(password, base64(mac.data(), mac.size()));
+  EXPECT_EQ(answer.body(), R"({"iceServers":[{"urls":"stun:s.example"},)"
+                           R"({"urls":"turn:t.example:3478","username":"1700086400:belvane",)"
+                           R"("credential":")" +
+                               password +
+                               R"("},{"urls":"turn:u.example","username":"ann",)"
+                               R"("credential":"Fixed1"}]})"
+                               "\n");
+  now += 60;
+  EXPECT_NE(answer.body().find("\"1700086460:belvane\""), std::string::npos) << answer.body();
+  EXPECT_EQ(describeIceServers(servers),
+            "stun:s.example, turn:t.example:3478 (with time-limited credentials), turn:u.example "
+            "(with user and password)");
+}
+
+// The secret and the list must fit together; neither the secret nor a password is ever quoted.
+TEST(TurnSecret, SettingsRefuseASecretWithoutUseAndAServerWithoutEither) {
+  const auto env = [](std::map<std::string, std::string, std::less<>> vars) -> Environment {
+    return [vars](std::string_view name) -> std::optional<std::string> {
+      const auto found = vars.find(name);
+      if (found == vars.end()) return std::nullopt;
+      return found->second;
+    };
+  };
+  const HostSettings ok =
+      readSettings({"--ice", "turn:t.example", "--turn-secret=Sekr1t"}, env({}));
+  EXPECT_EQ(ok.turnSecret, "Sekr1t");
+  EXPECT_TRUE(ok.ice.value().at(0).timeLimited);
+  const HostSettings fromEnv =
+      readSettings({}, env({{"BELVANE_ICE", "turn:t.example"}, {"BELVANE_TURN_SECRET", "Sekr1t"}}));
+  EXPECT_EQ(fromEnv.turnSecret, "Sekr1t");
+  const struct {
+    std::vector<std::string> args;
+    std::map<std::string, std::string, std::less<>> vars;
+    const char* says;
+  } cases[] = {
+      {{"--turn-secret", "Sekr1t"}, {}, "--turn-secret is given, but no TURN server"},
+      {{"--ice", "turn:u:Hush9@t.example", "--turn-secret", "Sekr1t"},
+       {},
+       "no TURN server of the ICE list (--ice, BELVANE_ICE) takes it"},
+      {{}, {{"BELVANE_TURN_SECRET", "Sekr1t"}}, "BELVANE_TURN_SECRET is given, but"},
+      {{"--ice", "turn:t.example", "--turn-secret="}, {}, "bad TURN secret from --turn-secret"},
+      {{"--ice", "turn:t.example"}, {}, "needs USER:PASSWORD@ before its host (or the host"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.says);
+    try {
+      readSettings(c.args, env(c.vars));
+      ADD_FAILURE() << "accepted";
+    } catch (const SettingsError& e) {
+      const std::string text = e.what();
+      EXPECT_NE(text.find(c.says), std::string::npos) << text;
+      EXPECT_EQ(text.find("Sekr1t"), std::string::npos) << text;
+      EXPECT_EQ(text.find("Hush9"), std::string::npos) << text;
+    }
+  }
 }
 
 } // namespace

@@ -43,6 +43,19 @@ TEST(Settings, PortFromFlagOrVariable) {
   }
 }
 
+TEST(Settings, LimitsByName) {
+  const HostSettings defaults = read({}, {});
+  const HostSettings set = read({"--limit", "rooms=9", "--limit=header-seconds=2", "--limit",
+                                 "guess-burst=5", "--limit", "connections-per-address=3"},
+                                {});
+  EXPECT_EQ(defaults.limits.hub.rooms, 256u);
+  EXPECT_EQ(set.limits.hub.rooms, 9u);
+  EXPECT_EQ(set.limits.connections.header, std::chrono::seconds(2));
+  EXPECT_EQ(set.limits.hub.guessBurst, 5);
+  EXPECT_EQ(set.limits.connections.perAddress, 3u);
+  EXPECT_EQ(set.limits.hub.peersPerRoom, defaults.limits.hub.peersPerRoom) << "the rest stay";
+}
+
 TEST(Settings, MalformedIsAStartUpErrorThatSaysWhy) {
   const struct {
     Args args;
@@ -64,6 +77,11 @@ TEST(Settings, MalformedIsAStartUpErrorThatSaysWhy) {
       {{"8000"}, {}, "unknown argument \"8000\"; usage: belvane [--port N"},
       {{"-port", "8000"}, {}, "unknown argument \"-port\""},
       {{"--portx=1"}, {}, "unknown argument \"--portx\""},
+      {{"--limit", "rooms"}, {}, "bad --limit \"rooms\": give NAME=VALUE"},
+      {{"--limit", "rooms=0"}, {}, "bad --limit \"rooms=0\""},
+      {{"--limit", "rooms=-3"}, {}, "bad --limit"},
+      {{"--limit", "room=3"}, {}, "NAME one of rooms, rooms-per-address"},
+      {{"--limit=header-seconds=1.5"}, {}, "bad --limit \"header-seconds=1.5\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);

@@ -33,9 +33,9 @@ TEST(InputKeyboard, MainHalfBindings) {
       {"Space", false, {.jump = true, .jumpPressed = true, .confirmPressed = true}},
       {"KeyJ", false, {.shoot = true, .shootPressed = true}},
       {"KeyK", false, {.shoot = true, .shootPressed = true}},
-      {"ControlLeft", true, {.shoot = true, .shootPressed = true}},
+      {"ControlLeft", false, {}}, // with a held W the browser would close the tab: no game key
       {"ShiftLeft", false, {.dodgePressed = true}},
-      {"ShiftRight", true, {.dodgePressed = true}}, // also slot 1's cycle key
+      {"ShiftRight", false, {}}, // player 2's cycle key only
       {"KeyL", false, {.dodgePressed = true}},
       {"Escape", false, {.pausePressed = true, .backPressed = true}},
       {"KeyP", false, {.pausePressed = true}},
@@ -65,7 +65,7 @@ TEST(InputKeyboard, RightHalfBindingsInTwoKeyboardDuel) {
       {"ArrowUp", true, {.jump = true, .jumpPressed = true}},
       {"Numpad0", true, {.jump = true, .jumpPressed = true}},
       {"Slash", true, {.shoot = true, .shootPressed = true}},
-      {"Period", true, {.shoot = true, .shootPressed = true}},
+      {"Period", true, {}}, // two shoot keys: the slash and the numpad's Enter
       {"NumpadEnter", true, {.shoot = true, .shootPressed = true}},
       {"ControlRight", true, {.dodgePressed = true}},
       {"Minus", true, {.dodgePressed = true}},

@@ -1,4 +1,4 @@
-// Constant tables: the lookups around them (theme wrap, slot colours, unlock lists).
+// Constant tables: the lookups around them (theme wrap, unlock lists).
 #include "game/model/constants.hpp"
 #include "game/model/input_frame.hpp"
 
@@ -18,13 +18,6 @@ TEST(FloorTheme, TakesTheIndexModuloFive) {
     EXPECT_EQ(&floorTheme(c.index), &FloorThemes[c.row]) << c.index;
   }
   EXPECT_EQ(floorTheme(7).top, "#7a6ad4");
-}
-
-TEST(PlayerColors, SlotsWithoutAnEntryUseSlotZero) {
-  EXPECT_EQ(playerColor(2).name, "Red");
-  EXPECT_EQ(playerColor(3).hex, "#ffd030");
-  EXPECT_EQ(&playerColor(4), &PlayerColors[0]);
-  EXPECT_EQ(&playerColor(-1), &PlayerColors[0]);
 }
 
 TEST(UnlocksByFloor, EachFloorAddsTheNextKind) {

@@ -123,13 +123,16 @@ TEST(SaveData, OtherFieldsAreTakenAsStoredAndUnknownKeysWrittenBack) {
   // Known keys come first in table order, the extra ones after them in stored order.
   std::vector<std::string> keys;
   for (const auto& [key, value] : written.items()) keys.push_back(key);
-  ASSERT_EQ(keys.size(), 22u);
+  ASSERT_EQ(keys.size(), 25u);
   EXPECT_EQ(keys[0], "version");
   EXPECT_EQ(keys[17], "rules");
   EXPECT_EQ(keys[18], "rumble");
   EXPECT_EQ(keys[19], "killReplay");
-  EXPECT_EQ(keys[20], "zFuture");
-  EXPECT_EQ(keys[21], "aFlag");
+  EXPECT_EQ(keys[20], "colourVision");
+  EXPECT_EQ(keys[21], "shapeMarks");
+  EXPECT_EQ(keys[22], "controls");
+  EXPECT_EQ(keys[23], "zFuture");
+  EXPECT_EQ(keys[24], "aFlag");
   EXPECT_EQ(normalizeSave(written), d); // stable through a store and a load
 }
 
@@ -146,6 +149,37 @@ TEST(SaveData, RumbleAndReplaySwitchesDefaultOnAndKeepWhatWasStored) {
     EXPECT_EQ(d.rumble, c.rumble) << c.text;
     EXPECT_EQ(d.killReplay, c.killReplay) << c.text;
     EXPECT_EQ(normalizeSave(saveToJson(d)), d) << c.text;
+  }
+}
+
+TEST(SaveData, PaletteIsKeptByIdAndShapeMarksFollowItUntilSet) {
+  struct Case {
+    const char* text;
+    ColourVision vision;
+    bool shapeMarks;
+  };
+  for (const Case& c : {
+           Case{R"({"version": 2})", ColourVision::Default, false},
+           Case{R"({"colourVision": "redGreen"})", ColourVision::RedGreen, true},
+           Case{R"({"colourVision": "blueYellow", "shapeMarks": false})", ColourVision::BlueYellow,
+                false},
+           Case{R"({"colourVision": "default", "shapeMarks": true})", ColourVision::Default, true},
+           // Ids that name no palette, and marks that are not a switch, take the defaults.
+           Case{R"({"colourVision": "Red-green", "shapeMarks": 1})", ColourVision::Default, false},
+           Case{R"({"colourVision": 2})", ColourVision::Default, false},
+           Case{R"({"colourVision": "blueYellow", "shapeMarks": "no"})", ColourVision::BlueYellow,
+                true},
+       }) {
+    const SaveData d = repaired(c.text);
+    EXPECT_EQ(d.colourVision, c.vision) << c.text;
+    EXPECT_EQ(d.shapeMarks, c.shapeMarks) << c.text;
+    EXPECT_FALSE(d.extra.contains("shapeMarks")) << c.text;
+    EXPECT_FALSE(d.extra.contains("colourVision")) << c.text;
+    // Both are written, and read back the same.
+    const Json stored = saveToJson(d);
+    EXPECT_EQ(stored["colourVision"], std::string(colourVisionId(c.vision))) << c.text;
+    EXPECT_EQ(stored["shapeMarks"], c.shapeMarks) << c.text;
+    EXPECT_EQ(normalizeSave(stored), d) << c.text;
   }
 }
 

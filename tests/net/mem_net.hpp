@@ -8,9 +8,11 @@
 // poll starts from the bus's end, as the page's mesh does). A poll reports the peer records
 // before the roster, as the page's mesh does. Pairs connect after `connectMs`; with `direct` off
 // no channel ever opens and only the relay carries messages, as when WebRTC cannot connect;
-// `relayOnly` names pages that never get a channel while the others do. A page may miss frames,
-// as a busy page does, and takes the steps it missed at its next one. A blackout silences the
-// whole network for a while. Each page counts the snapshot bytes that reach it.
+// `relayOnly` names pages that never get a channel while the others do; a page's `turnServer`
+// carries its channels through that TURN server (reported on both ends, 30 ms more round trip).
+// A page may miss frames, as a busy page does, and takes the steps it missed at its next one. A
+// blackout silences the whole network for a while. Each page counts the snapshot bytes that reach
+// it.
 #include "game/model/json.hpp"
 #include "game/model/memory_storage.hpp"
 #include "game/shell/game_shell.hpp"
@@ -69,6 +71,7 @@ struct Browser {
   bool gone = false;      // the page vanished without a word
   bool closing = false;   // the page is unloading: what it sends on channels is lost
   bool relayOnly = false; // no data channel ever opens to or from this page
+  std::string turnServer; // the TURN server this page's channels go through, or empty
   double joinedAt = 0;
   double nextPoll = 0;
   double lastPollAt = 0;
@@ -149,6 +152,22 @@ public:
     vanish(b);
   }
 
+  // A page that crashed or lost its link is back, with the session it had.
+  void revive(Browser& b) { b.gone = false; }
+
+  // The page of `b` reloads (or its link is opened again in the same browser): a new page with
+  // the old one's storage. The old page says goodbye as a closing tab does unless it `crashed`.
+  Browser& reload(Browser& b, std::uint64_t seed, bool crashed = false) {
+    if (crashed) {
+      crash(b);
+    } else {
+      unload(b);
+    }
+    Browser& again = add(seed);
+    again.storage.entries = b.storage.entries;
+    return again;
+  }
+
   // Whether the pair's `state` channel is open by now.
   bool connected(const Browser& a, const Browser& b) const {
     return cond.direct && !a.relayOnly && !b.relayOnly && listed(a) && listed(b) &&
@@ -169,6 +188,7 @@ public:
   std::vector<std::unique_ptr<Browser>> browsers;
   int stateSent = 0;
   int relaySent = 0;
+  int snapsRelayed = 0; // of them, snapshots
 
 private:
   struct Packet {
@@ -228,15 +248,20 @@ private:
     b.nextPoll = now + (allDirect(b) ? 2000 : cond.pollMs);
     b.lastPollAt = now;
     Json ids = Json::array();
-    for (Browser* o : roomOf(b)) ids.push_back(o->id);
+    std::string host;
+    for (Browser* o : roomOf(b)) {
+      ids.push_back(o->id);
+      // The room's maker, as the hub names it: the host's page makes the room.
+      if (o->net() && o->net()->isHost()) host = o->id;
+    }
     reportPeers(b);
-    b.events.push_back({{"k", "roster"}, {"ids", ids}});
+    b.events.push_back({{"k", "roster"}, {"ids", ids}, {"host", host}});
     const bool first = b.busCursor < 0;
     for (const BusEntry& e : bus_) {
       if (e.id <= b.busCursor || e.room != b.room || e.from == b.id) continue;
       if (first) continue;
-      b.events.push_back({{"k", "bus"}, {"from", e.from}, {"m", e.message}});
-      countSnapshot(b, e.message);
+      b.events.push_back({{"k", "bus"}, {"from", e.from}, {"m", dumpJson(e.message)}});
+      countSnapshot(b, b.events.back()["m"]);
     }
     b.busCursor = std::max(b.busCursor, bus_.empty() ? 0 : bus_.back().id);
   }
@@ -246,9 +271,12 @@ private:
     for (Browser* o : roomOf(b)) {
       if (o == &b) continue;
       const bool up = connected(b, *o);
+      const std::string turn = b.turnServer.empty() ? o->turnServer : b.turnServer;
+      const double rtt = 2 * cond.delayMs + (turn.empty() ? 0 : 30);
       list.push_back({{"id", o->id},
                       {"state", up ? "connected" : "connecting"},
-                      {"rtt", up ? Json(2 * cond.delayMs) : Json(nullptr)}});
+                      {"rtt", up ? Json(rtt) : Json(nullptr)},
+                      {"turn", up && !turn.empty() ? Json(turn) : Json(nullptr)}});
     }
     const std::string text = dumpJson(list);
     if (text == b.lastPeers) return;
@@ -262,7 +290,7 @@ private:
     for (auto it = queue.begin(); it != queue.end();) {
       Browser* to = find(it->first);
       if (to && reliableUp(b, *to)) {
-        post(*to, {{"k", "msg"}, {"from", b.id}, {"m", parseJson(it->second)}}, cond.delayMs);
+        post(*to, {{"k", "msg"}, {"from", b.id}, {"m", it->second}}, cond.delayMs);
         it = queue.erase(it);
       } else {
         ++it;
@@ -295,10 +323,13 @@ private:
     }
   }
 
-  static void countSnapshot(Browser& b, const Json& message) {
+  // A message travels as its own JSON text; a snapshot counts at that size.
+  static void countSnapshot(Browser& b, const Json& text) {
+    if (!text.is_string()) return;
+    const Json message = parseJson(text.get_ref<const std::string&>());
     const Json* t = jsonMember(message, "t");
     if (!t || !t->is_string() || t->get<std::string>() != "s") return;
-    b.snapBytesIn += static_cast<long long>(dumpJson(message).size());
+    b.snapBytesIn += static_cast<long long>(text.get_ref<const std::string&>().size());
     b.snapsIn += 1;
   }
 
@@ -330,6 +361,7 @@ private:
       const Json& message = op[2];
       if (kind == "r") {
         relaySent += 1;
+        if (const Json* t = jsonMember(message, "t"); t && *t == "s") snapsRelayed += 1;
         bus_.push_back({++busId_, b.room, b.id, message});
         continue;
       }
@@ -346,13 +378,13 @@ private:
           const int copies = random_() < cond.duplicate ? 2 : 1;
           for (int k = 0; k < copies; ++k) {
             const double late = random_() < cond.reorder ? random_() * cond.jitterMs : 0;
-            post(*o, {{"k", "msg"}, {"from", b.id}, {"m", message}, {"ch", "state"}},
+            post(*o, {{"k", "msg"}, {"from", b.id}, {"m", dumpJson(message)}, {"ch", "state"}},
                  cond.delayMs + late);
           }
         } else if (kind == "s") {
           if (reliableUp(b, *o)) {
             const double held = blackedOut() ? cond.blackoutAtMs + cond.blackoutMs - now : 0;
-            post(*o, {{"k", "msg"}, {"from", b.id}, {"m", message}, {"ch", "reliable"}},
+            post(*o, {{"k", "msg"}, {"from", b.id}, {"m", dumpJson(message)}, {"ch", "reliable"}},
                  held + cond.delayMs);
           } else {
             b.queuedReliable.emplace_back(o->id, dumpJson(message));

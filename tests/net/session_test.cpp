@@ -8,6 +8,7 @@
 #include "game/model/map_library.hpp"
 #include "game/shell/pad_rumble.hpp"
 #include "mem_net.hpp"
+#include "room.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -19,60 +20,7 @@ namespace {
 using test::Browser;
 using test::Conditions;
 using test::MemNet;
-
-// A host and guests on one network; the host opens its room at once.
-struct Room {
-  explicit Room(int count, Conditions c = {}, int killGoal = 5) : net(c) {
-    for (int i = 0; i < count; ++i) browsers.push_back(&net.add(static_cast<std::uint64_t>(i + 1)));
-    host().shell->hostOnline(std::string("duel"), killGoal);
-    net.frame();
-  }
-  Browser& host() { return *browsers[0]; }
-  Browser& at(std::size_t i) { return *browsers[i]; }
-  std::string code() { return host().net()->code; }
-
-  // Every guest types the code; resolves once the host's roster holds them all.
-  void joinAll() {
-    for (std::size_t i = 1; i < browsers.size(); ++i) {
-      std::string typed = "code ";
-      typed += code();
-      at(i).shell->joinOnline(typed);
-    }
-    ASSERT_TRUE(
-        net.until([&] { return host().net()->roster == static_cast<int>(browsers.size()); }));
-  }
-  bool all(Screen screen) {
-    return std::all_of(browsers.begin(), browsers.end(),
-                       [&](Browser* b) { return b->sim().screen == screen; });
-  }
-  void startMatch() {
-    host().shell->startOnline();
-    ASSERT_TRUE(net.until([&] { return all(Screen::Playing); }));
-  }
-
-  // The host's world: once archer `victim` is back in play, an arrow of archer `killer`
-  // appears on it and kills it in the host's next step (only wounds it with `hp` above 1).
-  void killOnHost(int victim, int killer, int hp = 1) {
-    Simulation& sim = host().sim();
-    auto v = [&]() -> Actor& { return sim.players[static_cast<std::size_t>(victim)]; };
-    ASSERT_TRUE(net.until([&] { return !v().dead && v().spawnT <= 0; }));
-    v().invuln = 0;
-    v().hp = hp;
-    Arrow a;
-    a.id = sim.nextId();
-    a.x = v().cx() - 7;
-    a.y = v().cy() - 3;
-    a.vx = 1;
-    a.kind = "bolt";
-    a.owner = sim.players[static_cast<std::size_t>(killer)].id;
-    a.life = 1;
-    sim.arrows.push_back(a);
-    ASSERT_TRUE(net.until([&] { return v().dead || v().hp < hp; }, 10));
-  }
-
-  MemNet net;
-  std::vector<Browser*> browsers;
-};
+using test::Room;
 
 bool anyTile(const TileGrid& tiles, double x, double y) {
   int cells = 0;
@@ -84,7 +32,7 @@ bool anyTile(const TileGrid& tiles, double x, double y) {
 }
 
 std::string winsLabel(int slot) {
-  return std::string(playerColor(slot).name) + " wins";
+  return std::string(playerColor(slot, ColourVision::Default).name) + " wins";
 }
 
 struct MatchCase {
@@ -240,39 +188,41 @@ TEST(OnlineSession, ByeInTheLobbyAndInPlay) {
     Room room(3, cond);
     room.joinAll();
     room.startMatch();
+    // With three, the two who stay play on without the leaver's archer.
     room.at(2).shell->toMenu();
     ASSERT_TRUE(room.net.until([&] {
-      return room.host().sim().screen == Screen::Results &&
-             room.at(1).sim().screen == Screen::Results;
+      return room.host().sim().players[2].away && room.at(1).sim().players[2].away;
     })) << direct;
-    EXPECT_EQ(room.host().sim().result, "Friend left");
-    EXPECT_EQ(room.at(1).sim().result, "Friend left");
+    EXPECT_EQ(room.host().sim().screen, Screen::Playing);
+    EXPECT_EQ(room.at(1).sim().screen, Screen::Playing);
   }
 }
 
 // A tab closed mid-match: its channels go down with it, so only the relayed "bye" arrives, and
-// the others end the match although their `state` channels are open. When both copies of a
+// the others drop its archer although their `state` channels are open. When both copies of a
 // goodbye arrive, the second changes nothing.
 TEST(OnlineSession, AGoodbyeCountsByEitherPathAndOnce) {
   Room room(4);
   room.joinAll();
   ASSERT_TRUE(room.net.until([&] { return room.all(Screen::Playing); }));
+  const auto slot = static_cast<std::size_t>(room.at(3).sim().localSlot);
   room.net.unload(room.at(3));
   ASSERT_TRUE(room.net.until([&] {
     for (std::size_t i = 0; i < 3; ++i) {
-      if (room.at(i).sim().screen != Screen::Results) return false;
+      if (!room.at(i).sim().players[slot].away) return false;
     }
     return true;
   }));
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(room.at(i).sim().result, "Friend left") << i;
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(room.at(i).sim().screen, Screen::Playing) << i;
 
-  // The two who stay play on at once; the leaver's relayed copy, a hub poll behind the direct
-  // one, must not end their new match.
+  // The two who stay finish the match and play the next at once; the leaver's relayed copy, a
+  // hub poll behind the direct one, must not end their new match.
   Room trio(3);
   trio.joinAll();
   trio.startMatch();
   trio.at(2).shell->toMenu();
-  ASSERT_TRUE(trio.net.until([&] { return trio.host().sim().screen == Screen::Results; }));
+  ASSERT_TRUE(trio.net.until([&] { return trio.host().sim().players[2].away; }));
+  while (trio.host().sim().screen == Screen::Playing) trio.killOnHost(1, 0);
   trio.host().shell->retry();
   ASSERT_TRUE(trio.net.until([&] {
     return trio.host().sim().screen == Screen::Playing &&
@@ -307,11 +257,10 @@ TEST(OnlineSession, GuestsPlayOnlyOnceTheyKnowTheirSeats) {
   EXPECT_EQ(slots, (std::vector<int>{0, 1, 2, 3}));
 }
 
-// A peer that arrives while a match runs sorts before everyone else (a low id): it waits in the
-// lobby, nobody's seat moves, its inputs drive nothing; the next start seats it.
-// Snapshots and their relay copies go to the seated guests only: pages that arrive mid-match
-// (no seat until the next one), one with a direct channel and one reading the relay, get none.
-TEST(OnlineSession, StateCopiesGoOnlyToThePeersThatNeedThem) {
+// Pages that arrive mid-match watch it: the host's snapshots reach them, on their channel or by
+// the relay they read, whole (they acknowledge nothing), while the seated guest reads them against
+// its baselines. Once the relayed watcher has crashed and counts as gone, no relay copies go out.
+TEST(OnlineSession, StateCopiesGoToSeatedGuestsAndWatchersOnly) {
   Room room(2);
   room.joinAll();
   room.startMatch();
@@ -321,16 +270,39 @@ TEST(OnlineSession, StateCopiesGoOnlyToThePeersThatNeedThem) {
   relayed.relayOnly = true;
   direct.shell->joinOnline(room.code());
   relayed.shell->joinOnline(room.code());
-  ASSERT_TRUE(room.net.until([&] { return room.host().net()->roster == 4; }));
+  ASSERT_TRUE(room.net.until(
+      [&] { return direct.shell->hud().netWatching && relayed.shell->hud().netWatching; }));
   room.net.frames(60);
-  const int seatedBefore = room.at(1).snapsIn;
+  const int seatedSnaps = room.at(1).snapsIn;
+  const long long seatedBytes = room.at(1).snapBytesIn;
+  const int directSnaps = direct.snapsIn;
+  const long long directBytes = direct.snapBytesIn;
+  const int relayedSnaps = relayed.snapsIn;
   room.net.frames(120);
-  EXPECT_EQ(direct.snapsIn, 0) << "none on its channel";
-  EXPECT_EQ(relayed.snapsIn, 0) << "none on the relay it reads";
-  EXPECT_GT(room.at(1).snapsIn - seatedBefore, 100) << "the seated guest still gets them";
+  const int seatedGot = room.at(1).snapsIn - seatedSnaps;
+  const int directGot = direct.snapsIn - directSnaps;
+  EXPECT_GT(seatedGot, 100);
+  EXPECT_GT(directGot, 100) << "the watcher on a channel gets every snapshot";
+  EXPECT_GT(relayed.snapsIn - relayedSnaps, 20) << "the watcher on the relay gets its copies";
+  EXPECT_LT((room.at(1).snapBytesIn - seatedBytes) / seatedGot,
+            (direct.snapBytesIn - directBytes) / directGot)
+      << "watchers' copies are whole, the seated guest's are deltas";
+  const long long hostTick = room.host().net()->tick;
+  for (Browser* watcher : {&direct, &relayed}) {
+    ASSERT_FALSE(watcher->net()->snaps.empty());
+    EXPECT_GT(watcher->net()->snaps.back().tick, hostTick - 30) << "it reads what it gets";
+  }
+
+  room.net.crash(relayed);
+  room.net.frames(static_cast<int>(SilentLostMs / TickMs) + 120);
+  const int relaysBefore = room.net.snapsRelayed;
+  room.net.frames(120);
+  EXPECT_EQ(room.net.snapsRelayed, relaysBefore) << "no relay copies for a page that is gone";
   EXPECT_EQ(room.host().sim().screen, Screen::Playing);
 }
 
+// A peer that arrives while a match runs sorts before everyone else (a low id): it watches the
+// match, nobody's seat moves, its inputs drive nothing; the next start seats it.
 TEST(OnlineSession, APeerArrivingMidMatchWaitsForTheNext) {
   Room room(3);
   room.joinAll();
@@ -346,13 +318,13 @@ TEST(OnlineSession, APeerArrivingMidMatchWaitsForTheNext) {
   }
   Browser& late = room.net.add(seed);
   late.shell->joinOnline(room.code());
-  ASSERT_TRUE(room.net.until([&] { return late.shell->hud().netWaiting; }));
+  ASSERT_TRUE(room.net.until([&] { return late.shell->hud().netWatching; }));
   room.net.frames(120);
   EXPECT_EQ(room.host().net()->seats, seats) << "seats hold during the match";
   EXPECT_EQ(room.at(1).net()->seats, seats);
-  EXPECT_EQ(late.sim().screen, Screen::Lobby);
+  EXPECT_EQ(late.sim().screen, Screen::Playing);
   const HudState waiting = late.shell->hud();
-  EXPECT_TRUE(waiting.netWaiting);
+  EXPECT_TRUE(waiting.netWatching);
   EXPECT_FALSE(std::any_of(waiting.lobbySeats.begin(), waiting.lobbySeats.end(),
                            [](const LobbySeat& seat) { return seat.you; }));
   late.input().setKeys(std::vector<std::string>{"KeyD"});
@@ -363,8 +335,14 @@ TEST(OnlineSession, APeerArrivingMidMatchWaitsForTheNext) {
   for (int k = 0; k < 5; ++k) room.killOnHost(1, 0);
   ASSERT_TRUE(room.net.until([&] { return room.host().sim().screen == Screen::Results; }));
   room.host().shell->retry();
-  ASSERT_TRUE(room.net.until(
-      [&] { return room.all(Screen::Playing) && late.sim().screen == Screen::Playing; }));
+  // (The watcher and the guests may still show the old match as it ends: they play the new
+  // one once each has four archers.)
+  ASSERT_TRUE(room.net.until([&] {
+    return room.all(Screen::Playing) && late.sim().screen == Screen::Playing &&
+           late.sim().localSlot >= 0 &&
+           std::all_of(room.browsers.begin(), room.browsers.end(),
+                       [](Browser* b) { return b->sim().players.size() == 4; });
+  }));
   EXPECT_EQ(room.host().net()->seatOf(late.net()->selfId), 1);
   EXPECT_EQ(late.sim().localSlot, 1);
   for (Browser* b : room.browsers) EXPECT_EQ(b->sim().players.size(), 4u);
@@ -386,7 +364,7 @@ TEST(OnlineSession, AFifthPeerHasNoSeatAndMovesNobody) {
   ASSERT_TRUE(room.net.until([&] { return room.all(Screen::Playing); }));
   Browser& fifth = room.net.add(100);
   fifth.shell->joinOnline(room.code());
-  ASSERT_TRUE(room.net.until([&] { return fifth.shell->hud().netWaiting; }));
+  ASSERT_TRUE(room.net.until([&] { return fifth.shell->hud().netWatching; }));
   EXPECT_EQ(room.host().net()->seatOf(fifth.net()->selfId), -1);
   room.host().net()->onMessage(fifth.net()->selfId,
                                Json{{"t", "i"}, {"n", 99999}, {"s", 1}, {"x", 100}, {"b", 3}},
@@ -426,6 +404,7 @@ TEST(OnlineSession, ACrashedTabIsNoticedWithinFiveSeconds) {
                         {"guest of four", 4, 2, true},
                         {"host of four", 4, 0, true},
                         {"guest of two over the relay", 2, 1, false}};
+  // A match of four plays on without a crashed guest: its archer leaves instead.
   for (const Case& c : cases) {
     Conditions cond;
     cond.direct = c.direct;
@@ -434,6 +413,7 @@ TEST(OnlineSession, ACrashedTabIsNoticedWithinFiveSeconds) {
     if (c.count < 4) room.startMatch();
     ASSERT_TRUE(room.net.until([&] { return room.all(Screen::Playing); })) << c.name;
     room.net.frames(30);
+    const auto crashedSlot = static_cast<std::size_t>(room.at(c.crashed).sim().localSlot);
     room.net.crash(room.at(c.crashed));
     const double crashedAt = room.net.now;
     std::vector<bool> sawReconnecting(room.browsers.size(), false);
@@ -445,7 +425,10 @@ TEST(OnlineSession, ACrashedTabIsNoticedWithinFiveSeconds) {
             if (i == c.crashed) continue;
             Browser& b = room.at(i);
             if (b.shell->hud().netReconnecting) sawReconnecting[i] = true;
-            if (b.sim().screen == Screen::Results && noticed[i] < 0) noticed[i] = room.net.now;
+            const Simulation& sim = b.sim();
+            const bool dropped = c.count > 2 && c.crashed > 0 && sim.players[crashedSlot].away;
+            const bool ended = sim.screen == Screen::Results;
+            if ((ended || dropped) && noticed[i] < 0) noticed[i] = room.net.now;
             all = all && noticed[i] >= 0;
           }
           return all;
@@ -454,7 +437,11 @@ TEST(OnlineSession, ACrashedTabIsNoticedWithinFiveSeconds) {
         << c.name;
     for (std::size_t i = 0; i < room.browsers.size(); ++i) {
       if (i == c.crashed) continue;
-      EXPECT_EQ(room.at(i).sim().result, "Friend left") << c.name << " page " << i;
+      if (c.count == 2 || c.crashed == 0) {
+        EXPECT_EQ(room.at(i).sim().result, "Friend left") << c.name << " page " << i;
+      } else {
+        EXPECT_EQ(room.at(i).sim().screen, Screen::Playing) << c.name << " page " << i;
+      }
       EXPECT_LE(noticed[i] - crashedAt, SilentLostMs + 500) << c.name << " page " << i;
       // Those who watched the crashed page saw it go quiet first.
       const bool watcher = c.crashed == 0 || i == 0;
@@ -739,6 +726,41 @@ TEST(OnlineSession, ARoomOfDirectAndRelayedGuests) {
     const Actor& truth = host.players[g == 1 ? 2 : 1];
     EXPECT_NEAR(wrapDelta(truth.x, other.x, ArenaW), 0, 40) << "guest " << g << " sees the other";
   }
+}
+
+// A guest's connection line is its link to the host, the one that carries its match: whether a
+// TURN server relays it and its round trip; the links between guests carry none of it and show
+// nowhere on a guest's page. The host sees every guest's link.
+TEST(OnlineSession, AGuestsConnectionLineIsItsLinkToTheHost) {
+  Room room(3);
+  room.at(2).turnServer = "turn.example.org";
+  room.joinAll();
+  room.startMatch();
+  room.net.frames(130); // a ping period, for the round trips
+  const HudState plain = room.at(1).shell->hud();
+  const HudState relayed = room.at(2).shell->hud();
+  const HudState host = room.host().shell->hud();
+  EXPECT_TRUE(plain.netDirect);
+  EXPECT_EQ(plain.netTurn, "") << "its link to the other guest goes through TURN, not the match";
+  EXPECT_EQ(plain.netRtt, std::optional<double>(20));
+  ASSERT_EQ(plain.netLinks.size(), 1u);
+  EXPECT_EQ(plain.netLinks[0].slot, 0);
+  EXPECT_EQ(plain.netLinks[0].turn, "");
+  EXPECT_TRUE(relayed.netDirect);
+  EXPECT_EQ(relayed.netTurn, "turn.example.org");
+  EXPECT_EQ(relayed.netRtt, std::optional<double>(50));
+  ASSERT_EQ(relayed.netLinks.size(), 1u);
+  EXPECT_EQ(relayed.netLinks[0].slot, 0);
+  EXPECT_EQ(relayed.netLinks[0].turn, "turn.example.org");
+  EXPECT_EQ(host.netTurn, "turn.example.org");
+  std::vector<NetLink> links = host.netLinks;
+  std::sort(links.begin(), links.end(),
+            [](const NetLink& a, const NetLink& b) { return a.slot < b.slot; });
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0].turn, "");
+  EXPECT_EQ(links[1].turn, "turn.example.org");
+  const std::string json = room.at(2).shell->hudJson();
+  EXPECT_NE(json.find(R"("netTurn":"turn.example.org")"), std::string::npos) << json;
 }
 
 // The arena the host chose, built in or designed, is the one every guest plays.

@@ -19,7 +19,7 @@ namespace {
 // A transport that only records what is sent.
 class RecordingTransport final : public Transport {
 public:
-  void join(std::string_view, std::string_view, std::string_view) override {}
+  void join(std::string_view, std::string_view, std::string_view, bool) override {}
   void broadcast(std::string_view m) override { state.emplace_back(m); }
   void send(std::string_view m) override { reliable.emplace_back(m); }
   void relay(std::string_view m) override { relayed.emplace_back(m); }
@@ -206,6 +206,7 @@ TEST(HostInputs, EveryPressIsSteppedOnce) {
 TEST(GuestSnapshots, OrderAndTheBuffer) {
   SessionParts parts;
   NetSession guest = parts.make(NetMode::Guest);
+  guest.onRoster({"hhost123", guest.selfId}, "hhost123");
   guest.onMessage("hhost123", snapshot(10), 0);
   EXPECT_FALSE(guest.started) << "no seats yet: whose archer would it steer?";
   EXPECT_TRUE(guest.snaps.empty());

@@ -17,7 +17,7 @@ using test::withOp;
 
 class CountingPainter final : public DesignerPainter {
 public:
-  void drawDesigner(DisplayList& list) const override {
+  void drawDesigner(DisplayList& list, ColourVision) const override {
     ++calls;
     list.fillRect(1, 2, 3, 4);
   }

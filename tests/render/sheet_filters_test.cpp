@@ -1,6 +1,6 @@
 // The list of sheet filters the page prepares ahead of need holds every filter the match picture
-// draws a sheet through: each archer slot in each pose, flashing or not, and every enemy kind,
-// flashing or not, as a rival or as the king.
+// draws a sheet through: each archer slot in each pose and palette, flashing or not, and every
+// enemy kind, flashing or not, as a rival or as the king.
 #include "game/model/json.hpp"
 #include "game/render/sheet_filters.hpp"
 #include "game/render/world_renderer.hpp"
@@ -48,33 +48,37 @@ TEST(SheetFilters, EveryFilterTheMatchDrawsIsKnownAheadOfTime) {
   test::Scene scene;
   DisplayList list;
   int drawn = 0;
-  for (const Anim anim : {Anim::Idle, Anim::Run, Anim::Jump, Anim::Shoot}) {
-    for (const double flash : {0.0, 0.1}) {
-      scene->players.clear();
-      for (int slot = 0; slot < 4; ++slot) {
-        scene->players.push_back(test::makeArcher(slot, 100 + 200 * slot, 200));
-        scene->players.back().anim = anim;
-        scene->players.back().flash = flash;
-      }
-      scene->enemies.clear();
-      for (const EnemyStats& kind : EnemyTable) {
-        for (const bool king : {false, true}) {
-          Actor e = test::makeEnemyAt(kind.kind, 100 + 60 * double(scene->enemies.size()), 400);
-          e.flash = flash;
-          e.king = king;
-          scene->enemies.push_back(e);
+  for (const ColourVision vision : ColourVisions) {
+    scene->colourVision = vision;
+    for (const Anim anim : {Anim::Idle, Anim::Run, Anim::Jump, Anim::Shoot}) {
+      for (const double flash : {0.0, 0.1}) {
+        scene->players.clear();
+        for (int slot = 0; slot < 4; ++slot) {
+          scene->players.push_back(test::makeArcher(slot, 100 + 200 * slot, 200));
+          scene->players.back().anim = anim;
+          scene->players.back().flash = flash;
         }
-      }
-      list.clear();
-      drawWorld(list, *scene, 0, 0);
-      for (const auto& pair : drawnSheetFilters(list)) {
-        EXPECT_TRUE(known(pair)) << "sheet " << pair.first << " through " << pair.second;
-        ++drawn;
+        scene->enemies.clear();
+        for (const EnemyStats& kind : EnemyTable) {
+          for (const bool king : {false, true}) {
+            Actor e = test::makeEnemyAt(kind.kind, 100 + 60 * double(scene->enemies.size()), 400);
+            e.flash = flash;
+            e.king = king;
+            scene->enemies.push_back(e);
+          }
+        }
+        list.clear();
+        drawWorld(list, *scene, 0, 0);
+        for (const auto& pair : drawnSheetFilters(list)) {
+          EXPECT_TRUE(known(pair)) << "sheet " << pair.first << " through " << pair.second;
+          ++drawn;
+        }
       }
     }
   }
-  // Per pose: unflashed, the four archers, the six kings and the rival; flashed, all sixteen.
-  EXPECT_EQ(drawn, 4 * (11 + 16));
+  // Per palette and pose: unflashed, the four archers, the six kings and the rival; flashed,
+  // all sixteen.
+  EXPECT_EQ(drawn, 3 * 4 * (11 + 16));
 }
 
 TEST(SheetFilters, TheJsonListsEachPairOnce) {

@@ -371,6 +371,66 @@ TEST_F(WorldRendererTest, AimRingTicksAroundTheAimTheShortWayRound) {
   EXPECT_EQ(current, 1);
 }
 
+TEST_F(WorldRendererTest, ArchersTakeThePalettesTintAndColour) {
+  // Slot 1's sprite filter and its ring's strokes come from the chosen palette.
+  for (ColourVision vision : ColourVisions) {
+    scene->colourVision = vision;
+    scene->players = {makeArcher(1, 400, 200)};
+    const auto cmds = draw();
+    const PlayerColor& expected = playerColor(1, vision);
+    const auto sprites = spritesOf(cmds, ArcherSheets);
+    ASSERT_EQ(sprites.size(), 1u);
+    EXPECT_EQ(str(sprites[0][8]), expected.filter) << colourVisionId(vision);
+    const Color c = hexColor(expected.hex);
+    int inColour = 0;
+    for (const Command& stroke : withOp(cmds, Op::StrokeColor)) {
+      inColour += stroke[0] == c.r && stroke[1] == c.g && stroke[2] == c.b;
+    }
+    EXPECT_GE(inColour, 9) << colourVisionId(vision); // aura ring, ring, arc, seven ticks
+  }
+}
+
+TEST_F(WorldRendererTest, ShapeMarkSitsOnTheRingOppositeTheAimOnlyWhenShown) {
+  // Aiming right (direction 0): the mark's centre is one ring radius left of the ring's centre.
+  struct Case {
+    int slot;
+    Op first;   // the mark's first path command
+    float x, y; // its first point, relative to the mark's centre
+  };
+  const float half = 7.5f / 2;
+  const Case cases[] = {
+      {0, Op::Arc, 0, 0},
+      {1, Op::MoveTo, 0, -half},
+      {2, Op::Rect, -0.82f * half, -0.82f * half},
+      {3, Op::MoveTo, 0, -half},
+  };
+  for (const Case& c : cases) {
+    for (bool shown : {false, true}) {
+      scene->shapeMarks = shown;
+      scene->players = {makeArcher(c.slot, 400, 200)};
+      const auto cmds = draw();
+      const float cx = 400 + 11 - 22, cy = 200 + 0.4f * 36;
+      int found = 0;
+      for (std::size_t i = 0; i + 1 < cmds.size(); ++i) {
+        if (cmds[i].op != Op::BeginPath || cmds[i + 1].op != c.first) continue;
+        const Command& p = cmds[i + 1];
+        found += std::abs(p[0] - (cx + c.x)) < 1e-3f && std::abs(p[1] - (cy + c.y)) < 1e-3f;
+      }
+      EXPECT_EQ(found, shown ? 1 : 0) << "slot " << c.slot << " shown " << shown;
+    }
+  }
+  // The triangle closes after two more corners, the diamond after three.
+  scene->shapeMarks = true;
+  for (const auto& [slot, corners] : {std::pair{1, 2}, std::pair{3, 3}}) {
+    scene->players = {makeArcher(slot, 400, 200)};
+    const auto cmds = draw();
+    std::size_t close = 0;
+    while (close < cmds.size() && cmds[close].op != Op::ClosePath) ++close;
+    ASSERT_LT(close, cmds.size()) << slot;
+    EXPECT_EQ(cmds[close - std::size_t(corners) - 1].op, Op::MoveTo) << slot;
+  }
+}
+
 TEST_F(WorldRendererTest, GhostIsDrawnOnceDimmedWithoutWrapCopies) {
   Actor ghost = makeArcher(0, 4, 4); // in a corner: an archer there would draw four times
   scene->ghost = ghost;

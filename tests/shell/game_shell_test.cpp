@@ -1,3 +1,4 @@
+#include "game/model/json.hpp"
 #include "game/model/map_library.hpp"
 #include "tests/shell/shell_fixture.hpp"
 
@@ -102,6 +103,42 @@ TEST_F(ShellFixture, SettersClampAndPersist) {
   EXPECT_TRUE(stored().rules.dark);
   shell->setRulesAll(true);
   EXPECT_TRUE(stored().rules.phoenix);
+}
+
+TEST_F(ShellFixture, ColourVisionReachesTheWorldTheRecordAndTheNextVisit) {
+  shell->setColourVision("redGreen");
+  EXPECT_EQ(shell->sim().colourVision, ColourVision::RedGreen);
+  EXPECT_TRUE(shell->sim().shapeMarks); // on with the palette
+  Json hud = parseJson(shell->hudJson());
+  EXPECT_EQ(hud["colourVision"], "redGreen");
+  EXPECT_EQ(hud["shapeMarks"], true);
+  ASSERT_EQ(hud["palette"].size(), 4u);
+  EXPECT_EQ(hud["palette"][1]["name"], "Orange");
+  EXPECT_EQ(hud["palette"][1]["hex"], "#e54400");
+  EXPECT_EQ(hud["palette"][1]["rgb"], "229,68,0");
+  EXPECT_EQ(hud["palette"][3]["shape"], "diamond");
+
+  // The marks' own switch, then an id that names no palette: nothing else changes.
+  shell->setSetting("shapeMarks", false);
+  shell->setColourVision("protanopia");
+  EXPECT_EQ(shell->sim().colourVision, ColourVision::RedGreen);
+  EXPECT_FALSE(shell->sim().shapeMarks);
+  EXPECT_EQ(stored().colourVision, ColourVision::RedGreen);
+  EXPECT_FALSE(stored().shapeMarks);
+
+  // A new page load starts with both.
+  make();
+  EXPECT_EQ(shell->sim().colourVision, ColourVision::RedGreen);
+  EXPECT_FALSE(shell->sim().shapeMarks);
+  hud = parseJson(shell->hudJson());
+  EXPECT_EQ(hud["palette"][0]["hex"], "#4499ff");
+
+  // Back to the standard palette: its names, marks off by default.
+  shell->setColourVision("default");
+  hud = parseJson(shell->hudJson());
+  EXPECT_EQ(hud["palette"][1]["name"], "Green");
+  EXPECT_EQ(hud["palette"][0]["heart"], "oklch(74.6% .16 232.661)");
+  EXPECT_EQ(hud["shapeMarks"], false);
 }
 
 TEST_F(ShellFixture, PlayStartsAMatchAndPauseResumeFollowTheScreen) {

@@ -3,6 +3,8 @@
 #include "game/model/builtin_arenas.hpp"
 #include "tests/sim/sim_fixture.hpp"
 
+#include <set>
+
 namespace belvane::test {
 namespace {
 
@@ -15,6 +17,7 @@ TEST_F(MatchTest, ResultLabels) {
     int localSlot;
     std::string_view key;
     std::string_view text;
+    ColourVision vision = ColourVision::Default;
   };
   const Case cases[] = {
       {Mode::Ascent, NetMode::None, 0, "clear", "Tower claimed"},
@@ -28,13 +31,33 @@ TEST_F(MatchTest, ResultLabels) {
       {Mode::DuelLocal, NetMode::None, 0, "ai", "AI wins"},
       {Mode::DuelOnline, NetMode::Host, 0, "left", "Friend left"},
       {Mode::DuelLocal, NetMode::None, 0, "odd", "odd"},
+      // Names follow the page's palette.
+      {Mode::DuelLocal, NetMode::None, 0, "p1", "Orange wins", ColourVision::RedGreen},
+      {Mode::DuelLocal, NetMode::None, 0, "p3", "White wins", ColourVision::RedGreen},
+      {Mode::DuelOnline, NetMode::Host, 0, "p2", "Magenta wins", ColourVision::BlueYellow},
+      {Mode::DuelAi, NetMode::None, 0, "p0", "Blue wins", ColourVision::BlueYellow},
+      {Mode::DuelAi, NetMode::None, 0, "p1", "AI wins", ColourVision::BlueYellow},
   };
   for (const Case& c : cases) {
+    sim.colourVision = c.vision;
     sim.mode = c.mode;
     sim.netMode = c.net;
     sim.localSlot = c.localSlot;
     EXPECT_EQ(sim.labelResult(c.key), c.text) << c.key;
   }
+}
+
+TEST_F(MatchTest, SparksAndTheWinnersNameTakeThePagesPalette) {
+  sim.colourVision = ColourVision::BlueYellow;
+  startDuel(flatArena(), 2, 1);
+  sim.localSlot = 1;
+  sim.particles.clear();
+  sim.fragFoe(); // slot 1 fells slot 0 and wins the duel to one kill
+  std::set<std::string_view> colours;
+  for (const Particle& q : sim.particles) colours.insert(q.color);
+  EXPECT_TRUE(colours.count("#edee00"));
+  EXPECT_FALSE(colours.count("#40d260"));
+  EXPECT_EQ(sim.result, "Yellow wins");
 }
 
 TEST_F(MatchTest, DuelSetUpPerMode) {

@@ -5,9 +5,9 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
-export async function startHost(binary, patienceMs = 30_000) {
+export async function startHost(binary, patienceMs = 30_000, args = []) {
   const emptyPath = mkdtempSync(join(tmpdir(), 'belvane-figure-'));
-  const child = spawn(binary, ['--port', '0'], { env: { PATH: emptyPath }, stdio: ['ignore', 'ignore', 'pipe'] });
+  const child = spawn(binary, ['--port', '0', ...args], { env: { PATH: emptyPath }, stdio: ['ignore', 'ignore', 'pipe'] });
   const exited = new Promise((done) => child.once('exit', done));
   const stop = async () => {
     child.kill('SIGTERM');

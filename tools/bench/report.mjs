@@ -17,7 +17,16 @@ import { webRootFigures } from './web-root.mjs';
 const root = resolve(import.meta.dirname, '../..');
 const smoke = process.argv.includes('--smoke');
 const setting = smoke
-  ? { runs: 1, matchShare: 0.01, browserSeconds: 0.3, readyRounds: 1, hubSeconds: 1, file: 'bench-smoke.json' }
+  ? {
+      runs: 1,
+      matchShare: 0.01,
+      browserSeconds: 0.3,
+      readyRounds: 1,
+      hubSeconds: 1,
+      // one ordinary window and one at device pixel ratio 2
+      windows: '1280x720,1440x900@2',
+      file: 'bench-smoke.json',
+    }
   : { runs: 3, matchShare: 1, browserSeconds: 5, readyRounds: 9, hubSeconds: 5, file: 'bench.json' };
 const build = join(root, 'build/release');
 const load = () => loadavg().map((n) => Math.round(n * 100) / 100);
@@ -31,7 +40,12 @@ const simulation = simFigures({
   matchShare: setting.matchShare,
 });
 const hostBinary = join(build, 'host/belvane');
-const frames = browserFigures({ root, seconds: setting.browserSeconds, readyRounds: setting.readyRounds });
+const frames = browserFigures({
+  root,
+  seconds: setting.browserSeconds,
+  readyRounds: setting.readyRounds,
+  windows: setting.windows,
+});
 const webRoot = webRootFigures(join(build, 'web'));
 const hub = await hubFigures({
   hostBinary,
@@ -52,10 +66,21 @@ const busiest = Object.entries(frames.scenes)
     coreDrawP95SumMs: Math.round((s.coreP95Ms + s.drawP95Ms) * 100) / 100,
   }));
 
+/** The lowest frames per second of any scene, per window ("1280x720", "1440x900dpr2"). */
+function worstFpsByWindow(scenes) {
+  const worst = {};
+  for (const [name, scene] of Object.entries(scenes)) {
+    const window = name.slice(name.indexOf('@') + 1);
+    worst[window] = Math.min(worst[window] ?? Infinity, scene.fps);
+  }
+  return worst;
+}
+
 const report = {
   summary: {
     worstWasmRatio: Math.max(...Object.values(simulation).map((s) => s.wasmOverNative)),
     worstFps: Math.min(...Object.values(frames.scenes).map((s) => s.fps)),
+    worstFpsByWindow: worstFpsByWindow(frames.scenes),
     readyMsReload: frames.readiness.reload.readyMs,
     webRootBytes: webRoot.bytes,
     sameMatchesNativeWasm: Object.values(simulation).every((s) => s.sameMatches),

@@ -1,5 +1,6 @@
 // A stand-in for everything the peer mesh touches, for its unit tests under node: a virtual clock
-// with timers, an in-memory hub that answers "/api/rtc" like the host's, and peer connections
+// with timers, an in-memory hub that answers "/api/rtc" like the host's (a page enters a room
+// with "join" and proves itself with the secret it got on every later request), and peer connections
 // whose descriptions, candidates and data channels behave like a browser's on a perfect network.
 // Two fake connections that hold each other's descriptions in the stable state connect at once
 // (unless `rtc.autoConnect` is off) and pair their channels; `send` delivers to the other side.
@@ -71,6 +72,8 @@ export interface HubRequest {
   peer: string;
   op: string;
   body: Record<string, unknown>;
+  /** Request headers, by lower-case name. */
+  headers: Record<string, string>;
   beacon: boolean;
   keepalive: boolean;
 }
@@ -89,13 +92,19 @@ interface StoredSignal {
   To: string;
 }
 
+interface FakeRoom {
+  host: string;
+  members: Map<string, { id: string; name: string; seen: number; secret: string }>;
+}
+
 export class FakeHub {
   readonly requests: HubRequest[] = [];
-  readonly rooms = new Map<string, Map<string, { id: string; name: string; seen: number }>>();
+  readonly rooms = new Map<string, FakeRoom>();
   readonly signals: (StoredSignal & { room: string })[] = [];
   readonly bus: { room: string; id: number; from: string; payload: unknown }[] = [];
   private nextSig = 0;
   private nextBus = 0;
+  private nextSecret = 0;
   /** Replies to polls held back until `release` (the hub has answered; the reply is on its way). */
   private held: (() => void)[] | null = null;
   intercept: (request: HubRequest) => Interception = () => undefined;
@@ -125,6 +134,27 @@ export class FakeHub {
     this.signals.push({ room, id: ++this.nextSig, from, kind, payload, To: to });
   }
 
+  /** Enters `peer` into `room` as the hub's "join" does; its secret, or an HTTP status. */
+  join(room: string, peer: string, name: string, make: boolean): { secret: string; host: string } | number {
+    let entry = this.rooms.get(room);
+    if (make) {
+      if (entry) return 409;
+      entry = { host: peer, members: new Map() };
+      this.rooms.set(room, entry);
+    } else if (!entry) {
+      return 404;
+    }
+    if (entry.members.has(peer)) return 409;
+    const secret = `secret-${peer}-${++this.nextSecret}`;
+    entry.members.set(peer, { id: peer, name, seen: this.clock.now, secret });
+    return { secret, host: entry.host };
+  }
+
+  /** Whether `secret` is the one `peer` got on entering `room`. */
+  private proves(room: string, peer: string, secret: unknown): boolean {
+    return this.rooms.get(room)?.members.get(peer)?.secret === secret;
+  }
+
   async fetch(url: string, init: RequestInit = {}, beacon = false): Promise<MeshResponse> {
     const method = init.method === 'POST' ? 'POST' : 'GET';
     const query = new URL(url, 'http://hub').searchParams;
@@ -136,6 +166,7 @@ export class FakeHub {
       peer: method === 'GET' ? (query.get('peer') ?? '') : String(body['from'] ?? body['peer'] ?? ''),
       op: String(body['op'] ?? ''),
       body,
+      headers: Object.fromEntries(new Headers(init.headers)),
       beacon,
       keepalive: init.keepalive === true,
     };
@@ -144,44 +175,60 @@ export class FakeHub {
     if (intercepted === 'network') throw new TypeError('Failed to fetch');
     if (intercepted === 'hang') return new Promise<never>(() => undefined);
     if (intercepted !== undefined) return reply(intercepted, { error: 'intercepted' });
-    if (method === 'POST') return reply(200, this.post(body));
-    const answer = this.poll(query);
+    if (method === 'POST') {
+      const [status, answer] = this.post(body);
+      return reply(status, answer);
+    }
+    const authorization = new Headers(init.headers).get('Authorization') ?? '';
+    const answer = this.poll(query, authorization.replace(/^Bearer /, ''));
+    if (answer === null) return reply(403, { error: 'not in room' });
     if (this.held) await new Promise<void>((go) => this.held?.push(go));
     return reply(200, answer);
   }
 
-  private poll(query: URLSearchParams): unknown {
+  private poll(query: URLSearchParams, secret: string): unknown {
     const room = query.get('room') ?? '';
     const peer = query.get('peer') ?? '';
     const since = Number(query.get('since') ?? 0);
     const busSince = Number(query.get('busSince') ?? 0);
-    for (const members of this.rooms.values()) {
-      for (const [id, member] of members) if (member.seen < this.clock.now - 30_000) members.delete(id);
+    for (const [name, entry] of this.rooms) {
+      for (const [id, member] of entry.members) if (member.seen < this.clock.now - 30_000) entry.members.delete(id);
+      if (entry.members.size === 0) this.rooms.delete(name);
     }
-    const members = this.rooms.get(room) ?? new Map();
-    this.rooms.set(room, members);
-    members.set(peer, { id: peer, name: query.get('name') ?? '', seen: this.clock.now });
+    const entry = this.rooms.get(room);
+    const self = entry?.members.get(peer);
+    if (!entry || !self || self.secret !== secret) return null;
+    self.seen = this.clock.now;
+    self.name = query.get('name') ?? '';
     return {
       bus: this.bus
         .filter((m) => m.room === room && m.from !== peer && m.id > busSince)
         .map(({ id, from, payload }) => ({ id, from, payload })),
-      peers: [...members.values()].map(({ id, name }) => ({ id, name, Seen: '2025-01-01T00:00:00Z' })),
+      host: entry.host,
+      peers: [...entry.members.values()].map(({ id, name }) => ({ id, name, Seen: '2025-01-01T00:00:00Z' })),
       signals: this.signals
         .filter((s) => s.room === room && s.To === peer && s.id > since)
         .map(({ id, from, kind, payload, To }) => ({ id, from, kind, payload, To })),
     };
   }
 
-  private post(body: Record<string, unknown>): unknown {
+  private post(body: Record<string, unknown>): [number, unknown] {
     const text = (key: string): string => (typeof body[key] === 'string' ? (body[key] as string) : '');
-    if (body['op'] === 'signal') {
-      this.addSignal(text('room'), text('from'), text('to'), text('kind'), body['payload'] ?? null);
-    } else if (body['op'] === 'bus') {
-      this.bus.push({ room: text('room'), id: ++this.nextBus, from: text('from'), payload: body['payload'] ?? null });
-    } else if (body['op'] === 'leave') {
-      this.rooms.get(text('room'))?.delete(text('peer'));
+    const op = body['op'];
+    if (op === 'join') {
+      const entered = this.join(text('room'), text('peer'), text('name'), body['make'] === true);
+      return typeof entered === 'number' ? [entered, { error: 'refused' }] : [200, entered];
     }
-    return { ok: true };
+    const self = op === 'leave' ? text('peer') : text('from');
+    if (!this.proves(text('room'), self, body['secret'])) return [403, { error: 'not in room' }];
+    if (op === 'signal') {
+      this.addSignal(text('room'), self, text('to'), text('kind'), body['payload'] ?? null);
+    } else if (op === 'bus') {
+      this.bus.push({ room: text('room'), id: ++this.nextBus, from: self, payload: body['payload'] ?? null });
+    } else if (op === 'leave') {
+      this.rooms.get(text('room'))?.members.delete(self);
+    }
+    return [200, { ok: true }];
   }
 }
 
@@ -425,6 +472,10 @@ export interface MeshProbe {
   mesh: PeerMesh;
   platform: MeshPlatform;
   rosters: RosterEntry[][];
+  /** The room's maker as each roster named it. */
+  hosts: string[];
+  /** What the hub refused, as the mesh reported it. */
+  refusals: string[];
   reports: PeerInfo[][];
   messages: [string, unknown, ChannelLabel][];
   bus: [string, unknown][];
@@ -439,6 +490,8 @@ export class FakeNet {
   readonly hub = new FakeHub(this.clock);
   readonly rtc = new FakeRtc(this.clock);
   room = 'bv12345';
+  /** A mesh has been made to make the room. */
+  private maker = false;
   /** What `sendBeacon` answers; null leaves it out of the platform. */
   beacon: boolean | null = true;
   /** The platforms' `sendFrame` from now on; null leaves it out. */
@@ -469,8 +522,15 @@ export class FakeNet {
     };
   }
 
-  mesh(selfId: string, name = ''): MeshProbe {
+  /**
+   * A mesh for `selfId`. It makes the room when told, or by default when the room is not there
+   * and no earlier mesh of this world is to make it.
+   */
+  mesh(selfId: string, name = '', makeRoom = !this.hub.rooms.has(this.room) && !this.maker): MeshProbe {
+    this.maker ||= makeRoom;
     const rosters: RosterEntry[][] = [];
+    const hosts: string[] = [];
+    const refusals: string[] = [];
     const reports: PeerInfo[][] = [];
     const messages: [string, unknown, ChannelLabel][] = [];
     const bus: [string, unknown][] = [];
@@ -481,7 +541,12 @@ export class FakeNet {
         room: this.room,
         selfId,
         name,
-        onRoster: (peers) => rosters.push(peers),
+        makeRoom,
+        onRoster: (peers, host) => {
+          rosters.push(peers);
+          hosts.push(host);
+        },
+        onRefused: (reason) => refusals.push(reason),
         onPeersChanged: (peers) => reports.push(peers),
         onMessage: (from, message, channel) => messages.push([from, message, channel]),
         onBus: (from, payload) => bus.push([from, payload]),
@@ -493,6 +558,6 @@ export class FakeNet {
       if (!link) throw new Error(`${selfId} has no link to ${id}`);
       return link.pc as FakePeerConnection;
     };
-    return { mesh, platform, rosters, reports, messages, bus, warnings, pc };
+    return { mesh, platform, rosters, hosts, refusals, reports, messages, bus, warnings, pc };
   }
 }
