@@ -21,6 +21,9 @@ struct InputFrame {
   bool confirmPressed = false; // menu confirm went down
   bool backPressed = false;    // menu back went down
   double menuY = 0;            // menu navigation: negative up, positive down, 0 none
+  // Online, an arrow this input fires meets the others where this player's screen showed them:
+  // so many ticks behind the host's present (0 offline and for the host's own player).
+  int viewLag = 0;
 
   bool operator==(const InputFrame&) const = default;
 };

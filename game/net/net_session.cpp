@@ -7,6 +7,7 @@
 #include "game/net/compact_snapshot.hpp"
 #include "game/net/seat_key.hpp"
 #include "game/net/sync_codec.hpp"
+#include "game/sim/arrow.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -396,6 +397,7 @@ void NetSession::resetInputs(int slot) {
   inputCredit_[i] = MaxInputCredit;
   inputAt_[i] = now();
   inputJitter_[i] = 0;
+  viewTick_[i] = -1;
   baselines_.forget(slot);
 }
 
@@ -409,6 +411,7 @@ void NetSession::announceMatch() {
   error.clear();
   const double t = now();
   inputAt_.fill(t);
+  viewTick_.fill(-1);
   for (auto& [id, at] : heardAt_) at = t;
   // Every start has a tick of its own, after which its snapshots come.
   tick += 1;
@@ -552,6 +555,11 @@ void NetSession::receiveInput(const std::string& from, const Json& message) {
   }
   lastRemoteSeq[index] = number;
   inputAt_[index] = t;
+  if (const Json* v = jsonMember(message, "v")) {
+    if (const std::optional<double> shown = jsonDouble(*v); shown && std::isfinite(*shown)) {
+      viewTick_[index] = std::max(viewTick_[index], static_cast<long long>(*shown));
+    }
+  }
   if (const Json* sa = jsonMember(message, "sa")) {
     if (const std::optional<double> held = jsonDouble(*sa); held && std::isfinite(*held)) {
       baselines_.acknowledge(slot, static_cast<long long>(*held));
@@ -604,6 +612,12 @@ void NetSession::takeInputs() {
       waits[i] = true;
     }
     lastRemote[i] = withHeldEdges(f, used);
+    // How far behind this step the guest's screen shows the others (a view ahead of the host,
+    // which only a page lying could claim, looks back nowhere).
+    const long long lag = viewTick_[i] < 0 ? 0 : tick + 1 - viewTick_[i];
+    lastRemote[i].viewLag =
+        static_cast<int>(std::clamp(lag, 0LL, static_cast<long long>(MaxRewindTicks)));
+    if (catchUp[i]) catchUp[i]->frame.viewLag = lastRemote[i].viewLag;
   }
 }
 
@@ -738,6 +752,8 @@ void NetSession::sendInput(const InputFrame& frame, int aimDir) {
   scratch_ += ']';
   // The newest snapshot this page holds: the host may write the next ones against it.
   if (!held_.empty()) scratch_ += R"(,"sa":)" + std::to_string(held_.back().tick);
+  // The host tick this page shows the others at: its shots meet them there.
+  if (!snaps.empty()) scratch_ += R"(,"v":)" + std::to_string(std::llround(playoutTick));
   scratch_ += '}';
   std::string entry;
   appendRepeated(entry, frame, aimDir, 1);

@@ -265,6 +265,7 @@ private:
                                      MaxInputCredit};
   std::array<double, 4> inputAt_{};     // host: ms of each slot's latest input
   std::array<double, 4> inputJitter_{}; // host: ms, mean deviation of each slot's input arrivals
+  std::array<long long, 4> viewTick_{-1, -1, -1, -1};   // host: the host tick each guest shows
   std::vector<std::pair<std::string, double>> heardAt_; // ms each peer was last heard from
   std::vector<std::string> saidBye_;                    // peers whose "bye" has been handled
   std::vector<std::string> silent_;                     // peers counted gone for their silence

@@ -18,6 +18,35 @@ double lerp(double a, double b, double s) {
   return a + (b - a) * s;
 }
 
+// The guest's own arrow runs ahead of the host's copy of it (the snapshot shown is older than
+// the guest's own moment), on the same path. The point of the host's path nearest to the own
+// arrow (the host's arrow flown forward up to OwnArrowLookAhead steps, as an arrow flies) is
+// where the own arrow should be; it is eased there, never moved at once.
+void followHostArrow(Arrow& own, const ArrowPose& host) {
+  constexpr double dt = 1.0 / 60;
+  double x = host.x, y = host.y, vx = host.vx, vy = host.vy;
+  double bestX = x, bestY = y, bestVx = vx, bestVy = vy, best = -1;
+  for (int step = 0; step <= OwnArrowLookAhead; ++step) {
+    const double dx = wrapDelta(own.x, x, ArenaW);
+    const double dy = y - own.y;
+    const double d = dx * dx + dy * dy;
+    if (best < 0 || d < best) {
+      best = d;
+      bestX = own.x + dx;
+      bestY = y;
+      bestVx = vx;
+      bestVy = vy;
+    }
+    vy = std::min(vy + ArcherTuning.arrowG * dt, ArcherTuning.maxFall);
+    x += vx * dt;
+    y += vy * dt;
+  }
+  own.x = lerp(own.x, bestX, OwnArrowEase);
+  own.y = lerp(own.y, bestY, OwnArrowEase);
+  own.vx = lerp(own.vx, bestVx, OwnArrowEase);
+  own.vy = lerp(own.vy, bestVy, OwnArrowEase);
+}
+
 // A snapshot with every position advanced by its velocity over `t` seconds.
 SnapFrame extrapolate(const SnapFrame& b, double t) {
   SnapFrame out = b;
@@ -258,10 +287,32 @@ RemoteApplied applyRemote(Simulation& sim, const SnapFrame& snap) {
   const auto local = static_cast<std::size_t>(sim.localSlot);
   const long long acked = local < snap.acks.size() ? snap.acks[local] : -1;
   std::vector<Arrow> predicted;
+  const auto ownShot = [&](const ArrowPose& r) {
+    return r.launch > 0 && r.owner == sim.localSlot && r.launch <= sim.ownShotHigh;
+  };
   for (const Arrow& a : sim.arrows) {
-    if (!a.pred || a.dead || a.life <= PredictedKeepLife) continue;
+    if (!a.pred || a.dead) continue;
+    // A hit this page showed keeps its moment.
+    if (a.stuckT > 0) {
+      predicted.push_back(a);
+      continue;
+    }
+    if (a.life <= PredictedKeepLife) continue;
     if (a.launch > 0 && acked >= 0) {
-      if (a.launch > acked) predicted.push_back(a);
+      if (a.launch > acked) {
+        predicted.push_back(a);
+        continue;
+      }
+      // The host has fired it: the own arrow stays, eased onto the host's path; once the host's
+      // arrow has ended (struck, or gone), so has this one.
+      const auto host =
+          std::find_if(snap.arrows.begin(), snap.arrows.end(), [&](const ArrowPose& r) {
+            return r.launch == a.launch && r.owner == sim.localSlot;
+          });
+      if (host == snap.arrows.end()) continue;
+      Arrow kept = a;
+      followHostArrow(kept, *host);
+      predicted.push_back(kept);
       continue;
     }
     bool confirmed = false;
@@ -280,6 +331,8 @@ RemoteApplied applyRemote(Simulation& sim, const SnapFrame& snap) {
   }
   sim.arrows.clear();
   for (const ArrowPose& r : snap.arrows) {
+    // The host's copies of the own shots are drawn through the own arrows.
+    if (ownShot(r)) continue;
     Arrow a;
     a.id = r.id;
     a.x = r.x;

@@ -28,6 +28,8 @@ inline constexpr double RemoteBlendMaxSeconds = 0.4; // s at most
 inline constexpr double RemoteCatchUpSpeed = 300;    // units/s of catching up
 inline constexpr double PredictedMatch = 72;      // units between a prediction and its real arrow
 inline constexpr double PredictedKeepLife = 0.04; // s: shorter-lived predictions are dropped
+inline constexpr int OwnArrowLookAhead = 45; // steps an own arrow may run ahead of the host's copy
+inline constexpr double OwnArrowEase = 0.2;  // share of its distance to the host's path per frame
 
 // The shortest signed difference from `from` to `to` on a circle of `span`.
 double wrapDelta(double from, double to, double span);

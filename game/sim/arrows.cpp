@@ -89,7 +89,12 @@ void Simulation::shoot(Actor& p) {
   a.pierce = golden ? GoldenPierce : spec.pierce;
   a.pred = isGuest();
   if (netMode != NetMode::None && p.slot >= 0 && p.slot < static_cast<int>(inputSeq.size())) {
-    a.launch = inputSeq[static_cast<std::size_t>(p.slot)];
+    const auto slot = static_cast<std::size_t>(p.slot);
+    a.launch = inputSeq[slot];
+    if (a.pred) ownShotHigh = std::max(ownShotHigh, a.launch);
+    if (netMode == NetMode::Host && p.slot != localSlot) {
+      a.rewind = std::clamp(netInputs[slot].viewLag, 0, MaxRewindTicks);
+    }
   }
   a.bounce = rules.bounce ? Ricochets : 0;
   arrows.push_back(a);
@@ -113,10 +118,64 @@ void Simulation::fillBodies() {
 }
 
 void Simulation::stepArrows(double dt) {
+  if (netMode == NetMode::Host) rememberBodies();
   for (std::size_t i = 0; i < arrows.size(); ++i) {
-    if (!arrows[i].dead) stepArrow(arrows[i], dt);
+    Arrow& a = arrows[i];
+    if (a.dead) continue;
+    if (a.stuckT > 0) {
+      holdStuck(a, dt);
+    } else {
+      stepArrow(a, dt);
+    }
   }
   std::erase_if(arrows, [](const Arrow& a) { return a.dead; });
+}
+
+void Simulation::rememberBodies() {
+  pastAt = (pastAt + 1) % static_cast<int>(pastBodies.size());
+  std::array<PastBody, 4>& now = pastBodies[static_cast<std::size_t>(pastAt)];
+  now = {};
+  for (const Actor& p : players) {
+    if (p.slot < 0 || p.slot >= 4) continue;
+    now[static_cast<std::size_t>(p.slot)] = {p.x, p.y, p.w, p.h, !p.dead && p.spawnT <= 0};
+  }
+}
+
+void Simulation::stick(Arrow& a, int bodyId, double bx, double by) {
+  a.stuckT = HitShowTime;
+  a.stuckTo = bodyId;
+  a.stuckDx = a.x - bx;
+  a.stuckDy = a.y - by;
+}
+
+const Actor* Simulation::bodyById(int id) const {
+  for (const Actor& p : players) {
+    if (p.id == id) return &p;
+  }
+  for (const Actor& e : enemies) {
+    if (e.id == id) return &e;
+  }
+  return nullptr;
+}
+
+void Simulation::holdStuck(Arrow& a, double dt) {
+  a.stuckT -= dt;
+  if (a.stuckT <= 1e-9) {
+    a.dead = true;
+    return;
+  }
+  const Actor* body = bodyById(a.stuckTo);
+  if (!body || body->dead) return; // it stays where the body fell
+  a.x = body->x + a.stuckDx;
+  a.y = body->y + a.stuckDy;
+  // A body beyond an edge carries it across, as a flying arrow wraps.
+  if (a.x > ArenaW) {
+    a.x -= ArenaW;
+  } else if (a.x + a.w < 0) {
+    a.x += ArenaW;
+  }
+  if (a.y > ArenaH) a.y -= ArenaH;
+  if (a.y < TopLimit) a.dead = true; // carried as high as a flying arrow may go
 }
 
 void Simulation::stepArrow(Arrow& a, double dt) {
@@ -245,27 +304,30 @@ bool Simulation::arrowHitsSolid(const Arrow& a, double px, double py, double tra
   return tiles.hits(a.x, a.y, a.w, a.h, oneWay) != nullptr;
 }
 
+// Whether archer `t` may take a hit from `a`, fired by `owner`.
+static bool mayStrike(const Arrow& a, const Actor& t, const Actor* owner, Mode mode) {
+  if (t.dead || t.spawnT > 0 || a.hasStruck(t.id)) return false;
+  if (!owner) return true;
+  return &t != owner && (mode != Mode::Ascent || t.isAi);
+}
+
 void Simulation::arrowHitsBodies(Arrow& a, Actor* owner) {
   const ArrowSpec& spec = arrowSpec(a.kind);
   bodies.query(a.x, a.y, a.w, a.h, hitBuf);
+  // A guest's arrow that looks back meets the archers where they were; enemies where they are.
+  if (a.rewind > 0) arrowHitsPastBodies(a, owner);
   for (const int id : hitBuf) {
-    if (a.dead) break;
+    if (a.dead || a.stuckT > 0) break;
     int struckId = 0;
+    double bx = 0, by = 0;
     if (id < FirstEnemyId) {
-      if (id >= static_cast<int>(players.size())) continue;
+      if (a.rewind > 0 || id >= static_cast<int>(players.size())) continue;
       Actor& t = players[static_cast<std::size_t>(id)];
-      if (t.dead || t.spawnT > 0 || a.hasStruck(t.id)) continue;
-      if (owner) {
-        if (&t == owner) continue;
-        if (mode == Mode::Ascent && !t.isAi) continue;
-        const bool killed = hurt(t, spec.damage, a.x, 240, spec.color, owner);
-        if (!killed && rules.blink && !owner->dead) blinkSwap(*owner, t);
-      } else {
-        hurt(t, spec.damage, a.x, 220, spec.color);
-      }
-      if (spec.slow > 0) t.slow = spec.slow;
-      if (a.kind == "bomb") explodeAt(a.x, a.y, spec.explode, a.owner);
+      if (!mayStrike(a, t, owner, mode)) continue;
+      strikeArcher(a, t, owner);
       struckId = t.id;
+      bx = t.x;
+      by = t.y;
     } else {
       if (!owner) continue;
       const std::size_t index = static_cast<std::size_t>(id - FirstEnemyId);
@@ -273,6 +335,8 @@ void Simulation::arrowHitsBodies(Arrow& a, Actor* owner) {
       Actor& e = enemies[index];
       if (e.dead || a.hasStruck(e.id)) continue;
       struckId = e.id;
+      bx = e.x;
+      by = e.y;
       const int damage = spec.damage + (a.pierce > 8 ? 3 : 0);
       const bool killed = hurt(e, damage, a.x, 180, spec.color, owner);
       if (spec.slow > 0) e.slow = spec.slow;
@@ -280,7 +344,7 @@ void Simulation::arrowHitsBodies(Arrow& a, Actor* owner) {
       if (killed) onKill(owner, killPoints(e));
     }
     if (a.pierce == 0) {
-      a.dead = true;
+      stick(a, struckId, bx, by);
     } else {
       a.pierce -= 1;
       a.remember(struckId);
@@ -288,9 +352,71 @@ void Simulation::arrowHitsBodies(Arrow& a, Actor* owner) {
   }
 }
 
+void Simulation::strikeArcher(Arrow& a, Actor& t, Actor* owner) {
+  const ArrowSpec& spec = arrowSpec(a.kind);
+  if (owner) {
+    const bool killed = hurt(t, spec.damage, a.x, 240, spec.color, owner);
+    if (!killed && rules.blink && !owner->dead) blinkSwap(*owner, t);
+  } else {
+    hurt(t, spec.damage, a.x, 220, spec.color);
+  }
+  if (spec.slow > 0) t.slow = spec.slow;
+  if (a.kind == "bomb") explodeAt(a.x, a.y, spec.explode, a.owner);
+}
+
+// The shooter's screen showed the archers `a.rewind` steps behind the host's present: the arrow
+// meets them there. Within that bound the shooter is favoured, with one limit: an archer the
+// arrow has plainly flown past on the host's screen (behind it by more than its own half width
+// and an arrow's length) is not struck by where it was.
+void Simulation::arrowHitsPastBodies(Arrow& a, Actor* owner) {
+  const int depth = std::min(a.rewind, MaxRewindTicks);
+  const int size = static_cast<int>(pastBodies.size());
+  const auto& then = pastBodies[static_cast<std::size_t>((pastAt - depth + size) % size)];
+  const double speed = std::hypot(a.vx, a.vy);
+  for (Actor& t : players) {
+    if (a.dead || a.stuckT > 0) return;
+    if (t.slot < 0 || t.slot >= 4 || !mayStrike(a, t, owner, mode)) continue;
+    const PastBody& b = then[static_cast<std::size_t>(t.slot)];
+    if (!b.open) continue;
+    bool met = false;
+    for (const double ox : {0.0, -ArenaW, ArenaW}) {
+      for (const double oy : {0.0, -ArenaH, ArenaH}) {
+        if (oy != 0 && !wrapY) continue;
+        met = met || overlaps(a.x, a.y, a.w, a.h, b.x + ox, b.y + oy, b.w, b.h);
+      }
+    }
+    if (!met) continue;
+    if (speed > 0) {
+      double dx = (t.x + t.w / 2) - (a.x + a.w / 2);
+      if (dx > ArenaW / 2) dx -= ArenaW;
+      if (dx < -ArenaW / 2) dx += ArenaW;
+      const double dy = (t.y + t.h / 2) - (a.y + a.h / 2);
+      const double ahead = (dx * a.vx + dy * a.vy) / speed;
+      if (ahead < -(t.w / 2 + a.w)) continue;
+    }
+    strikeArcher(a, t, owner);
+    if (a.pierce == 0) {
+      // Shown where it meets the archer as the host draws it now.
+      stick(a, t.id, b.x, b.y);
+      a.x = t.x + a.stuckDx;
+      a.y = t.y + a.stuckDy;
+      return;
+    }
+    a.pierce -= 1;
+    a.remember(t.id);
+  }
+}
+
+// A guest's own shots fly on its page as they would on the host's: they stop at solids and
+// show stuck in an archer they meet where this page draws it (the host, looking back as far,
+// decides the hit itself).
 void Simulation::flyPredictedArrows(double dt) {
   for (Arrow& a : arrows) {
     if (!a.pred || a.dead) continue;
+    if (a.stuckT > 0) {
+      holdStuck(a, dt);
+      continue;
+    }
     a.life -= dt;
     a.frameT += dt;
     if (a.frameT > 0.06) {
@@ -298,6 +424,8 @@ void Simulation::flyPredictedArrows(double dt) {
       a.frame = (a.frame + 1) % 4;
     }
     a.vy = std::min(a.vy + ArcherTuning.arrowG * dt, ArcherTuning.maxFall);
+    const double px = a.x;
+    const double py = a.y;
     a.x += a.vx * dt;
     a.y += a.vy * dt;
     if (a.x > ArenaW) {
@@ -306,7 +434,22 @@ void Simulation::flyPredictedArrows(double dt) {
       a.x += ArenaW;
     }
     if (a.y > ArenaH) a.y -= ArenaH;
-    if (a.life <= 0 || a.y < TopLimit) a.dead = true;
+    if (a.life <= 0 || a.y < TopLimit) {
+      a.dead = true;
+      continue;
+    }
+    if (a.kind != "pierce" && a.bounce == 0 && arrowHitsSolid(a, px, py, a.vx * dt, a.vy * dt)) {
+      a.dead = true;
+      continue;
+    }
+    if (a.kind == "pierce") continue;
+    const Actor* shooter = playerById(a.owner);
+    for (const Actor& t : players) {
+      if (!mayStrike(a, t, shooter, mode)) continue;
+      if (!overlaps(a, t)) continue;
+      stick(a, t.id, t.x, t.y);
+      break;
+    }
   }
   std::erase_if(arrows, [](const Arrow& a) { return a.dead; });
 }

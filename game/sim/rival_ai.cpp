@@ -82,7 +82,7 @@ InputFrame Simulation::aiSteer(Actor& p, double targetX, double targetY, double 
 
   if (n > 0.4) {
     for (const Arrow& a : arrows) {
-      if (a.dead || a.owner == p.id) continue;
+      if (a.dead || a.stuckT > 0 || a.owner == p.id) continue;
       const double ox = p.x - a.x;
       const double oy = p.y - a.y;
       // Only arrows flying towards this archer are a threat worth a dodge.

@@ -193,6 +193,9 @@ void Simulation::loadFloor(int n) {
   tiles.build(platforms);
   enemies.clear();
   arrows.clear();
+  ownShotHigh = 0;
+  pastBodies = {};
+  pastAt = 0;
   particles.clear();
   pickups.clear();
   wave = 0;

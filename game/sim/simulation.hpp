@@ -260,6 +260,17 @@ public:
   TileGrid tiles;
   BodyGrid bodies;
   std::vector<int> hitBuf;
+  // Host, online: where each archer's body was on the last steps, newest at `pastAt`, for the
+  // arrows of guests who saw the world that far behind.
+  struct PastBody {
+    double x = 0, y = 0, w = 0, h = 0;
+    bool open = false; // alive and not respawning: an arrow may strike it
+  };
+  std::array<std::array<PastBody, 4>, MaxRewindTicks + 1> pastBodies{};
+  int pastAt = 0;
+  // Guest: the newest of its own shots it has drawn itself; the host's copies of these are drawn
+  // through the guest's own arrows, never apart from them.
+  long long ownShotHigh = 0;
 
 private:
   void stepSpawnQueue(double dt);
@@ -272,6 +283,15 @@ private:
   void stepArrow(Arrow& a, double dt);
   bool arrowHitsSolid(const Arrow& a, double px, double py, double travelX, double travelY) const;
   void arrowHitsBodies(Arrow& a, Actor* owner);
+  // A guest's arrow meets the archers where that guest saw them (see `pastBodies`).
+  void arrowHitsPastBodies(Arrow& a, Actor* owner);
+  // The damage and effects of arrow `a` striking archer `t`.
+  void strikeArcher(Arrow& a, Actor& t, Actor* owner);
+  void rememberBodies();
+  // The arrow ends in `body` (whose corner is at bx, by): it shows there for HitShowTime.
+  static void stick(Arrow& a, int bodyId, double bx, double by);
+  void holdStuck(Arrow& a, double dt);
+  const Actor* bodyById(int id) const;
   // Trap tiles: the trap a platform copy carries for this floor.
   void dealTrap(Platform& p);
   // Mirror ghost: its appearance, one replayed frame, and the contact of the live archers.

@@ -447,6 +447,9 @@ TEST(OnlineSession, ACrashedTabIsNoticedWithinFiveSeconds) {
       const bool watcher = c.crashed == 0 || i == 0;
       if (watcher) {
         EXPECT_TRUE(sawReconnecting[i]) << c.name << " page " << i;
+      } else {
+        // A guest's match comes from its host: another guest's link says nothing of it.
+        EXPECT_FALSE(sawReconnecting[i]) << c.name << " page " << i;
       }
     }
   }
@@ -936,22 +939,50 @@ TEST(OwnArcher, TheHostsWordWinsSmoothlyAndShotsShowOnce) {
   EXPECT_EQ(guest.shell->snapBacks(), 1);
   EXPECT_NEAR(wrapDelta(onHost.x, mine.x, ArenaW), 0, 0.5);
 
-  // One shot: the prediction flies first, then the host's arrow takes its place.
+  // One shot, at the host's archer: the guest's own arrow flies from the press and stays the one
+  // drawn, the host's copy only easing it onto the host's path (never two arrows, never a jump);
+  // it shows stuck in the host's archer where this page draws it, and the host counts the hit.
   room.net.frames(30);
+  const int hpBefore = room.host().sim().players[0].hp;
   guest.input().keyDown("KeyJ");
   guest.input().keyUp("KeyJ");
   room.net.frame();
   ASSERT_EQ(guest.sim().arrows.size(), 1u);
   EXPECT_TRUE(guest.sim().arrows[0].pred);
-  int most = 0;
-  bool hostArrowShown = false;
-  for (int k = 0; k < 20; ++k) {
+  std::vector<std::pair<double, double>> ownPath;
+  std::vector<std::pair<double, double>> hostPath;
+  double worstJump = 0;
+  bool shownStuck = false;
+  for (int k = 0; k < 90 && !guest.sim().arrows.empty(); ++k) {
+    const Arrow before = guest.sim().arrows[0];
     room.net.frame();
-    most = std::max(most, static_cast<int>(guest.sim().arrows.size()));
-    for (const Arrow& a : guest.sim().arrows) hostArrowShown = hostArrowShown || !a.pred;
+    for (const Arrow& a : room.host().sim().arrows) hostPath.emplace_back(a.x, a.y);
+    ASSERT_LE(guest.sim().arrows.size(), 1u) << "never the own arrow and the host's together";
+    if (guest.sim().arrows.empty()) break;
+    const Arrow& now = guest.sim().arrows[0];
+    EXPECT_TRUE(now.pred);
+    if (now.stuckT > 0) {
+      shownStuck = true;
+      continue;
+    }
+    const double expectedX = before.x + now.vx * TickMs / 1000;
+    const double expectedY = before.y + now.vy * TickMs / 1000;
+    worstJump =
+        std::max(worstJump, std::hypot(wrapDelta(expectedX, now.x, ArenaW), now.y - expectedY));
+    ownPath.emplace_back(now.x, now.y);
   }
-  EXPECT_TRUE(hostArrowShown);
-  EXPECT_EQ(most, 1) << "never the prediction and the real arrow together";
+  EXPECT_LE(worstJump, 4);
+  ASSERT_FALSE(hostPath.empty()) << "the host fired it";
+  for (const auto& [x, y] : ownPath) {
+    double nearest = 1e9;
+    for (const auto& [hx, hy] : hostPath) {
+      nearest = std::min(nearest, std::hypot(wrapDelta(x, hx, ArenaW), hy - y));
+    }
+    EXPECT_LE(nearest, 8) << "the own arrow keeps to the host's path";
+  }
+  EXPECT_TRUE(shownStuck) << "the hit shows the arrow in the host's archer";
+  room.net.frames(10);
+  EXPECT_LT(room.host().sim().players[0].hp, hpBefore) << "and the host counts it";
 }
 
 } // namespace

@@ -235,6 +235,63 @@ TEST_F(ArrowTest, APiercingArrowWoundsTwoOverlappingArchersOnce) {
   EXPECT_EQ(sim.arrows[0].pierce, 2);
 }
 
+// A hit is seen: the arrow stays in the archer it struck, harmless, for HitShowTime, then goes.
+TEST_F(ArrowTest, AHitShowsTheArrowInItsTargetThenItGoes) {
+  startDuel(flatArena(), 2);
+  p(1).x = 400;
+  p(1).y = 464;
+  p(1).vx = p(1).vy = 0;
+  const int hp = p(1).hp;
+  addArrow("bolt", 330, 480, 720, 0, p(0).id);
+  int steps = 0;
+  while (p(1).hp == hp && steps < 30) {
+    fly();
+    ++steps;
+  }
+  ASSERT_EQ(p(1).hp, hp - 1);
+  ASSERT_EQ(sim.arrows.size(), 1u) << "drawn on the step it hits";
+  EXPECT_TRUE(overlaps(sim.arrows[0], p(1))) << "touching its target";
+  int shown = 0;
+  while (!sim.arrows.empty() && shown < 10) {
+    fly();
+    ++shown;
+  }
+  EXPECT_EQ(shown, static_cast<int>(std::round(HitShowTime / Dt)));
+  EXPECT_EQ(p(1).hp, hp - 1) << "it strikes once";
+}
+
+// On the host, a guest's arrow meets the archers where that guest's screen showed them, up to
+// MaxRewindTicks back; an archer it has plainly flown past on the host's screen is spared.
+TEST_F(ArrowTest, AGuestsArrowMeetsArchersWhereItsShooterSawThem) {
+  struct Case {
+    const char* name;
+    int rewind;
+    double nowX; // where the target is on the host's screen when the arrow arrives
+    bool hit;
+  };
+  const Case cases[] = {{"no look back: it has moved away", 0, 600, false},
+                        {"the guest saw it there 6 ticks ago", 6, 600, true},
+                        {"seen there, but the arrow is past it now", 6, 250, false}};
+  for (const Case& c : cases) {
+    startDuel(flatArena(), 2);
+    sim.netMode = NetMode::Host;
+    p(1).x = 400;
+    p(1).y = 464;
+    p(1).vx = p(1).vy = 0;
+    const int hp = p(1).hp;
+    for (int k = 0; k < MaxRewindTicks + 2; ++k) fly();
+    p(1).x = c.nowX;
+    Arrow& a = addArrow("bolt", 386, 480, 720, 0, p(0).id);
+    a.rewind = c.rewind;
+    fly();
+    EXPECT_EQ(p(1).hp < hp, c.hit) << c.name;
+    if (c.hit) {
+      ASSERT_EQ(sim.arrows.size(), 1u) << c.name;
+      EXPECT_TRUE(overlaps(sim.arrows[0], p(1))) << c.name << ": shown in the archer as it is now";
+    }
+  }
+}
+
 TEST_F(ArrowTest, SolidsBreakArrowsRicochetsTurnThemBombsAlwaysBurst) {
   ArenaDef arena = emptyArena();
   arena.platforms.push_back(makePlatform(500, 100, 40, 300, false, 0, "brick"));
