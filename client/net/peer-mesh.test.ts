@@ -547,9 +547,9 @@ describe('sending', () => {
   test('broadcast, send and relay reach every other peer, each by its path', async () => {
     const net = new FakeNet();
     const [h1, g1, g2] = await connected(net, 'h1', 'g1', 'g2');
-    h1?.mesh.broadcast({ t: 's', n: 1 });
-    g1?.mesh.send({ t: 'go', seats: { h1: 0 } });
-    g2?.mesh.relay({ t: 'bye' });
+    h1?.mesh.broadcast(JSON.stringify({ t: 's', n: 1 }));
+    g1?.mesh.send(JSON.stringify({ t: 'go', seats: { h1: 0 } }));
+    g2?.mesh.relay(JSON.stringify({ t: 'bye' }));
     await net.clock.advance(2000);
     assert.deepEqual(g1?.messages, [['h1', { t: 's', n: 1 }, 'state']]);
     assert.deepEqual(g2?.messages, [
@@ -576,8 +576,8 @@ describe('sending', () => {
   test('a relay sent while the page unloads outlives it as a keep-alive request; others do not', async () => {
     const net = new FakeNet();
     const [h1, g1] = await connected(net, 'h1', 'g1');
-    g1?.mesh.relay({ t: 'i', n: 1 });
-    g1?.mesh.relay({ t: 'bye' }, true);
+    g1?.mesh.relay(JSON.stringify({ t: 'i', n: 1 }));
+    g1?.mesh.relay(JSON.stringify({ t: 'bye' }), true);
     g1?.mesh.close();
     await net.clock.advance(2000);
     const relayed = net.hub.posts('bus', 'g1').map((post) => [post.body.payload, post.keepalive]);
@@ -596,8 +596,8 @@ describe('sending', () => {
     net.rtc.autoConnect = false;
     const [host, guest] = await joined(net, 'h1', 'g1');
     await net.clock.advance(400);
-    for (let n = 1; n <= 20; n += 1) host?.mesh.send(n);
-    for (let n = 1; n <= 3; n += 1) host?.mesh.broadcast(`s${n}`);
+    for (let n = 1; n <= 20; n += 1) host?.mesh.send(JSON.stringify(n));
+    for (let n = 1; n <= 3; n += 1) host?.mesh.broadcast(JSON.stringify(`s${n}`));
     assert.equal(host?.mesh.peers.get('g1')?.queuedReliable.length, 16);
     net.rtc.autoConnect = true;
     net.rtc.settle(host?.pc('g1') as FakePeerConnection);
@@ -614,8 +614,8 @@ describe('sending', () => {
     net.rtc.autoConnect = false;
     const [host] = await joined(net, 'h1', 'g1');
     await net.clock.advance(400);
-    host?.mesh.send('a');
-    host?.mesh.send('b');
+    host?.mesh.send(JSON.stringify('a'));
+    host?.mesh.send(JSON.stringify('b'));
     const reliable = channel(host?.pc('g1') as FakePeerConnection, 'reliable');
     reliable.failSend = true;
     reliable.open();
@@ -636,8 +636,8 @@ describe('sending', () => {
         channel(pc, label).bufferedAmount = buffered;
         channel(pc, label).failSend = failSend;
       }
-      host?.mesh.broadcast('x');
-      host?.mesh.send('y');
+      host?.mesh.broadcast(JSON.stringify('x'));
+      host?.mesh.send(JSON.stringify('y'));
       assert.equal(channel(pc, 'state').sent.filter((f) => f.includes('"x"')).length, sent, `buffered ${buffered}`);
       assert.equal(host?.mesh.peers.get('g1')?.queuedState.length, 0);
       assert.equal(host?.mesh.peers.get('g1')?.queuedReliable.length, queued);
@@ -894,10 +894,10 @@ describe('without peer connections', () => {
         // Long enough for the watchdog's three rebuilds and their offers.
         await net.clock.advance(40_000);
         const start = net.clock.now;
-        host.mesh.relay({ t: 'go' });
-        guest.mesh.relay({ t: 'i', n: 1 });
-        host.mesh.broadcast({ t: 's' });
-        host.mesh.send({ t: 'hello' });
+        host.mesh.relay(JSON.stringify({ t: 'go' }));
+        guest.mesh.relay(JSON.stringify({ t: 'i', n: 1 }));
+        host.mesh.broadcast(JSON.stringify({ t: 's' }));
+        host.mesh.send(JSON.stringify({ t: 'hello' }));
         await net.clock.advance(400);
 
         for (const [probe, other] of [
@@ -943,13 +943,13 @@ describe('sending through the platform', () => {
     await host.mesh.join();
     await guest.mesh.join();
     await net.clock.advance(400);
-    host.mesh.send('queued');
-    host.mesh.broadcast('queued state');
+    host.mesh.send(JSON.stringify('queued'));
+    host.mesh.broadcast(JSON.stringify('queued state'));
     net.rtc.autoConnect = true;
     net.rtc.settle(host.pc('g1'));
     await net.clock.advance(0);
-    host.mesh.broadcast('x');
-    host.mesh.send('y');
+    host.mesh.broadcast(JSON.stringify('x'));
+    host.mesh.send(JSON.stringify('y'));
     channel(guest.pc('h1'), 'state').send('{"t":"ping"}');
     await net.clock.advance(2000); // the host pings
     assert.deepEqual(guest.messages.map((m) => m[1]), ['queued state', 'queued', 'x', 'y']);
@@ -1022,7 +1022,7 @@ describe('close', () => {
     state.onopen?.({});
     state.onmessage?.({ data: '{"t":"d","d":1}' });
     state.onmessage?.({ data: '{"t":"pong"}' });
-    guest?.mesh.send('to a closed peer');
+    guest?.mesh.send(JSON.stringify('to a closed peer'));
     await net.clock.advance(60_000);
 
     assert.deepEqual(net.hub.requests.slice(requests).filter((r) => r.peer === 'h1'), []);

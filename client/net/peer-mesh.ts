@@ -32,7 +32,8 @@
 //
 // Three ways to send: `broadcast` (unordered `state` channels, newest frame only), `send` (ordered
 // `reliable` channels, small queue) and `relay` (the hub's bus). The mesh never looks inside game
-// messages and reports no errors upward: the session judges the links from `onPeersChanged`,
+// messages: they come and go as their JSON text, which is written into a frame's fixed envelope
+// ({"t":"d","d":…}) and cut out of it on arrival, unparsed. It reports no errors upward: the session judges the links from `onPeersChanged`,
 // `onRoster`, `hasOpen` and `isDirect`. Everything runs on the page's one event loop; every asynchronous step
 // checks `closed` when it resumes, so nothing acts after `close`.
 import {
@@ -71,6 +72,21 @@ export const hubPath = '/api/rtc';
 
 export type ChannelLabel = 'state' | 'reliable';
 
+// A game message's frame is its text inside this envelope; pings and pongs are frames of their own.
+const envelopeHead = '{"t":"d","d":';
+const envelopeTail = '}';
+
+/** The frame that carries a game message's JSON text. */
+export const frameOf = (message: string): string => envelopeHead + message + envelopeTail;
+
+/** The message text a frame carries, or null for a frame of another kind (or none at all). */
+export function messageOf(frame: string): string | null {
+  if (frame.startsWith(envelopeHead) && frame.endsWith(envelopeTail)) {
+    return frame.slice(envelopeHead.length, frame.length - envelopeTail.length);
+  }
+  return null;
+}
+
 /** What the mesh reports upward about one remote peer. */
 export interface PeerInfo {
   id: string;
@@ -102,10 +118,10 @@ export interface PeerMeshOptions {
   onRefused?(reason: string): void;
   /** The peer records, whenever one of them changed. */
   onPeersChanged(peers: PeerInfo[]): void;
-  /** A game message from a peer's data channel. */
-  onMessage(from: string, message: unknown, channel: ChannelLabel): void;
-  /** A game message relayed by the hub's bus. */
-  onBus(from: string, payload: unknown): void;
+  /** A game message's JSON text from a peer's data channel. */
+  onMessage(from: string, message: string, channel: ChannelLabel): void;
+  /** A game message's JSON text relayed by the hub's bus. */
+  onBus(from: string, message: string): void;
 }
 
 export interface PeerLink {
@@ -279,8 +295,8 @@ export class PeerMesh {
   }
 
   /** Best effort to every peer on its `state` channel; a peer whose channel is closed keeps the newest frame. */
-  broadcast(message: unknown): void {
-    const frame = JSON.stringify({ t: 'd', d: message });
+  broadcast(message: string): void {
+    const frame = frameOf(message);
     for (const link of this.peers.values()) {
       const channel = link.state;
       if (channel?.readyState === 'open') {
@@ -297,8 +313,8 @@ export class PeerMesh {
   }
 
   /** In order to every peer on its `reliable` channel, queued (newest 16) while it is not open. */
-  send(message: unknown): void {
-    const frame = JSON.stringify({ t: 'd', d: message });
+  send(message: string): void {
+    const frame = frameOf(message);
     for (const link of this.peers.values()) {
       const channel = link.reliable;
       if (channel?.readyState === 'open') {
@@ -319,10 +335,12 @@ export class PeerMesh {
    * sends it as a keep-alive request, which outlives the page (kept for its last words: the
    * browser caps how much such requests may carry).
    */
-  relay(message: unknown, unloading = false): void {
+  relay(message: string, unloading = false): void {
     if (this.secret === null) return; // nobody to relay to before this page is in the room
     const { room, selfId } = this.opts;
-    const body = JSON.stringify({ op: 'bus', room, from: selfId, payload: message, secret: this.secret });
+    // The hub keeps a payload verbatim: the message's text goes in as it is.
+    const head = JSON.stringify({ op: 'bus', room, from: selfId, secret: this.secret });
+    const body = `${head.slice(0, -1)},"payload":${message}}`;
     this.post(body, unloading).catch(() => undefined);
   }
 
@@ -459,7 +477,8 @@ export class PeerMesh {
       if (this.closed) return;
       if (message.id <= this.busCursor) continue;
       this.busCursor = message.id;
-      this.opts.onBus(message.from, message.payload);
+      const text = JSON.stringify(message.payload);
+      if (text !== undefined) this.opts.onBus(message.from, text);
     }
   }
 
@@ -614,6 +633,11 @@ export class PeerMesh {
     };
     channel.onmessage = (event) => {
       if (this.closed || typeof event.data !== 'string') return;
+      const message = messageOf(event.data);
+      if (message !== null) {
+        this.opts.onMessage(link.info.id, message, label);
+        return;
+      }
       let frame: unknown;
       try {
         frame = JSON.parse(event.data);
@@ -633,8 +657,10 @@ export class PeerMesh {
         link.info.rttMs = Math.round(this.platform.hiResNow() - link.pingSentAt);
         link.pingSentAt = null;
         this.emitPeers();
-      } else {
-        this.opts.onMessage(link.info.id, frame['d'], label);
+      } else if (frame['t'] === 'd') {
+        // A message frame written another way than ours: its message is taken all the same.
+        const text = JSON.stringify(frame['d']);
+        if (text !== undefined) this.opts.onMessage(link.info.id, text, label);
       }
     };
   }

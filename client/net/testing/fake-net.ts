@@ -548,8 +548,9 @@ export class FakeNet {
         },
         onRefused: (reason) => refusals.push(reason),
         onPeersChanged: (peers) => reports.push(peers),
-        onMessage: (from, message, channel) => messages.push([from, message, channel]),
-        onBus: (from, payload) => bus.push([from, payload]),
+        // Each message is recorded as the value its text holds.
+        onMessage: (from, message, channel) => messages.push([from, JSON.parse(message), channel]),
+        onBus: (from, message) => bus.push([from, JSON.parse(message)]),
       },
       platform,
     );
