@@ -3,7 +3,8 @@ import { describe, test } from 'node:test';
 
 import { ImpairedSends, type Impairment } from './impaired-sends';
 import type { MeshChannel } from './mesh-platform';
-import { FakeClock, FakeNet, type MeshProbe } from './testing/fake-net';
+import { FakeClock } from '../../tests/page/fake-clock';
+import { FakeNet, type MeshProbe } from '../../tests/page/fake-net';
 
 /** A channel that notes when each frame left, in ms from the start of the test. */
 class TimedChannel implements MeshChannel {

@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { pingEveryMs } from './peer-mesh';
-import { FakeNet, type FakeChannel, type FakePeerConnection, type MeshProbe } from './testing/fake-net';
+import { FakeNet, type FakeChannel, type FakePeerConnection, type MeshProbe } from '../../tests/page/fake-net';
 
 const room = 'bv12345';
 

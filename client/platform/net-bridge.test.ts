@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { FakeNet, type FakeChannel, type FakePeerConnection, type MeshProbe } from '../net/testing/fake-net';
+import { FakeNet, type FakeChannel, type FakePeerConnection, type MeshProbe } from '../../tests/page/fake-net';
 import { closeGraceMs, NetBridge } from './net-bridge';
 
 const room = 'bv12345';

@@ -1,8 +1,9 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
+import { FakeClock } from '../../tests/page/fake-clock';
 import { defaultHud, type HudState, type MapChoice, type ShellApi, type ShellInfo } from '../shell-api';
-import { ControlsEntry, Screens } from './screens';
+import { CodeCopiedFor, ControlsEntry, Screens, StillLookingAfter } from './screens';
 
 type Call = [string, ...unknown[]];
 
@@ -53,14 +54,14 @@ function setup(info: Partial<ShellInfo> = {}, hud: Partial<HudState> = {}, host:
       return record(key);
     },
   });
-  const timers: Array<() => void> = [];
+  const clock = new FakeClock();
   const copies: string[] = [];
   const screens = new Screens({
     copyText: async (text) => {
       copies.push(text);
       throw new Error('denied');
     },
-    later: (_, fn) => void timers.push(fn),
+    later: (ms, fn) => void clock.setTimeout(fn, ms),
     origin: () => 'http://127.0.0.1:7847',
     lanUrls: host.lanUrls ?? (async () => ['http://172.17.0.1:7847', 'http://192.168.1.20:7847']),
     offersProgram: host.offersProgram ?? (async () => true),
@@ -69,7 +70,7 @@ function setup(info: Partial<ShellInfo> = {}, hud: Partial<HudState> = {}, host:
   screens.markReady();
   screens.setHud({ ...defaultHud(), ...hud });
   const named = (name: string) => calls.filter((call) => call[0] === name);
-  return { screens, calls, state, timers, copies, named, last: () => calls.at(-1) };
+  return { screens, calls, state, clock, copies, named, last: () => calls.at(-1) };
 }
 
 describe('main menu', () => {
@@ -409,25 +410,25 @@ describe('lobby', () => {
   });
 
   test('copying the code shows the check mark for 1.6 s even when the clipboard refuses', async () => {
-    const { screens, timers, copies } = setup({}, { screen: 'lobby', netRole: 'host', netCode: '55021' });
+    const { screens, clock, copies } = setup({}, { screen: 'lobby', netRole: 'host', netCode: '55021' });
     screens.copyCode();
-    await Promise.resolve();
+    await clock.advance(0);
     assert.deepEqual(copies, ['55021']);
     assert.equal(screens.codeCopied, true);
+    await clock.advance(CodeCopiedFor - 600);
     screens.copyCode(); // a second copy restarts the time
-    timers[0]?.();
-    assert.equal(screens.codeCopied, true);
-    timers[1]?.();
+    await clock.advance(600);
+    assert.equal(screens.codeCopied, true, "the first copy's time is over, not the second's");
+    await clock.advance(CodeCopiedFor - 600);
     assert.equal(screens.codeCopied, false);
   });
 
-  test('a guest still finding its room after 20 s keeps its lobby and is told to check the code', () => {
-    const { screens, timers, calls } = setup({}, { screen: 'lobby', netRole: 'guest', netStatus: 'connecting', netCode: '31337' });
-    assert.equal(timers.length, 1);
+  test('a guest still finding its room after 20 s keeps its lobby and is told to check the code', async () => {
+    const { screens, clock, calls } = setup({}, { screen: 'lobby', netRole: 'guest', netStatus: 'connecting', netCode: '31337' });
+    await clock.advance(StillLookingAfter / 2);
     assert.equal(screens.stillLooking, false);
-    screens.setHud({ ...screens.hud }); // the next HUD push of the same wait starts no new timer
-    assert.equal(timers.length, 1);
-    timers[0]?.();
+    screens.setHud({ ...screens.hud }); // the next HUD push of the same wait does not start it again
+    await clock.advance(StillLookingAfter / 2);
     assert.equal(screens.stillLooking, true);
     assert.deepEqual(calls, [], 'nothing is cancelled');
     screens.setHud({ ...screens.hud, netStatus: 'connected' });
@@ -435,11 +436,11 @@ describe('lobby', () => {
     // A wait that ended before its 20 s says nothing.
     screens.setHud({ ...screens.hud, netStatus: 'connecting', netCode: '40000' });
     screens.setHud({ ...screens.hud, netStatus: 'connected' });
-    timers.at(-1)?.();
+    await clock.advance(StillLookingAfter);
     assert.equal(screens.stillLooking, false);
   });
 
-  test('only a guest still finding its room is told to check the code', () => {
+  test('only a guest still finding its room is told to check the code', async () => {
     const guest = { screen: 'lobby', netRole: 'guest', netCode: '31337' } as const;
     const cases: [string, Partial<HudState>, boolean][] = [
       ['finding', { ...guest, netStatus: 'connecting' }, true],
@@ -448,19 +449,19 @@ describe('lobby', () => {
       ['hosting', { screen: 'lobby', netRole: 'host', netStatus: 'waiting', netCode: '31337' }, false],
     ];
     for (const [label, hud, told] of cases) {
-      const { screens, timers } = setup({}, hud);
-      for (const fire of timers) fire();
+      const { screens, clock } = setup({}, hud);
+      await clock.advance(StillLookingAfter);
       assert.equal(screens.stillLooking, told, label);
     }
 
     // Told already, then found: through the relay, or into a running match.
     for (const found of [{ netStatus: 'connected' }, { netWaiting: true }] as const) {
-      const { screens, timers } = setup({}, { ...guest, netStatus: 'connecting' });
-      timers[0]?.();
+      const { screens, clock } = setup({}, { ...guest, netStatus: 'connecting' });
+      await clock.advance(StillLookingAfter);
       assert.equal(screens.stillLooking, true);
       screens.setHud({ ...screens.hud, ...found });
       assert.equal(screens.stillLooking, false, JSON.stringify(found));
-      for (const fire of timers) fire();
+      await clock.advance(StillLookingAfter);
       assert.equal(screens.stillLooking, false, JSON.stringify(found));
     }
   });
