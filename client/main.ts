@@ -97,5 +97,5 @@ void Promise.allSettled([gameModule, firstPaint]).then(() => {
   if (root) mountScreens(root, screens);
   listenKeys(screens);
   gamepadPolling(screens);
-  void screens.probeHost();
+  void screens.host.probe();
 });
