@@ -47,6 +47,12 @@ async function present(net: FakeNet, id: string, name = ''): Promise<void> {
 /** The secret the hub gave `id`. */
 const secretOf = (net: FakeNet, id: string): string | undefined => net.hub.rooms.get(room)?.members.get(id)?.secret;
 
+/** Where the peer's latest poll asked the hub to go on from: its signal and bus cursors. */
+const lastAsked = (net: FakeNet, id: string): { since: string | null; busSince: string | null } => {
+  const query = new URL(net.hub.polls(id).at(-1)?.url ?? '', 'http://hub').searchParams;
+  return { since: query.get('since'), busSince: query.get('busSince') };
+};
+
 const gaps = (times: number[]): number[] => times.slice(1).map((t, i) => t - (times[i] as number));
 const channel = (pc: FakePeerConnection, label: string): FakeChannel => {
   const found = pc.channels.find((c) => c.label === label);
@@ -164,8 +170,12 @@ describe('polling', () => {
       failing = false;
       await net.clock.advance(80);
       assert.deepEqual(guest?.bus, [], `old ${old}`);
-      assert.equal(guest?.mesh.busCursor, old.at(-1) ?? 0);
-      assert.equal(guest?.mesh.cursor, 1, 'signals of the first answer are handled as ever');
+      await net.clock.advance(80);
+      assert.deepEqual(
+        lastAsked(net, 'g1'),
+        { since: '1', busSince: String(old.at(-1) ?? 0) },
+        'the old bus stepped over; signals of the first answer are handled as ever',
+      );
 
       net.hub.bus.push({ room, id: 10, from: 'g2', payload: { t: 'go' } }, { room, id: 12, from: 'g2', payload: 3 });
       await net.clock.advance(80);
@@ -403,7 +413,8 @@ describe('signals', () => {
       const [guest] = await joined(net, 'g1');
       assert.equal(net.rtc.pcs.length, 0, sender);
       assert.equal(guest?.mesh.peers.size, 0);
-      assert.equal(guest?.mesh.cursor, 1, 'the signal is consumed all the same');
+      await net.clock.advance(80);
+      assert.equal(lastAsked(net, 'g1').since, '1', 'the signal is consumed all the same');
       assert.equal(net.hub.posts('signal').length, 0);
     }
   });

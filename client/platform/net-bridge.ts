@@ -13,7 +13,9 @@
 // parses alone: one it cannot take (nested too deep, say) is dropped by itself, never with the
 // rest of the batch. The batch itself is joined from each report's text as it comes.
 import { browserMeshPlatform, type MeshPlatform } from '../net/mesh-platform';
-import { PeerMesh, type ChannelLabel, type PeerInfo, type RosterEntry } from '../net/peer-mesh';
+import type { RosterEntry } from '../net/hub-client';
+import type { ChannelLabel, PeerInfo } from '../net/peer-link';
+import { PeerMesh } from '../net/peer-mesh';
 import { readSendQueue } from './send-queue';
 
 /** How long a closing mesh stays up, so that its "bye" leaves on the open channels first. */

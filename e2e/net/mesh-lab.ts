@@ -4,7 +4,8 @@
 // and can swap in a peer connection that never connects, to leave only the hub's relay.
 import type { MeshChannel, MeshPeerConnection, MeshStats } from '../../client/net/mesh-platform';
 import { browserMeshPlatform } from '../../client/net/mesh-platform';
-import { PeerMesh, type ChannelLabel, type PeerInfo } from '../../client/net/peer-mesh';
+import type { ChannelLabel, PeerInfo } from '../../client/net/peer-link';
+import { PeerMesh } from '../../client/net/peer-mesh';
 
 /** Milliseconds on a clock that all pages of the machine share. */
 const clock = (): number => performance.timeOrigin + performance.now();

@@ -14,7 +14,9 @@ import type {
   MeshResponse,
   MeshStats,
 } from '../../client/net/mesh-platform';
-import { PeerMesh, type ChannelLabel, type PeerInfo, type RosterEntry } from '../../client/net/peer-mesh';
+import type { RosterEntry } from '../../client/net/hub-client';
+import type { ChannelLabel, PeerInfo } from '../../client/net/peer-link';
+import { PeerMesh } from '../../client/net/peer-mesh';
 
 import { FakeClock } from './fake-clock';
 
