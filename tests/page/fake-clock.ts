@@ -34,6 +34,11 @@ export class FakeClock {
     this.timers = this.timers.filter((timer) => timer.id !== id);
   }
 
+  /** How far ahead each pending timer falls due, in ms. */
+  pendingIn(): number[] {
+    return this.timers.map((timer) => timer.at - this.now);
+  }
+
   /** Moves time forward by `ms`, running every timer that falls due, in order, each to rest. */
   async advance(ms: number): Promise<void> {
     const end = this.now + ms;
