@@ -41,6 +41,13 @@ declare module 'belvane-core' {
     drainSounds(): string;
     drainRumble(): string;
     skipReplay(): void;
+    /** The latest finished match as recording text ("" before any). */
+    lastRecording(): string;
+    /** Watches a recording: "" when it plays, else why it was refused. */
+    watch(text: string): string;
+    watchCommand(command: string, value: number): void;
+    /** The playback's state as JSON ("" when nothing is watched). */
+    watchJson(): string;
     hudJson(): string;
     play(mode: string, resume: boolean, mapId: string): void;
     retry(): void;

@@ -9,6 +9,8 @@ import { pageStyleApplied } from './platform/style-sheet';
 import { gamepadPolling } from './ui/gamepad';
 import { listenKeys } from './ui/keyboard';
 import { mountScreens } from './ui/mount';
+import { linkedRecording } from './platform/recording-store';
+import { attachRecordings, noticeRecording } from './ui/recordings';
 import { Screens } from './ui/screens';
 import { TestHook, wantsScreensAlone, wantsTestHook } from './ui/test-hook';
 
@@ -70,6 +72,14 @@ async function start(): Promise<void> {
     });
     const shown = hook ? hook.wrap(shell) : shell;
     screens.attach(shown);
+    attachRecordings(shell.recordings, () => shell.toMenu());
+    // A match's share link ("/#watch=…") opens straight into its playback.
+    const linkedMatch = linkedRecording(window.location.hash);
+    if (linkedMatch && shell.recordings) {
+      void shell.recordings.watchPacked(linkedMatch).then((refused) => {
+        if (refused) noticeRecording(refused);
+      });
+    }
     // A share link ("/#arena=…") opens the designer with its arena, now or when one is pasted.
     followShareLinks(shown, () => ['menu', 'editor'].includes(screens.hud.screen));
     if (screens.joinFromLink(window.location.search)) {

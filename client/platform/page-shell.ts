@@ -36,6 +36,7 @@ import { NetBridge } from './net-bridge';
 import { playRumbles } from './rumble';
 import type { Progress } from './settle-count';
 import { SpriteBank } from './sprite-bank';
+import { PageRecordings } from './page-recordings';
 import { PageStorage } from './storage';
 
 const STEP = 1 / 60;
@@ -62,6 +63,7 @@ function entropySeed(): [number, number] {
 
 export class PageShell implements ShellApi {
   readonly core: CoreShell;
+  readonly recordings: PageRecordings;
   readonly audio: SoundSynth;
   readonly sprites: SpriteBank;
   private readonly ctx: CanvasRenderingContext2D;
@@ -123,6 +125,7 @@ export class PageShell implements ShellApi {
     this.clock = new FrameClock(this.loop, () => this.net.active);
     const [hi, lo] = entropySeed();
     this.core = new module.CoreShell(store, hi, lo);
+    this.recordings = new PageRecordings(this.core, storage, (run) => this.command(run));
     this.sheetFilters = JSON.parse(module.sheetFilters()) as Array<[number, string]>;
     this.devices = new DeviceCapture(this.core, pageTargets(canvas));
     this.devices.attach();
@@ -228,6 +231,7 @@ export class PageShell implements ShellApi {
     this.hudText = text;
     const state = JSON.parse(text) as HudState;
     this.shownScreen = state.screen;
+    this.recordings.afterHud(state);
     this.onHud(state);
   }
 
