@@ -79,12 +79,14 @@ struct Bytes {
     }
     return false;
   }
-  bool axis(double& out) {
+  // An axis given as its move from `out`; false when it would leave the axis range.
+  bool axisMove(double& out) {
     std::uint64_t z = 0;
     if (!varint(z)) return false;
     const long limit = static_cast<long>(AxisLimit * AxisScale);
-    if (z > static_cast<std::uint64_t>(2 * limit + 1)) return false;
-    const long v = (z & 1) ? -static_cast<long>(z >> 1) - 1 : static_cast<long>(z >> 1);
+    if (z > static_cast<std::uint64_t>(4 * limit + 1)) return false;
+    const long move = (z & 1) ? -static_cast<long>(z >> 1) - 1 : static_cast<long>(z >> 1);
+    const long v = std::lround(out * AxisScale) + move;
     if (v < -limit || v > limit) return false;
     out = static_cast<double>(v) / AxisScale;
     return true;
@@ -106,7 +108,7 @@ struct Bytes {
     f = {};
     for (std::size_t i = 0; i < FrameFlags.size(); ++i) f.*FrameFlags[i] = (bits >> i) & 1;
     for (double InputFrame::*a : FrameAxes) {
-      if (!axis(f.*a)) return false;
+      if (!axisMove(f.*a)) return false; // from the neutral frame
     }
     return true;
   }
@@ -167,8 +169,10 @@ void StepWriter::write(long step, const StepInputs& inputs) {
     if (now.catchUp && !(now.catchUp == was.catchUp)) fields |= CatchUpField;
     putVarint(bytes_, fields);
     if (fields & FlagsField) putVarint(bytes_, flags);
+    // An axis is stored as its move since the last step: a stick drifts by a little each step.
     for (std::size_t a = 0; a < FrameAxes.size(); ++a) {
-      if (fields & (1u << (a + 1))) putSigned(bytes_, axisSteps(now.frame.*FrameAxes[a]));
+      if (fields & (1u << (a + 1)))
+        putSigned(bytes_, axisSteps(now.frame.*FrameAxes[a]) - axisSteps(was.frame.*FrameAxes[a]));
     }
     if (fields & CatchUpField) putFullFrame(bytes_, *now.catchUp);
   }
@@ -229,7 +233,7 @@ bool StepReader::readBlock(std::string* error) {
       }
     }
     for (std::size_t a = 0; a < FrameAxes.size(); ++a) {
-      if ((fields & (1u << (a + 1))) && !in.axis(slot.frame.*FrameAxes[a]))
+      if ((fields & (1u << (a + 1))) && !in.axisMove(slot.frame.*FrameAxes[a]))
         return fail(error, "the inputs hold an axis out of range");
     }
     if (fields & CatchUpField) {

@@ -6,7 +6,8 @@
 // the few commands that change the world directly (a revive, a leaver, the test hooks).
 //
 // The stream stores only what changed since the step before: a gap in steps, then the changed
-// fields of the changed slots and the commands. Axes are kept in steps of 1/4096 (AxisScale);
+// fields of the changed slots and the commands. Axes are kept in steps of 1/1024 (AxisScale), far
+// finer than a stick's noise, each as its move since the step before;
 // the recorder hands the simulation the frame as it will be read back, so a playback steps
 // exactly the numbers the match stepped.
 #include "game/model/input_frame.hpp"
@@ -21,7 +22,7 @@
 namespace belvane {
 
 inline constexpr int RecordedSlots = 4;
-inline constexpr double AxisScale = 4096; // stored steps per unit of an axis
+inline constexpr double AxisScale = 1024; // stored steps per unit of an axis
 inline constexpr double AxisLimit = 8;    // axes are clamped to -8..8 units
 
 // The input of one slot for one step.

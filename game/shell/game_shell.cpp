@@ -673,6 +673,8 @@ void GameShell::stopWatching() {
   sim_.result.clear();
   sim_.resultKey.clear();
   sim_.difficulty = save_.difficulty;
+  sim_.netMode = NetMode::None; // an online host's recording played as the host
+  sim_.localSlot = 0;
   sim_.screen = fromEditor_ ? Screen::Editor : Screen::Menu;
 }
 

@@ -123,6 +123,12 @@ public:
   // Any confirm, back, click or touch while the deciding kill plays again.
   void skipReplay() { shell_.skipReplay(); }
 
+  // Recorded matches: the latest finished one as text, watching one, and its controls.
+  std::string lastRecording() const { return shell_.lastRecording(); }
+  std::string watch(std::string text) { return shell_.watch(text); }
+  void watchCommand(std::string command, double value) { shell_.watchCommand(command, value); }
+  std::string watchJson() const { return shell_.watchJson(); }
+
   // Operations of the screens.
   void play(std::string mode, bool resume, std::string mapId) {
     const std::optional<Mode> m = parseMode(mode);
@@ -355,6 +361,10 @@ EMSCRIPTEN_BINDINGS(belvane_core) {
       .function("drainSounds", &CoreShell::drainSounds)
       .function("drainRumble", &CoreShell::drainRumble)
       .function("skipReplay", &CoreShell::skipReplay)
+      .function("lastRecording", &CoreShell::lastRecording)
+      .function("watch", &CoreShell::watch)
+      .function("watchCommand", &CoreShell::watchCommand)
+      .function("watchJson", &CoreShell::watchJson)
       .function("hudJson", &CoreShell::hudJson)
       .function("play", &CoreShell::play)
       .function("retry", &CoreShell::retry)

@@ -103,6 +103,56 @@ TEST(ShellRecording, AClimbRevivedAfterAFallPlaysBack) {
   expectPlaysBack(shell.recorder(), shell.sim());
 }
 
+TEST(ShellWatching, PlaysSeeksAndLeavesThePagesSaveAsItWas) {
+  Browser page(8);
+  GameShell& shell = *page.shell;
+  shell.setSetting("killReplay", false);
+  double now = 0;
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      now += 1000.0 / 60;
+      shell.frame(now, false, now / 1000);
+    }
+  };
+  shell.play(Mode::DuelAi);
+  play(frames, page.input(), 30);
+  for (int k = 0; k < 300 && shell.sim().screen == Screen::Playing; ++k) {
+    shell.frag();
+    frames(20);
+  }
+  const std::string text = shell.lastRecording();
+  ASSERT_FALSE(text.empty());
+  const std::uint64_t end = worldHash(shell.sim());
+  shell.toMenu();
+  const auto saved = page.storage.entries;
+
+  // A damaged recording is refused and changes nothing.
+  EXPECT_NE(shell.watch(text.substr(0, text.size() / 2)).find("cut short"), std::string::npos);
+  EXPECT_FALSE(shell.watching());
+  EXPECT_EQ(shell.sim().screen, Screen::Menu);
+
+  ASSERT_EQ(shell.watch(text), "");
+  frames(60);
+  Json state = parseJson(shell.watchJson());
+  EXPECT_NEAR(state["at"].get<double>(), 1, 0.05) << "one second of frames plays one second";
+  shell.watchCommand("speed", 4);
+  frames(30);
+  state = parseJson(shell.watchJson());
+  EXPECT_NEAR(state["at"].get<double>(), 3, 0.05) << "half a second at four times";
+  shell.watchCommand("seek", 1e9);
+  state = parseJson(shell.watchJson());
+  EXPECT_EQ(state["at"], state["length"]);
+  EXPECT_EQ(worldHash(shell.sim()), end) << "the end of the playback is the match's end";
+  frames(10);
+  EXPECT_TRUE(parseJson(shell.watchJson())["paused"].get<bool>());
+  EXPECT_EQ(shell.hud().screen, "playing") << "a playback shows no results screen";
+  shell.persist();
+  shell.toMenu();
+  EXPECT_FALSE(shell.watching());
+  EXPECT_EQ(shell.sim().screen, Screen::Menu);
+  EXPECT_EQ(page.storage.entries, saved) << "watching took nothing into the save";
+}
+
 TEST(ShellRecording, TheHostsRecordingOfAnImpairedOnlineMatchPlaysBack) {
   Conditions impaired;
   impaired.loss = 0.2;

@@ -70,12 +70,12 @@ TEST(StepStream, AxesAreStoredInFixedStepsAndClamped) {
   const Case cases[] = {{0, 0},
                         {1, 1},
                         {-1, -1},
-                        {0.70710678, 2896.0 / 4096},
+                        {0.70710678, 724.0 / 1024},
                         {1e-9, 0},
                         {100, 8},
                         {-100, -8},
                         {std::numeric_limits<double>::quiet_NaN(), 0},
-                        {1.0 / 3, 1365.0 / 4096}};
+                        {1.0 / 3, 341.0 / 1024}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(canonicalAxis(c.in), c.out);
