@@ -73,13 +73,16 @@ async function start(): Promise<void> {
     const shown = hook ? hook.wrap(shell) : shell;
     screens.attach(shown);
     attachRecordings(shell.recordings, () => shell.toMenu());
-    // A match's share link ("/#watch=…") opens straight into its playback.
-    const linkedMatch = linkedRecording(window.location.hash);
-    if (linkedMatch && shell.recordings) {
+    // A match's share link ("/#watch=…") opens straight into its playback, now or when pasted.
+    const watchLinked = (): void => {
+      const linkedMatch = linkedRecording(window.location.hash);
+      if (!linkedMatch || !shell.recordings) return;
       void shell.recordings.watchPacked(linkedMatch).then((refused) => {
         if (refused) noticeRecording(refused);
       });
-    }
+    };
+    watchLinked();
+    window.addEventListener('hashchange', watchLinked);
     // A share link ("/#arena=…") opens the designer with its arena, now or when one is pasted.
     followShareLinks(shown, () => ['menu', 'editor'].includes(screens.hud.screen));
     if (screens.joinFromLink(window.location.search)) {

@@ -13,7 +13,13 @@ import { Dialog } from './dialog';
 import { QrCode } from './qr-code';
 
 export const SeekStep = 5; // s the arrow keys move the playback
-const SpeedLabels: Record<number, string> = { 0.25: '¼×', 0.5: '½×', 1: '1×', 2: '2×', 4: '4×' };
+const Speeds: readonly (readonly [number, string])[] = [
+  [0.25, '¼×'],
+  [0.5, '½×'],
+  [1, '1×'],
+  [2, '2×'],
+  [4, '4×'],
+];
 const ModeNames: Record<string, string> = {
   ascent: 'Ascent',
   'duel-local': 'Local duel',
@@ -76,12 +82,12 @@ function WatchBar(props: { api: RecordingApi; watch: WatchState; onShare(): void
         ) : null}
       </span>
       <span class="watch-speeds">
-        {Object.entries(SpeedLabels).map(([speed, label]) => (
+        {Speeds.map(([speed, label]) => (
           <button
             key={speed}
             type="button"
-            class={`button small${Number(speed) === watch.speed ? ' focused' : ''}`}
-            onClick={() => api.control('speed', Number(speed))}
+            class={`button small${speed === watch.speed ? ' focused' : ''}`}
+            onClick={() => api.control('speed', speed)}
           >
             {label}
           </button>

@@ -13,11 +13,11 @@ const session = hostAndBrowser();
 
 const watchTime = (page: Page) => page.locator('.watch-time').textContent();
 
-/** Plays a local duel to two kills, running right for a moment as a hand would. */
+/** Plays a local duel to five kills, running right for a moment as a hand would. */
 async function playMatch(page: Page): Promise<void> {
   await page.evaluate(() => {
     const shell = window.belvane!.test.shell();
-    shell.setKillGoal(2);
+    shell.setKillGoal(5);
     shell.setSetting('killReplay', false);
   });
   await play(page, 'duel-local');
@@ -25,7 +25,7 @@ async function playMatch(page: Page): Promise<void> {
   await setKeys(page, ['KeyD']);
   await frames(page, 20);
   await setKeys(page, []);
-  for (let kill = 0; kill < 2; kill += 1) {
+  for (let kill = 0; kill < 5; kill += 1) {
     await page.waitForFunction(() => {
       const d = window.belvane!.dump();
       return d.players[1] !== undefined && !d.players[1].dead;
@@ -41,9 +41,12 @@ test('Watch again plays the match, seeks, and its share link opens it on another
   const results = page.locator('[role="dialog"][aria-label="Results"]:not(.leaving)');
   await results.waitFor({ state: 'visible' });
 
+  await page.screenshot({ path: 'build/figures/watch-results.png' });
   await page.getByRole('button', { name: 'Watch again' }).click();
   const bar = page.locator('.watch-bar');
   await bar.waitFor({ state: 'visible' });
+  await frames(page, 30);
+  await page.screenshot({ path: 'build/figures/watch-playback.png' });
   assert.equal((await dump(page)).screen, 'playing', 'the match shows again, not its results');
   const length = (await watchTime(page))!.split(' / ')[1];
   assert.match(length!, /^\d+:\d\d$/);
@@ -90,13 +93,20 @@ test('Watch again plays the match, seeks, and its share link opens it on another
 
   await page.getByRole('button', { name: 'Share' }).click();
   const link = await page.locator('.share-link').inputValue();
+  await page.screenshot({ path: 'build/figures/watch-share.png' });
   assert.match(link, /\/#watch=[A-Za-z0-9_-]+$/);
   await page.locator('.share-qr').waitFor({ state: 'visible' });
 
-  const second = await openGame(session.browser);
-  await second.page.goto(link);
+  const { pathname, hash } = new URL(link);
+  const second = await openGame(session.browser, undefined, pathname + hash);
   await second.page.locator('.watch-bar').waitFor({ state: 'visible', timeout: 30_000 });
-  assert.equal((await watchTime(second.page))!.split(' / ')[1], length);
+  await second.page.screenshot({ path: 'build/figures/watch-linked.png' });
+  const linkedLength = await second.page.evaluate(() => window.belvane!.test.shell().recordings!.state()?.length);
+  const firstLength = await page.evaluate(() => window.belvane!.test.shell().recordings!.state()?.length);
+  assert.equal(linkedLength, firstLength, 'the linked page plays the same match');
+  await second.page.evaluate(() => window.belvane!.test.shell().toMenu());
+  await second.page.getByRole('button', { name: 'Recent matches' }).click();
+  await second.page.screenshot({ path: 'build/figures/watch-recent.png' });
   assert.deepEqual(second.errors, []);
   await second.context.close();
 
