@@ -3,8 +3,7 @@
 // "FAILED <what>" per failure outside a test, and a last line "RESULT <passed> <failed> <skipped>"
 // for the ./test summary (counted by test-tally.mjs).
 //   unit: client/**/*.test.ts and tools/test/*.test.ts, run in parallel
-//   e2e: e2e/**/*.test.ts in two lanes (online files, the rest), one file at a time in each,
-//        all in one shared browser (e2e/harness.ts);
+//   e2e: e2e/**/*.test.ts, one file at a time, all in one shared browser (e2e/harness.ts);
 //        a line "TIME <seconds> s (tests <seconds> s) <file>" per file before the result
 //   firefox: e2e/firefox/**/*.test.ts, the same in Firefox ESR (and Chromium where a test pairs them)
 //   webkit: e2e/webkit/**/*.test.ts, a smoke run in WebKitGTK, on demand (see the README)
@@ -69,52 +68,31 @@ const harnessModule = sharesBrowser ? await import(pathToFileURL(built(harness))
 const sharedBrowser = harnessModule ? await harnessModule.shareBrowser() : null;
 
 const tally = new TestTally();
-// The browser suite runs in two lanes at once, each one file at a time: the online files (many
-// pages and their timers) in one, every other file in the other, so two online files never
-// share the machine. The first lane's report streams; the second's follows when it is done.
-const online = (file) => file.startsWith(join(outdir, 'net') + '/');
-const lanes = suite === 'e2e' ? [files.filter(online), files.filter((file) => !online(file))] : [files];
+const stream = run({ files, concurrency: suite === 'unit' ? 2 : 1, timeout: 900_000 });
+stream.on('test:pass', (data) => tally.add({ type: 'test:pass', data }));
+stream.on('test:fail', (data) => tally.add({ type: 'test:fail', data }));
+// Wall time per file: files run one after another, so a file lasts from its start to the next
+// file's start (its hooks and process included). Beside it the time its tests took.
 const fileTimes = [];
-const reports = lanes
-  .filter((lane) => lane.length > 0)
-  .map((lane, index) => {
-    const stream = run({ files: lane, concurrency: suite === 'unit' ? 2 : 1, timeout: 900_000 });
-    stream.on('test:pass', (data) => tally.add({ type: 'test:pass', data }));
-    stream.on('test:fail', (data) => tally.add({ type: 'test:fail', data }));
-    // Wall time per file: a lane runs its files one after another, so a file lasts from its
-    // start to the next file's start in its lane (its hooks and process included). Beside it
-    // the time its tests took.
-    const laneTimes = [];
-    stream.on('test:dequeue', (event) => {
-      if (event.name !== event.file) return;
-      const now = performance.now();
-      const previous = laneTimes.at(-1);
-      if (previous) previous.seconds = (now - previous.start) / 1000;
-      const entry = { file: event.file, start: now, seconds: 0, tests: 0 };
-      laneTimes.push(entry);
-      fileTimes.push(entry);
-    });
-    const countTime = (event) => {
-      const entry = laneTimes.at(-1);
-      if (event.nesting === 0 && entry && event.file === entry.file) entry.tests += (event.details?.duration_ms ?? 0) / 1000;
-    };
-    stream.on('test:pass', countTime);
-    stream.on('test:fail', countTime);
-    const report = stream.compose(spec);
-    const chunks = [];
-    if (index === 0) report.pipe(process.stdout);
-    else report.on('data', (chunk) => chunks.push(chunk));
-    return new Promise((done) =>
-      report.on('end', () => {
-        const last = laneTimes.at(-1);
-        if (last) last.seconds = (performance.now() - last.start) / 1000;
-        done(chunks);
-      }),
-    );
-  });
-const [, ...later] = await Promise.all(reports);
-for (const chunks of later) for (const chunk of chunks) process.stdout.write(chunk);
+stream.on('test:dequeue', (event) => {
+  if (event.name !== event.file) return;
+  const now = performance.now();
+  const previous = fileTimes.at(-1);
+  if (previous) previous.seconds = (now - previous.start) / 1000;
+  fileTimes.push({ file: event.file, start: now, seconds: 0, tests: 0 });
+});
+const countTime = (event) => {
+  const entry = fileTimes.at(-1);
+  if (event.nesting === 0 && entry && event.file === entry.file) entry.tests += (event.details?.duration_ms ?? 0) / 1000;
+};
+stream.on('test:pass', countTime);
+stream.on('test:fail', countTime);
+const report = stream.compose(spec);
+report.pipe(process.stdout);
+await new Promise((done) => report.on('end', done));
 await sharedBrowser?.close();
+const last = fileTimes.at(-1);
+if (last) last.seconds = (performance.now() - last.start) / 1000;
 if (suite !== 'unit') {
   for (const { file, seconds, tests } of fileTimes) {
     console.log(`TIME ${seconds.toFixed(1)} s (tests ${tests.toFixed(1)} s) ${relative(outdir, file)}`);
