@@ -1,9 +1,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import { base64UrlToBytes, bytesToBase64Url } from './packed-bytes';
 import {
-  base64UrlToBytes,
-  bytesToBase64Url,
   linkedRecording,
   MaxRecordingBytes,
   packRecording,

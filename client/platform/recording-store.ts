@@ -5,6 +5,7 @@
 // RecentLimit matches, newest first; a kept match never drops out. Unpacking stops at the
 // core's size limit, so a hostile link cannot inflate without bound; the core then judges
 // what it holds.
+import { base64UrlToBytes, bytesToBase64Url, streamThrough } from './packed-bytes';
 import type { PageStorage } from './storage';
 
 export const RecentKey = 'belvane-recent-matches';
@@ -25,77 +26,11 @@ export interface RecentMatch {
   packed: string; // the recording, packed
 }
 
-const Alphabet = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_';
-
-export function bytesToBase64Url(bytes: Uint8Array): string {
-  let out = '';
-  let acc = 0;
-  let bits = 0;
-  for (const b of bytes) {
-    acc = ((acc << 8) | b) & 0xffffff;
-    bits += 8;
-    while (bits >= 6) {
-      bits -= 6;
-      out += Alphabet[(acc >> bits) & 63];
-    }
-  }
-  if (bits > 0) out += Alphabet[(acc << (6 - bits)) & 63];
-  return out;
-}
-
-/** Null for a character outside the alphabet or a length base64 never makes. */
-export function base64UrlToBytes(text: string): Uint8Array | null {
-  const out = new Uint8Array(Math.floor((text.length * 3) / 4));
-  let n = 0;
-  let acc = 0;
-  let bits = 0;
-  for (const ch of text) {
-    const v = Alphabet.indexOf(ch);
-    if (v < 0) return null;
-    acc = ((acc << 6) | v) & 0xffffff;
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out[n++] = (acc >> bits) & 0xff;
-    }
-  }
-  if (bits >= 6) return null;
-  return out.subarray(0, n);
-}
-
-async function pipeThrough(bytes: Uint8Array, stream: GenericTransformStream, limit: number): Promise<Uint8Array | null> {
-  const source = new Blob([bytes as Uint8Array<ArrayBuffer>]).stream().pipeThrough(stream);
-  const reader = source.getReader();
-  const parts: Uint8Array[] = [];
-  let size = 0;
-  try {
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      size += value.length;
-      if (size > limit) {
-        await reader.cancel();
-        return null;
-      }
-      parts.push(value);
-    }
-  } catch {
-    return null; // not deflate data
-  }
-  const out = new Uint8Array(size);
-  let at = 0;
-  for (const p of parts) {
-    out.set(p, at);
-    at += p.length;
-  }
-  return out;
-}
-
 /** The core's recording text, packed for storage and links. */
 export async function packRecording(text: string): Promise<string> {
   const bytes = base64UrlToBytes(text);
   if (!bytes) throw new Error('not a recording');
-  const packed = await pipeThrough(bytes, new CompressionStream('deflate-raw'), Infinity);
+  const packed = await streamThrough(bytes, new CompressionStream('deflate-raw'), Infinity);
   return bytesToBase64Url(packed ?? new Uint8Array());
 }
 
@@ -104,7 +39,7 @@ export async function unpackRecording(packed: string): Promise<string | null> {
   if (packed.length > MaxRecordingBytes * 2) return null;
   const bytes = base64UrlToBytes(packed);
   if (!bytes) return null;
-  const raw = await pipeThrough(bytes, new DecompressionStream('deflate-raw'), MaxRecordingBytes);
+  const raw = await streamThrough(bytes, new DecompressionStream('deflate-raw'), MaxRecordingBytes);
   return raw ? bytesToBase64Url(raw) : null;
 }
 
