@@ -208,7 +208,15 @@ export function RecordingsLayer(props: { screen: string }): JSX.Element | null {
     return () => window.removeEventListener('keydown', onKey, true);
   }, [api, watch !== null, dialog]);
 
-  if (!api) return null;
+  const recentButton =
+    props.screen === 'menu' && !watch ? (
+      <button type="button" class="button recent-open" onClick={() => setDialog('recent')}>
+        Recent matches
+      </button>
+    ) : null;
+  // Before the core is in, the menu already shows the button (as the served first paint does);
+  // a press then opens the list once the recordings are there.
+  if (!api) return recentButton;
   const openShare = async (): Promise<void> => {
     const shared = await api.watchedForSharing();
     if (!shared) return;
@@ -218,11 +226,7 @@ export function RecordingsLayer(props: { screen: string }): JSX.Element | null {
   return (
     <>
       {watch ? <WatchBar api={api} watch={watch} onShare={() => void openShare()} /> : null}
-      {props.screen === 'menu' && !watch ? (
-        <button type="button" class="button recent-open" onClick={() => setDialog('recent')}>
-          Recent matches
-        </button>
-      ) : null}
+      {recentButton}
       <Dialog
         open={dialog === 'recent'}
         size="large"
