@@ -52,6 +52,10 @@ test('Watch again plays the match, seeks, and its share link opens it on another
   assert.match(length!, /^\d+:\d\d$/);
   await page.locator('.watch-kill').waitFor({ state: 'attached' });
 
+  // Paused first (a pause that holds whenever it lands: the key toggles, and a match played to
+  // its end stops by itself, so a late key would start it again).
+  await page.evaluate(() => window.belvane!.test.shell().recordings!.control('pause'));
+  await page.locator('.watch-bar button', { hasText: 'Play' }).waitFor();
   // Seek to the last second and time it in the page.
   const seekMs = await page.evaluate(() => {
     const input = document.querySelector<HTMLInputElement>('.watch-timeline input')!;
@@ -61,7 +65,6 @@ test('Watch again plays the match, seeks, and its share link opens it on another
     return performance.now() - t0;
   });
   console.log(`figure: seek to the last second ${seekMs.toFixed(1)} ms`);
-  await page.keyboard.press('Space'); // pause there
   await page.waitForFunction(
     (end) => document.querySelector('.watch-time')?.textContent?.endsWith(end ?? '') &&
       document.querySelector('.watch-bar button')?.textContent === 'Play',
@@ -70,6 +73,15 @@ test('Watch again plays the match, seeks, and its share link opens it on another
   const [at] = (await watchTime(page))!.split(' / ');
   const toSeconds = (t: string) => Number(t.split(':')[0]) * 60 + Number(t.split(':')[1]);
   assert.ok(toSeconds(length!) - toSeconds(at!) <= 1, `${at} of ${length}`);
+  // The keys act on the playback: back a step from there, still paused.
+  await page.keyboard.press('ArrowLeft');
+  await page.waitForFunction(
+    (before) => {
+      const [now] = document.querySelector('.watch-time')?.textContent?.split(' / ') ?? [];
+      return now !== undefined && now !== before && document.querySelector('.watch-bar button')?.textContent === 'Play';
+    },
+    at,
+  );
 
   // Frames shown at four times, from the start.
   const fps = await page.evaluate(async () => {
