@@ -8,7 +8,9 @@
 // signals addressed to this page and the room's bus, which is heard from the first answered poll
 // on (what was relayed before then belongs to earlier visits: a reloaded page rejoining its room
 // would hear an old "go" or "bye"). Signals to one peer leave in order, each tried three times;
-// a request still unanswered after `hubAnswerMs` is given up like a failed one. The mesh
+// a request still unanswered after `hubAnswerMs` is given up like a failed one. A peer the hub
+// says is not in the room (it left, or went quiet) gets no retry and no further signal until a
+// roster lists it again. The mesh
 // (peer-mesh.ts) decides when to poll and what to signal; this class holds no links.
 import type { MeshPlatform, MeshResponse } from './mesh-platform';
 
@@ -92,6 +94,8 @@ export class HubClient {
   /** A poll has been answered: from then on the bus is delivered. */
   private heardHub = false;
   private readonly signalQueues = new Map<string, Promise<void>>();
+  /** Peers the hub said are not in the room, signalled no more until a roster lists them. */
+  private readonly absent = new Set<string>();
   /** What the hub gave this page when it entered the room; null until then. */
   private secret: string | null = null;
   /** No attempt to enter the room before this (wall-clock ms). */
@@ -133,6 +137,7 @@ export class HubClient {
       return null; // retried on the normal schedule
     }
     if (this.closed || !reply) return null;
+    for (const peer of reply.peers) this.absent.delete(peer.id);
     if (!this.heardHub) {
       // The bus so far was relayed before this mesh existed: step over it, unheard.
       this.heardHub = true;
@@ -222,6 +227,7 @@ export class HubClient {
 
   /** Posts a signal behind every earlier one to the same peer, each tried up to three times. */
   signal(to: string, kind: string, payload: unknown): void {
+    if (this.absent.has(to)) return;
     const previous = this.signalQueues.get(to) ?? Promise.resolve();
     this.signalQueues.set(
       to,
@@ -235,10 +241,14 @@ export class HubClient {
     let failure: unknown;
     for (let attempt = 0; attempt <= signalRetryMs.length; attempt += 1) {
       if (attempt > 0) await this.wait(signalRetryMs[attempt - 1] as number);
-      if (this.closed) return;
+      if (this.closed || this.absent.has(to)) return;
       try {
         const response = await this.answered((signal) => this.post(body, false, signal));
         if (response.ok) return;
+        if (response.status === 404) {
+          this.absent.add(to); // no such peer: asking again cannot reach it
+          return;
+        }
         failure = new Error(`HTTP ${response.status}`);
       } catch (error) {
         failure = error;

@@ -45,6 +45,7 @@ export interface PeerLink {
   recoveryAttempts: number; // watchdog interventions since the last successful connection
   terminal: boolean; // the watchdog has given up on this peer
   recreatedForOffer: boolean; // rebuilt once because an offer could not be applied
+  restartOnRoster: boolean; // failed: ICE restarts once a poll shows the peer still in the room
   queuedState: string[]; // the newest `state` frame waiting for its channel (at most one)
   queuedReliable: string[]; // `reliable` frames waiting for their channel
   pingSentAt: number | null; // high-resolution ms of the outstanding ping

@@ -494,6 +494,29 @@ describe('signals', () => {
     assert.equal(net.hub.posts('signal', 'g1').filter((r) => r.body['kind'] === 'answer').length, 1);
   });
 
+  test('a signal the hub cannot deliver (no such peer) is not tried again, nor are the ones behind it', async () => {
+    const net = new FakeNet();
+    net.rtc.autoConnect = false;
+    let refused = false;
+    net.hub.intercept = (r) => (r.op === 'signal' && !refused ? ((refused = true), 404) : undefined);
+    await present(net, 'g1');
+    const [host] = await joined(net, 'h1');
+    await net.clock.advance(3000);
+    assert.deepEqual(
+      net.hub.posts('signal').map((r) => r.body['kind']),
+      ['offer'],
+    );
+    assert.deepEqual(host?.warnings, []);
+    // Listed again by a later poll, the peer is signalled again.
+    const candidate = { candidate: 'c', sdpMid: '0', sdpMLineIndex: 0, usernameFragment: 'u' };
+    (host?.pc('g1') as FakePeerConnection).onicecandidate?.({ candidate });
+    await net.clock.advance(100);
+    assert.deepEqual(
+      net.hub.posts('signal').map((r) => r.body['kind']),
+      ['offer', 'ice'],
+    );
+  });
+
   test('a failed signal post is tried twice more, 250 and 750 ms apart, then dropped with a warning', async () => {
     const cases = [
       { failure: 'network', failures: 3, error: /Failed to fetch/ },
@@ -777,18 +800,29 @@ describe('keeping links alive', () => {
     }
   });
 
-  test('a failed connection restarts ICE and polls 80 ms later; a disconnected one only polls', async () => {
-    for (const state of ['failed', 'disconnected'] as const) {
+  test('a failed link restarts ICE once a poll lists its peer still, is closed if not; a disconnected one only polls', async () => {
+    const cases = [
+      { state: 'failed', left: false, restarts: true },
+      { state: 'failed', left: true, restarts: false },
+      { state: 'disconnected', left: false, restarts: false },
+    ] as const;
+    for (const { state, left, restarts } of cases) {
+      const label = `${state}${left ? ', peer left' : ''}`;
       const net = new FakeNet();
       const [host] = await connected(net, 'h1', 'g1');
       await net.clock.advance(1000);
       const pc = host?.pc('g1') as FakePeerConnection;
       const polls = net.hub.polls('h1').length;
+      const signals = net.hub.posts('signal', 'h1').length;
+      if (left) net.hub.rooms.get(room)?.members.delete('g1');
       pc.setConnectionState(state);
-      assert.equal(pc.log.includes('restartIce'), state === 'failed');
+      assert.equal(pc.log.includes('restartIce'), false, `${label}: not before the poll`);
       await net.clock.advance(80);
-      assert.equal(net.hub.polls('h1').length, polls + 1, state);
-      assert.equal(host?.reports.at(-1)?.[0]?.connectionState, state);
+      assert.equal(net.hub.polls('h1').length, polls + 1, label);
+      assert.equal(pc.log.includes('restartIce'), restarts, label);
+      assert.equal(pc.closed, left, label);
+      if (left) assert.equal(net.hub.posts('signal', 'h1').length, signals, `${label}: nothing sent to it`);
+      else assert.equal(host?.reports.at(-1)?.[0]?.connectionState, state, label);
     }
   });
 

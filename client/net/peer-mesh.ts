@@ -248,8 +248,15 @@ export class PeerMesh {
       if (entry.id === selfId) continue;
       listed.add(entry.id);
       const link = this.peers.get(entry.id);
-      if (link) link.info.name = entry.name;
-      else this.connectTo(entry.id, entry.name, selfId > entry.id);
+      if (!link) {
+        this.connectTo(entry.id, entry.name, selfId > entry.id);
+        continue;
+      }
+      link.info.name = entry.name;
+      if (link.restartOnRoster) {
+        link.restartOnRoster = false;
+        if (link.pc.connectionState === 'failed') link.pc.restartIce();
+      }
     }
     for (const [id, link] of this.peers) {
       if (listed.has(id)) continue;
@@ -275,6 +282,7 @@ export class PeerMesh {
       recoveryAttempts: 0,
       terminal: false,
       recreatedForOffer: false,
+      restartOnRoster: false,
       queuedState: [],
       queuedReliable: [],
       pingSentAt: null,
@@ -297,7 +305,9 @@ export class PeerMesh {
         void this.readSelectedPair(link);
       }
       this.emitPeers();
-      if (state === 'failed') pc.restartIce();
+      // A failed link restarts ICE once the next poll shows its peer still in the room: a peer
+      // that left (a closed or reloaded tab) would only be sent offers the hub cannot deliver.
+      if (state === 'failed') link.restartOnRoster = true;
       if (state === 'failed' || state === 'disconnected') this.schedulePoll(fastPollMs);
     };
     pc.onnegotiationneeded = async () => {

@@ -58,7 +58,13 @@ export async function openGamePage(
   const problems: string[] = [];
   page.on('pageerror', (error) => problems.push(String(error)));
   page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(message.text());
+    if (message.type() !== 'error') return;
+    const url = message.location().url;
+    // "No such peer" (or room, yet) is one of the hub's answers, not a fault: a peer may leave
+    // between the poll that listed it and a signal to it. The browser logs each such answer.
+    if (/\/api\/rtc(\?|$)/.test(url) && message.text().includes('status of 404')) return;
+    // The address says which request failed: a failed load's own text names no resource.
+    problems.push(`${message.text()} (${url})`);
   });
   if (noRtc) await page.addInitScript(stubRtc);
   if (init) await page.addInitScript(init);

@@ -57,7 +57,9 @@ async function closeAll(pages: GamePage[]): Promise<void> {
 test('two pages: join by link, start, fight, pause together, rematch and leave', async () => {
   const pages = await room(1);
   const [hostPage, guest] = pages as [GamePage, GamePage];
-  assert.ok(!new URL(guest.page.url()).searchParams.has('join'), 'the link has done its work');
+  const code = (await hud(hostPage)).netCode;
+  // While it is in the room, the guest's address names it: a reload comes back in.
+  assert.equal(new URL(guest.page.url()).searchParams.get('join'), code);
   await until([hostPage], async (p) => (await hud(p)).canStart, 20_000, 'the host can start');
   await until(pages, async (p) => (await hud(p)).netDirect, 20_000, 'a direct channel');
   const lobby = await hud(hostPage);
@@ -122,6 +124,7 @@ test('two pages: join by link, start, fight, pause together, rematch and leave',
   await until([hostPage], onScreen('results'), 10_000, 'the host hears of it');
   assert.equal((await hud(hostPage)).result, 'Friend left');
   assert.equal((await dump(guest)).netStatus, 'idle');
+  assert.ok(!new URL(guest.page.url()).searchParams.has('join'), 'once out of the room, a reload stays out');
   await closeAll(pages);
 });
 

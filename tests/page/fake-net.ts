@@ -178,6 +178,7 @@ export class FakeHub {
     const self = op === 'leave' ? text('peer') : text('from');
     if (!this.proves(text('room'), self, body['secret'])) return [403, { error: 'not in room' }];
     if (op === 'signal') {
+      if (!this.rooms.get(text('room'))?.members.has(text('to'))) return [404, { error: 'no such peer' }];
       this.addSignal(text('room'), self, text('to'), text('kind'), body['payload'] ?? null);
     } else if (op === 'bus') {
       this.bus.push({ room: text('room'), id: ++this.nextBus, from: self, payload: body['payload'] ?? null });
