@@ -202,6 +202,11 @@ export async function fightUntilKills(pages: GamePage[], count: number): Promise
   await fightUntil(pages, async (p) => (await kills(p)) >= count);
 }
 
+/** A kill for the page's own archer, through the test hook. */
+export async function frag(g: GamePage): Promise<void> {
+  await g.page.evaluate(() => (window as unknown as { belvane: Online }).belvane.frag());
+}
+
 /** The same fight until `done` holds on every page. */
 export async function fightUntil(pages: GamePage[], done: (page: GamePage) => Promise<boolean>): Promise<void> {
   const [hostPage, guest] = pages as [GamePage, GamePage];

@@ -9,8 +9,8 @@ import { hostAndBrowser } from '../harness';
 import {
   afterSteps,
   dump,
-  fightUntil,
   fightUntilKills,
+  frag,
   host,
   hud,
   joinByTyping,
@@ -101,8 +101,17 @@ test('two pages: join by link, start, fight, pause together, rematch and leave',
   await hostPage.page.getByRole('button', { name: 'Resume' }).click();
   await until(pages, onScreen('playing'), 10_000, 'everyone playing');
 
-  // To the end of the match (the kill goal is 5), then a rematch that starts afresh.
-  await fightUntil(pages, onScreen('results'));
+  // To the end of the match (the kill goal is 5: the first kill was fought for, the rest come from
+  // the host's test hook), then a rematch that starts afresh.
+  await until(
+    pages,
+    async (p) => {
+      if (p === hostPage && (await hud(p)).screen === 'playing') await frag(hostPage);
+      return (await hud(p)).screen === 'results';
+    },
+    10_000,
+    'the results',
+  );
   const results = await Promise.all(pages.map(hud));
   assert.equal(results[0]?.resultKey, results[1]?.resultKey);
   const winner = results[0]?.resultKey === 'p0' ? 0 : 1;
