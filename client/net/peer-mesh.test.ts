@@ -135,6 +135,23 @@ describe('polling', () => {
     assert.deepEqual(new Set(gaps(linked)), new Set([2000]));
   });
 
+  test('for a minute after a peer left the roster, polls come every 250 ms, then every 2 s again', async () => {
+    const net = new FakeNet();
+    const [host, , leaver] = await connected(net, 'h1', 'g1', 'g2');
+    await net.clock.advance(5000);
+    leaver?.mesh.close();
+    await net.clock.advance(2000); // the next slow poll finds the roster without it
+    assert.equal(host?.mesh.peers.has('g2'), false);
+    const leftAt = net.clock.now;
+    await net.clock.advance(60_000);
+    const watching = net.hub.polls('h1').filter((r) => r.at > leftAt + 500).map((r) => r.at);
+    assert.deepEqual(new Set(gaps(watching)), new Set([250]));
+    const after = net.clock.now;
+    await net.clock.advance(10_000);
+    const later = net.hub.polls('h1').filter((r) => r.at > after).map((r) => r.at);
+    assert.deepEqual(new Set(gaps(later)), new Set([2000]));
+  });
+
   test('only an open state channel slows polling down', async () => {
     const cases = [
       { open: [], gap: 80 },

@@ -7,7 +7,8 @@
 //
 // The session layer makes one mesh per online session, calls `join` once and `close` once. In
 // between the mesh polls the hub (every 80 ms while some peer has no direct `state` channel, every
-// 2 s once every peer has one), which gives it the room's roster, the signals addressed to it and
+// 2 s once every peer has one, every 250 ms for a minute after a peer left the roster, as a
+// player whose page dropped comes back), which gives it the room's roster, the signals addressed to it and
 // the room's bus. Every roster entry gets a `PeerLink` (peer-link.ts); of each pair the peer with the greater id is the
 // initiator, which makes both channels and sends the first offer ("h…" hosts thus offer to "g…"
 // guests). Offers that cross are settled the usual polite/impolite way: the smaller id yields.
@@ -51,6 +52,10 @@ import { UnconnectedPeer } from './unconnected-peer';
 // Timing.
 export const fastPollMs = 80; // ms between hub polls while some peer has no direct `state` channel
 export const slowPollMs = 2000; // ms between hub polls while every peer has one
+// A page that reloads or reopens its link comes back as a new peer within seconds; the others
+// link it (and the host gives its seat back) only once a poll lists it.
+export const returnPollMs = 250; // ms between polls while a peer that left may come back
+export const returnWatchMs = 60_000; // ms after a peer left the roster that returns are watched for
 export const pingEveryMs = 2000; // ms period of the ping-and-watchdog timer
 export const pingReplaceMs = 2 * pingEveryMs; // ms after which an unanswered ping may be replaced
 export const stallMs = 10000; // ms without progress after which the watchdog intervenes
@@ -90,6 +95,8 @@ export class PeerMesh {
   private pingTimer: unknown = null;
   private closed = false;
   private lastPeersFingerprint = '';
+  /** Until then (platform ms) a peer that left may come back: polls come sooner. */
+  private watchReturnsUntil = -Infinity;
   /** This browser refused a peer connection, and the page has been told. */
   private warnedUnconnectable = false;
   private readonly hub: HubClient;
@@ -207,7 +214,8 @@ export class PeerMesh {
   /** Slow only while every peer has a direct path: the relay is read from the hub's polls. */
   private pollDelay(): number {
     const links = [...this.peers.keys()];
-    return links.length > 0 && links.every((id) => this.isDirect(id)) ? slowPollMs : fastPollMs;
+    if (links.length === 0 || !links.every((id) => this.isDirect(id))) return fastPollMs;
+    return this.platform.now() < this.watchReturnsUntil ? returnPollMs : slowPollMs;
   }
 
   /** Replaces the pending poll by one `ms` from now; after it, the next follows the schedule. */
@@ -262,6 +270,7 @@ export class PeerMesh {
       if (listed.has(id)) continue;
       this.closeLink(link);
       this.peers.delete(id);
+      this.watchReturnsUntil = this.platform.now() + returnWatchMs;
     }
     this.emitPeers();
   }
