@@ -35,10 +35,19 @@ declare module 'belvane-core' {
     /** A view into wasm memory: read it before the next call into the module. */
     displayList(): Float32Array;
     displayStrings(): string;
+    /** Moves when the string table differs from the last frame's. */
+    displayStringsVersion(): number;
     commandCount(): number;
     drainSounds(): string;
     drainRumble(): string;
     skipReplay(): void;
+    /** The latest finished match as recording text ("" before any). */
+    lastRecording(): string;
+    /** Watches a recording: "" when it plays, else why it was refused. */
+    watch(text: string): string;
+    watchCommand(command: string, value: number): void;
+    /** The playback's state as JSON ("" when nothing is watched). */
+    watchJson(): string;
     hudJson(): string;
     play(mode: string, resume: boolean, mapId: string): void;
     retry(): void;
@@ -72,12 +81,16 @@ declare module 'belvane-core' {
     setStickAims(on: boolean): void;
     setTouchScreen(on: boolean): void;
     infoJson(): string;
+    /** Moves when `infoJson` would read differently. */
+    infoVersion(): number;
     mapChoicesJson(mode: string): string;
     openEditor(): void;
     leaveEditor(): void;
     playCustom(mode: string): void;
     setTextFocus(focused: boolean): void;
     designerJson(): string;
+    /** Moves when `designerJson` would read differently. */
+    designerVersion(): number;
     designerListsJson(): string;
     editorTool(id: string): void;
     editorWave(n: number): void;

@@ -9,6 +9,9 @@ import { pageStyleApplied } from './platform/style-sheet';
 import { gamepadPolling } from './ui/gamepad';
 import { listenKeys } from './ui/keyboard';
 import { mountScreens } from './ui/mount';
+import { linkedRecording } from './platform/recording-store';
+import { attachRecordings, noticeRecording } from './ui/recordings';
+import { keepRoomInAddress } from './ui/room-address';
 import { Screens } from './ui/screens';
 import { TestHook, wantsScreensAlone, wantsTestHook } from './ui/test-hook';
 
@@ -52,6 +55,9 @@ async function menuEntrance(): Promise<void> {
   await Promise.race([entrance(), new Promise((done) => setTimeout(done, 3000))]);
 }
 
+/** The link's join code has been read: the address may follow the page's room from now on. */
+let followingRoom = false;
+
 async function start(): Promise<void> {
   if (!gameModule) {
     await styled;
@@ -66,19 +72,27 @@ async function start(): Promise<void> {
       firstScreenShown,
       onHud: (state) => {
         if (!hook?.pinned) screens.setHud(state);
+        if (followingRoom) keepRoomInAddress(state);
       },
     });
     const shown = hook ? hook.wrap(shell) : shell;
     screens.attach(shown);
+    attachRecordings(shell.recordings, () => shell.toMenu());
+    // A match's share link ("/#watch=…") opens straight into its playback, now or when pasted.
+    const watchLinked = (): void => {
+      const linkedMatch = linkedRecording(window.location.hash);
+      if (!linkedMatch || !shell.recordings) return;
+      void shell.recordings.watchPacked(linkedMatch).then((refused) => {
+        if (refused) noticeRecording(refused);
+      });
+    };
+    watchLinked();
+    window.addEventListener('hashchange', watchLinked);
     // A share link ("/#arena=…") opens the designer with its arena, now or when one is pasted.
     followShareLinks(shown, () => ['menu', 'editor'].includes(screens.hud.screen));
-    if (screens.joinFromLink(window.location.search)) {
-      // The link has done its work: a reload should not join again.
-      const params = new URLSearchParams(window.location.search);
-      params.delete('join');
-      const rest = params.toString();
-      history.replaceState(history.state, '', window.location.pathname + (rest ? `?${rest}` : ''));
-    }
+    screens.joinFromLink(window.location.search);
+    // From here on the address names the room this page is in, and only while it is in it.
+    followingRoom = true;
   } catch (error) {
     console.error('[belvane] start failed', error);
   } finally {
@@ -97,5 +111,5 @@ void Promise.allSettled([gameModule, firstPaint]).then(() => {
   if (root) mountScreens(root, screens);
   listenKeys(screens);
   gamepadPolling(screens);
-  void screens.probeHost();
+  void screens.host.probe();
 });

@@ -283,6 +283,30 @@ export interface DesignerApi {
 }
 
 /** Every operation the screens call; each takes effect between two frames. */
+/** A recording being watched, as the core reports it for the playback bar. */
+export interface WatchState {
+  at: number; // s into the match
+  length: number; // s
+  paused: boolean;
+  speed: number; // 0.25 .. 4
+  finalKill: number | null; // s, the deciding kill
+  result: string;
+  mode: Mode;
+  map: string;
+}
+
+/** Recorded matches: watching one, the recent list, sharing (client/platform/page-recordings). */
+export interface RecordingApi {
+  watchLatest(): string;
+  watchText(text: string): string;
+  watchPacked(packed: string): Promise<string>;
+  watchedForSharing(): Promise<{ packed: string; text: string } | null>;
+  control(command: string, value?: number): void;
+  state(): WatchState | null;
+  list(): import('./platform/recording-store').RecentMatch[];
+  setKept(id: string, kept: boolean): import('./platform/recording-store').RecentMatch[];
+}
+
 export interface ShellApi {
   info(): ShellInfo;
   unlock(): void;
@@ -325,6 +349,8 @@ export interface ShellApi {
   setStickAims(on: boolean): void;
   /** The designer panel's operations. */
   readonly designer: DesignerApi;
+  /** Recorded matches, where the page keeps them. */
+  readonly recordings?: RecordingApi;
 }
 
 /** The on-screen controls' state, read by the input devices each step: the core's own record. */

@@ -128,6 +128,14 @@ export async function openGame(
   return { context, page, errors };
 }
 
+/** The host's log once it holds a line matching `pattern` (the host logs some lines just after
+ * its start-up line); the log as it stands when `ms` pass first. */
+export async function logOnceItHas(host: Host, pattern: RegExp, ms = 5000): Promise<string> {
+  const deadline = Date.now() + ms;
+  while (!pattern.test(host.log()) && Date.now() < deadline) await new Promise((done) => setTimeout(done, 50));
+  return host.log();
+}
+
 /** Starts the host and a browser before a test file's tests and stops both after them. */
 export function hostAndBrowser(): { readonly host: Host; readonly browser: Browser } {
   const session = {} as { host: Host; browser: Browser };

@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import { createPageAudioContext, type SynthContext } from './context';
 import { SoundSynth, type SoundSynthOptions } from './sound-synth';
 import { EffectIds } from './tables';
-import { FakeContext } from './testing/fake-context';
+import { FakeContext } from '../../tests/page/fake-context';
 
 function synthWith(fake: FakeContext, options: SoundSynthOptions = {}): SoundSynth {
   return new SoundSynth({ createContext: () => fake as unknown as SynthContext, ...options });

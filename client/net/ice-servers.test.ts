@@ -1,10 +1,12 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import { FakeClock } from '../../tests/page/fake-clock';
 import {
   defaultIceServers,
   fetchHostIceServers,
   hostIcePath,
+  hostIceWaitMs,
   iceServersFor,
   pageIceServers,
   readHostIceServers,
@@ -63,7 +65,7 @@ test('the body of /api/ice: a list of servers, or nothing the page can use', () 
 /** A host that answers /api/ice with `reply` (or fails, or never answers), and a clock to fire. */
 function fakeHost(reply: { ok: boolean; body: unknown } | 'fails' | 'silent') {
   const asked: string[] = [];
-  const timers: (() => void)[] = [];
+  const clock = new FakeClock();
   const get: IceFetch = (url) => {
     asked.push(url);
     if (reply === 'fails') return Promise.reject(new TypeError('network'));
@@ -73,8 +75,8 @@ function fakeHost(reply: { ok: boolean; body: unknown } | 'fails' | 'silent') {
       json: async () => (typeof reply.body === 'string' ? JSON.parse(reply.body) : reply.body),
     });
   };
-  const setTimer = (run: () => void): void => void timers.push(run);
-  return { asked, get, setTimer, fireTimers: () => timers.forEach((run) => run()) };
+  const setTimer = (run: () => void, ms: number): unknown => clock.setTimeout(run, ms);
+  return { asked, get, setTimer, clock };
 }
 
 test('asking the host: its list, or null when it has none, fails, answers the page or is silent', async () => {
@@ -88,8 +90,8 @@ test('asking the host: its list, or null when it has none, fails, answers the pa
   ];
   for (const [what, reply, expected] of cases) {
     const host = fakeHost(reply);
-    const answer = fetchHostIceServers(host.get, host.setTimer, 3000);
-    if (reply === 'silent') host.fireTimers();
+    const answer = fetchHostIceServers(host.get, host.setTimer, hostIceWaitMs);
+    if (reply === 'silent') await host.clock.advance(hostIceWaitMs);
     assert.deepEqual(await answer, expected, what);
     assert.deepEqual(host.asked, [hostIcePath], what);
   }
@@ -111,7 +113,7 @@ test("a page's list becomes the host's in place, before `ready`; \"?ice=none\" a
 
   const silent = fakeHost('silent');
   const waiting = pageIceServers('', silent.get, silent.setTimer);
-  silent.fireTimers();
+  await silent.clock.advance(hostIceWaitMs);
   await waiting.ready;
   assert.deepEqual(waiting.servers, defaultIceServers);
 });

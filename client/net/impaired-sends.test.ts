@@ -3,7 +3,8 @@ import { describe, test } from 'node:test';
 
 import { ImpairedSends, type Impairment } from './impaired-sends';
 import type { MeshChannel } from './mesh-platform';
-import { FakeClock, FakeNet, type MeshProbe } from './testing/fake-net';
+import { FakeClock } from '../../tests/page/fake-clock';
+import { FakeNet, type MeshProbe } from '../../tests/page/fake-net';
 
 /** A channel that notes when each frame left, in ms from the start of the test. */
 class TimedChannel implements MeshChannel {
@@ -198,15 +199,15 @@ describe('impaired sends under a mesh', () => {
       random: () => 0.5,
     });
     const [host, guest] = await linked(sends, net);
-    host.mesh.broadcast('before');
+    host.mesh.broadcast(JSON.stringify('before'));
     await net.clock.advance(0);
     assert.deepEqual(guest.messages.at(-1), ['h1', 'before', 'state']);
 
     sends.set({ delayMs: 60, loss: 1 });
     const from = guest.messages.length;
     for (const n of [1, 2, 3]) {
-      host.mesh.broadcast(`s${n}`);
-      host.mesh.send(`r${n}`);
+      host.mesh.broadcast(JSON.stringify(`s${n}`));
+      host.mesh.send(JSON.stringify(`r${n}`));
     }
     await net.clock.advance(59);
     assert.deepEqual(guest.messages.slice(from), []);
@@ -217,7 +218,7 @@ describe('impaired sends under a mesh', () => {
       ['h1', 'r3', 'reliable'],
     ]);
     // The guest's own frames are not this page's to impair.
-    guest.mesh.broadcast('back');
+    guest.mesh.broadcast(JSON.stringify('back'));
     await net.clock.advance(0);
     assert.deepEqual(host.messages.at(-1), ['g1', 'back', 'state']);
   });

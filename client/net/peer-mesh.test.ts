@@ -2,7 +2,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { pingEveryMs } from './peer-mesh';
-import { FakeNet, type FakeChannel, type FakePeerConnection, type MeshProbe } from './testing/fake-net';
+import { FakeNet, type FakeChannel, type FakePeerConnection, type MeshProbe } from '../../tests/page/fake-net';
 
 const room = 'bv12345';
 
@@ -46,6 +46,12 @@ async function present(net: FakeNet, id: string, name = ''): Promise<void> {
 
 /** The secret the hub gave `id`. */
 const secretOf = (net: FakeNet, id: string): string | undefined => net.hub.rooms.get(room)?.members.get(id)?.secret;
+
+/** Where the peer's latest poll asked the hub to go on from: its signal and bus cursors. */
+const lastAsked = (net: FakeNet, id: string): { since: string | null; busSince: string | null } => {
+  const query = new URL(net.hub.polls(id).at(-1)?.url ?? '', 'http://hub').searchParams;
+  return { since: query.get('since'), busSince: query.get('busSince') };
+};
 
 const gaps = (times: number[]): number[] => times.slice(1).map((t, i) => t - (times[i] as number));
 const channel = (pc: FakePeerConnection, label: string): FakeChannel => {
@@ -129,6 +135,23 @@ describe('polling', () => {
     assert.deepEqual(new Set(gaps(linked)), new Set([2000]));
   });
 
+  test('for a minute after a peer left the roster, polls come every 250 ms, then every 2 s again', async () => {
+    const net = new FakeNet();
+    const [host, , leaver] = await connected(net, 'h1', 'g1', 'g2');
+    await net.clock.advance(5000);
+    leaver?.mesh.close();
+    await net.clock.advance(2000); // the next slow poll finds the roster without it
+    assert.equal(host?.mesh.peers.has('g2'), false);
+    const leftAt = net.clock.now;
+    await net.clock.advance(60_000);
+    const watching = net.hub.polls('h1').filter((r) => r.at > leftAt + 500).map((r) => r.at);
+    assert.deepEqual(new Set(gaps(watching)), new Set([250]));
+    const after = net.clock.now;
+    await net.clock.advance(10_000);
+    const later = net.hub.polls('h1').filter((r) => r.at > after).map((r) => r.at);
+    assert.deepEqual(new Set(gaps(later)), new Set([2000]));
+  });
+
   test('only an open state channel slows polling down', async () => {
     const cases = [
       { open: [], gap: 80 },
@@ -164,8 +187,12 @@ describe('polling', () => {
       failing = false;
       await net.clock.advance(80);
       assert.deepEqual(guest?.bus, [], `old ${old}`);
-      assert.equal(guest?.mesh.busCursor, old.at(-1) ?? 0);
-      assert.equal(guest?.mesh.cursor, 1, 'signals of the first answer are handled as ever');
+      await net.clock.advance(80);
+      assert.deepEqual(
+        lastAsked(net, 'g1'),
+        { since: '1', busSince: String(old.at(-1) ?? 0) },
+        'the old bus stepped over; signals of the first answer are handled as ever',
+      );
 
       net.hub.bus.push({ room, id: 10, from: 'g2', payload: { t: 'go' } }, { room, id: 12, from: 'g2', payload: 3 });
       await net.clock.advance(80);
@@ -403,7 +430,8 @@ describe('signals', () => {
       const [guest] = await joined(net, 'g1');
       assert.equal(net.rtc.pcs.length, 0, sender);
       assert.equal(guest?.mesh.peers.size, 0);
-      assert.equal(guest?.mesh.cursor, 1, 'the signal is consumed all the same');
+      await net.clock.advance(80);
+      assert.equal(lastAsked(net, 'g1').since, '1', 'the signal is consumed all the same');
       assert.equal(net.hub.posts('signal').length, 0);
     }
   });
@@ -483,6 +511,29 @@ describe('signals', () => {
     assert.equal(net.hub.posts('signal', 'g1').filter((r) => r.body['kind'] === 'answer').length, 1);
   });
 
+  test('a signal the hub cannot deliver (no such peer) is not tried again, nor are the ones behind it', async () => {
+    const net = new FakeNet();
+    net.rtc.autoConnect = false;
+    let refused = false;
+    net.hub.intercept = (r) => (r.op === 'signal' && !refused ? ((refused = true), 404) : undefined);
+    await present(net, 'g1');
+    const [host] = await joined(net, 'h1');
+    await net.clock.advance(3000);
+    assert.deepEqual(
+      net.hub.posts('signal').map((r) => r.body['kind']),
+      ['offer'],
+    );
+    assert.deepEqual(host?.warnings, []);
+    // Listed again by a later poll, the peer is signalled again.
+    const candidate = { candidate: 'c', sdpMid: '0', sdpMLineIndex: 0, usernameFragment: 'u' };
+    (host?.pc('g1') as FakePeerConnection).onicecandidate?.({ candidate });
+    await net.clock.advance(100);
+    assert.deepEqual(
+      net.hub.posts('signal').map((r) => r.body['kind']),
+      ['offer', 'ice'],
+    );
+  });
+
   test('a failed signal post is tried twice more, 250 and 750 ms apart, then dropped with a warning', async () => {
     const cases = [
       { failure: 'network', failures: 3, error: /Failed to fetch/ },
@@ -547,9 +598,9 @@ describe('sending', () => {
   test('broadcast, send and relay reach every other peer, each by its path', async () => {
     const net = new FakeNet();
     const [h1, g1, g2] = await connected(net, 'h1', 'g1', 'g2');
-    h1?.mesh.broadcast({ t: 's', n: 1 });
-    g1?.mesh.send({ t: 'go', seats: { h1: 0 } });
-    g2?.mesh.relay({ t: 'bye' });
+    h1?.mesh.broadcast(JSON.stringify({ t: 's', n: 1 }));
+    g1?.mesh.send(JSON.stringify({ t: 'go', seats: { h1: 0 } }));
+    g2?.mesh.relay(JSON.stringify({ t: 'bye' }));
     await net.clock.advance(2000);
     assert.deepEqual(g1?.messages, [['h1', { t: 's', n: 1 }, 'state']]);
     assert.deepEqual(g2?.messages, [
@@ -576,8 +627,8 @@ describe('sending', () => {
   test('a relay sent while the page unloads outlives it as a keep-alive request; others do not', async () => {
     const net = new FakeNet();
     const [h1, g1] = await connected(net, 'h1', 'g1');
-    g1?.mesh.relay({ t: 'i', n: 1 });
-    g1?.mesh.relay({ t: 'bye' }, true);
+    g1?.mesh.relay(JSON.stringify({ t: 'i', n: 1 }));
+    g1?.mesh.relay(JSON.stringify({ t: 'bye' }), true);
     g1?.mesh.close();
     await net.clock.advance(2000);
     const relayed = net.hub.posts('bus', 'g1').map((post) => [post.body.payload, post.keepalive]);
@@ -596,8 +647,8 @@ describe('sending', () => {
     net.rtc.autoConnect = false;
     const [host, guest] = await joined(net, 'h1', 'g1');
     await net.clock.advance(400);
-    for (let n = 1; n <= 20; n += 1) host?.mesh.send(n);
-    for (let n = 1; n <= 3; n += 1) host?.mesh.broadcast(`s${n}`);
+    for (let n = 1; n <= 20; n += 1) host?.mesh.send(JSON.stringify(n));
+    for (let n = 1; n <= 3; n += 1) host?.mesh.broadcast(JSON.stringify(`s${n}`));
     assert.equal(host?.mesh.peers.get('g1')?.queuedReliable.length, 16);
     net.rtc.autoConnect = true;
     net.rtc.settle(host?.pc('g1') as FakePeerConnection);
@@ -614,8 +665,8 @@ describe('sending', () => {
     net.rtc.autoConnect = false;
     const [host] = await joined(net, 'h1', 'g1');
     await net.clock.advance(400);
-    host?.mesh.send('a');
-    host?.mesh.send('b');
+    host?.mesh.send(JSON.stringify('a'));
+    host?.mesh.send(JSON.stringify('b'));
     const reliable = channel(host?.pc('g1') as FakePeerConnection, 'reliable');
     reliable.failSend = true;
     reliable.open();
@@ -636,8 +687,8 @@ describe('sending', () => {
         channel(pc, label).bufferedAmount = buffered;
         channel(pc, label).failSend = failSend;
       }
-      host?.mesh.broadcast('x');
-      host?.mesh.send('y');
+      host?.mesh.broadcast(JSON.stringify('x'));
+      host?.mesh.send(JSON.stringify('y'));
       assert.equal(channel(pc, 'state').sent.filter((f) => f.includes('"x"')).length, sent, `buffered ${buffered}`);
       assert.equal(host?.mesh.peers.get('g1')?.queuedState.length, 0);
       assert.equal(host?.mesh.peers.get('g1')?.queuedReliable.length, queued);
@@ -766,18 +817,29 @@ describe('keeping links alive', () => {
     }
   });
 
-  test('a failed connection restarts ICE and polls 80 ms later; a disconnected one only polls', async () => {
-    for (const state of ['failed', 'disconnected'] as const) {
+  test('a failed link restarts ICE once a poll lists its peer still, is closed if not; a disconnected one only polls', async () => {
+    const cases = [
+      { state: 'failed', left: false, restarts: true },
+      { state: 'failed', left: true, restarts: false },
+      { state: 'disconnected', left: false, restarts: false },
+    ] as const;
+    for (const { state, left, restarts } of cases) {
+      const label = `${state}${left ? ', peer left' : ''}`;
       const net = new FakeNet();
       const [host] = await connected(net, 'h1', 'g1');
       await net.clock.advance(1000);
       const pc = host?.pc('g1') as FakePeerConnection;
       const polls = net.hub.polls('h1').length;
+      const signals = net.hub.posts('signal', 'h1').length;
+      if (left) net.hub.rooms.get(room)?.members.delete('g1');
       pc.setConnectionState(state);
-      assert.equal(pc.log.includes('restartIce'), state === 'failed');
+      assert.equal(pc.log.includes('restartIce'), false, `${label}: not before the poll`);
       await net.clock.advance(80);
-      assert.equal(net.hub.polls('h1').length, polls + 1, state);
-      assert.equal(host?.reports.at(-1)?.[0]?.connectionState, state);
+      assert.equal(net.hub.polls('h1').length, polls + 1, label);
+      assert.equal(pc.log.includes('restartIce'), restarts, label);
+      assert.equal(pc.closed, left, label);
+      if (left) assert.equal(net.hub.posts('signal', 'h1').length, signals, `${label}: nothing sent to it`);
+      else assert.equal(host?.reports.at(-1)?.[0]?.connectionState, state, label);
     }
   });
 
@@ -894,10 +956,10 @@ describe('without peer connections', () => {
         // Long enough for the watchdog's three rebuilds and their offers.
         await net.clock.advance(40_000);
         const start = net.clock.now;
-        host.mesh.relay({ t: 'go' });
-        guest.mesh.relay({ t: 'i', n: 1 });
-        host.mesh.broadcast({ t: 's' });
-        host.mesh.send({ t: 'hello' });
+        host.mesh.relay(JSON.stringify({ t: 'go' }));
+        guest.mesh.relay(JSON.stringify({ t: 'i', n: 1 }));
+        host.mesh.broadcast(JSON.stringify({ t: 's' }));
+        host.mesh.send(JSON.stringify({ t: 'hello' }));
         await net.clock.advance(400);
 
         for (const [probe, other] of [
@@ -943,13 +1005,13 @@ describe('sending through the platform', () => {
     await host.mesh.join();
     await guest.mesh.join();
     await net.clock.advance(400);
-    host.mesh.send('queued');
-    host.mesh.broadcast('queued state');
+    host.mesh.send(JSON.stringify('queued'));
+    host.mesh.broadcast(JSON.stringify('queued state'));
     net.rtc.autoConnect = true;
     net.rtc.settle(host.pc('g1'));
     await net.clock.advance(0);
-    host.mesh.broadcast('x');
-    host.mesh.send('y');
+    host.mesh.broadcast(JSON.stringify('x'));
+    host.mesh.send(JSON.stringify('y'));
     channel(guest.pc('h1'), 'state').send('{"t":"ping"}');
     await net.clock.advance(2000); // the host pings
     assert.deepEqual(guest.messages.map((m) => m[1]), ['queued state', 'queued', 'x', 'y']);
@@ -1022,7 +1084,7 @@ describe('close', () => {
     state.onopen?.({});
     state.onmessage?.({ data: '{"t":"d","d":1}' });
     state.onmessage?.({ data: '{"t":"pong"}' });
-    guest?.mesh.send('to a closed peer');
+    guest?.mesh.send(JSON.stringify('to a closed peer'));
     await net.clock.advance(60_000);
 
     assert.deepEqual(net.hub.requests.slice(requests).filter((r) => r.peer === 'h1'), []);

@@ -1,28 +1,21 @@
 // The peer mesh: one WebRTC connection with two data channels from this browser to every other
 // browser of an online room, found and negotiated through the host's hub at "/api/rtc".
 //
-// The hub answers strangers, so the mesh first enters the room ("join"; the host's page makes
-// it) and gets a secret that only this page holds; every later poll, signal, relay and leave
-// carries it, and the hub names the sender itself. The hub also says which peer made the room:
-// that is the room's host, whatever its id. A guest whose room is not there yet asks again every
-// `joinRetryMs` (the hub counts wrong codes against the asker); a refusal that asking again
-// cannot mend (the code is taken, the room is full) is reported once. A poll the hub no longer
-// knows (it restarted, or this page went quiet too long) joins afresh.
+// Everything said to the hub goes through its client (hub-client.ts): entering the room with the
+// secret that proves this page, polls, ordered signals with retries, the relay and the leave.
+// The hub also says which peer made the room: that is the room's host, whatever its id.
 //
 // The session layer makes one mesh per online session, calls `join` once and `close` once. In
 // between the mesh polls the hub (every 80 ms while some peer has no direct `state` channel, every
-// 2 s once every peer has one), which gives it the room's roster, the signals addressed to it and the room's bus.
-// Every roster entry gets a `PeerLink`; of each pair the peer with the greater id is the
+// 2 s once every peer has one, every 250 ms for a minute after a peer left the roster, as a
+// player whose page dropped comes back), which gives it the room's roster, the signals addressed to it and
+// the room's bus. Every roster entry gets a `PeerLink` (peer-link.ts); of each pair the peer with the greater id is the
 // initiator, which makes both channels and sends the first offer ("h…" hosts thus offer to "g…"
 // guests). Offers that cross are settled the usual polite/impolite way: the smaller id yields.
 // A 2-s timer pings every open `state` channel and then runs the watchdog, which rebuilds a link
 // that has made no progress for 10 s (at most three times; the other side answers the rebuilt
 // link's offer from a fresh connection of its own) and then gives up on it; a link that
 // drops to "disconnected" is first left 4 s to recover by itself, as ICE links often do.
-// A hub request still unanswered after 5 s is given up like a failed one, so that a hung
-// connection cannot stop the polls, or the signals to one peer, for good.
-// The room's bus is heard from the mesh's first answered poll on: what was relayed before then
-// belongs to earlier visits (a reloaded page rejoining its room would hear an old "go" or "bye").
 // A browser that cannot make peer connections at all still takes part: its links stay "failed"
 // (unconnected-peer.ts) and its mesh keeps polling fast, so the relay carries everything.
 // How each connected link goes (its selected candidate pair: direct, or through which TURN
@@ -32,31 +25,42 @@
 //
 // Three ways to send: `broadcast` (unordered `state` channels, newest frame only), `send` (ordered
 // `reliable` channels, small queue) and `relay` (the hub's bus). The mesh never looks inside game
-// messages and reports no errors upward: the session judges the links from `onPeersChanged`,
-// `onRoster`, `hasOpen` and `isDirect`. Everything runs on the page's one event loop; every asynchronous step
-// checks `closed` when it resumes, so nothing acts after `close`.
+// messages: they come and go as their JSON text, which is written into a frame's fixed envelope
+// ({"t":"d","d":…}) and cut out of it on arrival, unparsed. It reports no errors upward: the
+// session judges the links from `onPeersChanged`, `onRoster`, `hasOpen` and `isDirect`.
+// Everything runs on the page's one event loop; every asynchronous step checks `closed` when it
+// resumes, so nothing acts after `close`.
 import {
   browserMeshPlatform,
-  type MeshCandidate,
   type MeshChannel,
   type MeshPeerConnection,
   type MeshPlatform,
-  type MeshResponse,
-  type MeshStats,
 } from './mesh-platform';
+import { HubClient, isObject, type RosterEntry } from './hub-client';
+import {
+  candidatePayload,
+  frameOf,
+  messageOf,
+  selectedPair,
+  turnServerOf,
+  type ChannelLabel,
+  type PeerInfo,
+  type PeerLink,
+} from './peer-link';
 import { UnconnectedPeer } from './unconnected-peer';
 
 // Timing.
 export const fastPollMs = 80; // ms between hub polls while some peer has no direct `state` channel
 export const slowPollMs = 2000; // ms between hub polls while every peer has one
+// A page that reloads or reopens its link comes back as a new peer within seconds; the others
+// link it (and the host gives its seat back) only once a poll lists it.
+export const returnPollMs = 250; // ms between polls while a peer that left may come back
+export const returnWatchMs = 60_000; // ms after a peer left the roster that returns are watched for
 export const pingEveryMs = 2000; // ms period of the ping-and-watchdog timer
 export const pingReplaceMs = 2 * pingEveryMs; // ms after which an unanswered ping may be replaced
 export const stallMs = 10000; // ms without progress after which the watchdog intervenes
 export const maxRecoveries = 3; // watchdog interventions per peer before it is marked terminal
 export const disconnectGraceMs = 4000; // ms a "disconnected" link is left to recover before a rebuild
-export const signalRetryMs: readonly number[] = [250, 750]; // ms waits between the 3 post attempts
-export const hubAnswerMs = 5000; // ms after which a hub request still unanswered is given up
-export const joinRetryMs = 2500; // ms between attempts to enter a room that is not there (yet)
 
 // Connections and channels.
 // No candidates are gathered ahead of need: a pool gathers a set per pooled session, and each
@@ -66,29 +70,6 @@ export const joinRetryMs = 2500; // ms between attempts to enter a room that is 
 export const iceCandidatePoolSize = 0;
 export const stateBufferLimit = 8192; // bytes buffered on a `state` channel above which frames are skipped
 export const maxQueuedReliable = 16; // `reliable` frames kept per peer while its channel is closed
-
-export const hubPath = '/api/rtc';
-
-export type ChannelLabel = 'state' | 'reliable';
-
-/** What the mesh reports upward about one remote peer. */
-export interface PeerInfo {
-  id: string;
-  name: string; // from the roster; empty for a link made by an incoming signal
-  connectionState: RTCPeerConnectionState;
-  candidateType: string | null; // local candidate type of the selected pair ("host", "srflx", …)
-  /** The TURN server the selected pair goes through (its host name or address), null when the
-   * pair goes without one (or is not known yet). */
-  turnServer: string | null;
-  rttMs: number | null; // last measured round trip, whole ms
-}
-
-/** One entry of the hub's roster. */
-export interface RosterEntry {
-  id: string;
-  name: string;
-  Seen: string;
-}
 
 export interface PeerMeshOptions {
   room: string;
@@ -102,144 +83,30 @@ export interface PeerMeshOptions {
   onRefused?(reason: string): void;
   /** The peer records, whenever one of them changed. */
   onPeersChanged(peers: PeerInfo[]): void;
-  /** A game message from a peer's data channel. */
-  onMessage(from: string, message: unknown, channel: ChannelLabel): void;
-  /** A game message relayed by the hub's bus. */
-  onBus(from: string, payload: unknown): void;
-}
-
-export interface PeerLink {
-  pc: MeshPeerConnection;
-  state: MeshChannel | null;
-  reliable: MeshChannel | null;
-  makingOffer: boolean; // an offer is being created and posted
-  ignoreOffer: boolean; // the last offer from this peer was ignored as a collision
-  pendingCandidates: RTCIceCandidateInit[]; // remote candidates that came before the description
-  lastProgressAt: number; // wall-clock ms of the last sign of progress
-  recoveryAttempts: number; // watchdog interventions since the last successful connection
-  terminal: boolean; // the watchdog has given up on this peer
-  recreatedForOffer: boolean; // rebuilt once because an offer could not be applied
-  queuedState: string[]; // the newest `state` frame waiting for its channel (at most one)
-  queuedReliable: string[]; // `reliable` frames waiting for their channel
-  pingSentAt: number | null; // high-resolution ms of the outstanding ping
-  info: PeerInfo;
-}
-
-interface HubSignal {
-  id: number;
-  from: string;
-  kind: string;
-  payload: unknown;
-}
-
-interface HubBusMessage {
-  id: number;
-  from: string;
-  payload: unknown;
-}
-
-interface PollReply {
-  host: string;
-  peers: RosterEntry[];
-  signals: HubSignal[];
-  bus: HubBusMessage[];
-}
-
-const isObject = (value: unknown): value is Record<string, unknown> =>
-  typeof value === 'object' && value !== null && !Array.isArray(value);
-
-const list = (value: unknown): Record<string, unknown>[] => (Array.isArray(value) ? value.filter(isObject) : []);
-
-/** The hub's poll reply, with malformed entries dropped; null when it is no poll reply at all. */
-function readPollReply(body: unknown): PollReply | null {
-  if (!isObject(body) || !Array.isArray(body['peers'])) return null;
-  const text = (value: unknown): string => (typeof value === 'string' ? value : '');
-  return {
-    host: text(body['host']),
-    peers: list(body['peers'])
-      .filter((peer) => typeof peer['id'] === 'string')
-      .map((peer) => ({ id: text(peer['id']), name: text(peer['name']), Seen: text(peer['Seen']) })),
-    signals: list(body['signals'])
-      .filter((s) => typeof s['id'] === 'number' && typeof s['from'] === 'string')
-      .map((s) => ({ id: s['id'] as number, from: text(s['from']), kind: text(s['kind']), payload: s['payload'] })),
-    bus: list(body['bus'])
-      .filter((m) => typeof m['id'] === 'number' && typeof m['from'] === 'string')
-      .map((m) => ({ id: m['id'] as number, from: text(m['from']), payload: m['payload'] })),
-  };
-}
-
-function candidatePayload(candidate: MeshCandidate): RTCIceCandidateInit {
-  return {
-    candidate: candidate.candidate,
-    sdpMid: candidate.sdpMid,
-    sdpMLineIndex: candidate.sdpMLineIndex,
-    usernameFragment: candidate.usernameFragment,
-  };
-}
-
-type Stat = Record<string, unknown>;
-
-/** The local and remote candidate of the selected pair in a statistics report. */
-export function selectedPair(stats: MeshStats): { local: Stat | undefined; remote: Stat | undefined } {
-  const selected: Stat[] = [];
-  const nominated: Stat[] = [];
-  stats.forEach((stat) => {
-    const id = stat['selectedCandidatePairId'];
-    const pair = stat['type'] === 'transport' && typeof id === 'string' ? stats.get(id) : undefined;
-    if (pair) selected.push(pair);
-    if (stat['type'] === 'candidate-pair' && stat['nominated'] === true) nominated.push(stat);
-  });
-  const pair = selected.at(-1) ?? nominated.at(-1);
-  if (!pair) return { local: undefined, remote: undefined };
-  return { local: stats.get(String(pair['localCandidateId'])), remote: stats.get(String(pair['remoteCandidateId'])) };
-}
-
-/** The host part of an ICE server URL ("turn:t.example:3478?transport=udp" → "t.example"). */
-export function serverHostOf(url: string): string | null {
-  const match = /^turns?:(\[[^\]]*\]|[^:?]+)/i.exec(url);
-  return match?.[1] ?? null;
-}
-
-/**
- * The TURN server a pair goes through: for a local relay candidate the server it was gathered
- * from (its URL, else the relayed address, which is the server's); for a remote one the relayed
- * address the other page was given. Null for a pair with no relay candidate.
- */
-export function turnServerOf(local: Stat | undefined, remote: Stat | undefined): string | null {
-  const text = (value: unknown): string | null => (typeof value === 'string' && value !== '' ? value : null);
-  const addressOf = (candidate: Stat): string | null => text(candidate['address']) ?? text(candidate['ip']);
-  if (local?.['candidateType'] === 'relay') {
-    const url = text(local['url']);
-    return (url ? serverHostOf(url) : null) ?? addressOf(local) ?? 'TURN server';
-  }
-  if (remote?.['candidateType'] === 'relay') return addressOf(remote) ?? 'TURN server';
-  return null;
+  /** A game message's JSON text from a peer's data channel. */
+  onMessage(from: string, message: string, channel: ChannelLabel): void;
+  /** A game message's JSON text relayed by the hub's bus. */
+  onBus(from: string, message: string): void;
 }
 
 export class PeerMesh {
   readonly peers = new Map<string, PeerLink>();
-  readonly signalQueues = new Map<string, Promise<void>>();
-  cursor = 0;
-  busCursor = 0;
-  pollTimer: unknown = null;
-  pingTimer: unknown = null;
-  closed = false;
-  lastPeersFingerprint = '';
-  /** A poll has been answered: from then on the bus is delivered. */
-  heardHub = false;
+  private pollTimer: unknown = null;
+  private pingTimer: unknown = null;
+  private closed = false;
+  private lastPeersFingerprint = '';
+  /** Until then (platform ms) a peer that left may come back: polls come sooner. */
+  private watchReturnsUntil = -Infinity;
   /** This browser refused a peer connection, and the page has been told. */
   private warnedUnconnectable = false;
-  /** What the hub gave this page when it entered the room; null until then. */
-  private secret: string | null = null;
-  /** No attempt to enter the room before this (wall-clock ms). */
-  private nextJoinAt = 0;
-  /** The last refusal reported, so that each is reported once. */
-  private refusal = '';
+  private readonly hub: HubClient;
 
   constructor(
     readonly opts: PeerMeshOptions,
     private readonly platform: MeshPlatform = browserMeshPlatform(),
-  ) {}
+  ) {
+    this.hub = new HubClient(opts, platform);
+  }
 
   /** Polls once, then keeps polling and starts the ping-and-watchdog timer. */
   async join(): Promise<void> {
@@ -266,24 +133,15 @@ export class PeerMesh {
     this.pingTimer = null;
     for (const link of this.peers.values()) this.closeLink(link);
     this.peers.clear();
-    if (this.secret === null) return; // never in the room
-    const body = JSON.stringify({ op: 'leave', room: this.opts.room, peer: this.opts.selfId, secret: this.secret });
-    try {
-      if (this.platform.sendBeacon?.(hubPath, body)) return;
-    } catch {
-      // fall back to a keep-alive request
-    }
-    this.platform
-      .fetch(hubPath, { method: 'POST', headers: { 'Content-Type': 'application/json' }, body, keepalive: true })
-      .catch(() => undefined);
+    this.hub.leave();
   }
 
   /**
    * Best effort to every peer (or to the peers listed in `to`) on its `state` channel; a peer
    * whose channel is closed keeps the newest frame.
    */
-  broadcast(message: unknown, to?: readonly string[]): void {
-    const frame = JSON.stringify({ t: 'd', d: message });
+  broadcast(message: string, to?: readonly string[]): void {
+    const frame = frameOf(message);
     for (const [id, link] of this.peers) {
       if (to && !to.includes(id)) continue;
       const channel = link.state;
@@ -301,8 +159,8 @@ export class PeerMesh {
   }
 
   /** In order to every peer on its `reliable` channel, queued (newest 16) while it is not open. */
-  send(message: unknown): void {
-    const frame = JSON.stringify({ t: 'd', d: message });
+  send(message: string): void {
+    const frame = frameOf(message);
     for (const link of this.peers.values()) {
       const channel = link.reliable;
       if (channel?.readyState === 'open') {
@@ -323,11 +181,8 @@ export class PeerMesh {
    * sends it as a keep-alive request, which outlives the page (kept for its last words: the
    * browser caps how much such requests may carry).
    */
-  relay(message: unknown, unloading = false): void {
-    if (this.secret === null) return; // nobody to relay to before this page is in the room
-    const { room, selfId } = this.opts;
-    const body = JSON.stringify({ op: 'bus', room, from: selfId, payload: message, secret: this.secret });
-    this.post(body, unloading).catch(() => undefined);
+  relay(message: string, unloading = false): void {
+    this.hub.relay(message, unloading);
   }
 
   hasOpen(label: ChannelLabel): boolean {
@@ -363,7 +218,8 @@ export class PeerMesh {
   /** Slow only while every peer has a direct path: the relay is read from the hub's polls. */
   private pollDelay(): number {
     const links = [...this.peers.keys()];
-    return links.length > 0 && links.every((id) => this.isDirect(id)) ? slowPollMs : fastPollMs;
+    if (links.length === 0 || !links.every((id) => this.isDirect(id))) return fastPollMs;
+    return this.platform.now() < this.watchReturnsUntil ? returnPollMs : slowPollMs;
   }
 
   /** Replaces the pending poll by one `ms` from now; after it, the next follows the schedule. */
@@ -378,92 +234,21 @@ export class PeerMesh {
     }, ms);
   }
 
-  /** Enters the room: the secret for every later request, or a reason to wait or give up. */
-  private async enter(): Promise<void> {
-    const now = this.platform.now();
-    if (now < this.nextJoinAt) return;
-    this.nextJoinAt = now + joinRetryMs;
-    const { room, selfId, name, makeRoom } = this.opts;
-    const body = JSON.stringify({ op: 'join', room, peer: selfId, name, make: makeRoom });
-    let answer: { status: number; body: unknown };
-    try {
-      answer = await this.answered(async (signal) => {
-        const response = await this.post(body, false, signal);
-        let parsed: unknown = null;
-        try {
-          parsed = await response.json();
-        } catch {
-          // an error reply is plain text
-        }
-        return { status: response.status, body: parsed };
-      });
-    } catch {
-      return; // asked again after joinRetryMs
-    }
-    if (this.closed) return;
-    const reply = isObject(answer.body) ? answer.body : {};
-    if (answer.status === 200 && typeof reply['secret'] === 'string') {
-      this.secret = reply['secret'];
-      this.refusal = '';
-      return;
-    }
-    // A room not there yet may come (a guest ahead of its host); a busy hub may clear up. What
-    // else the hub refuses stays so.
-    if (answer.status === 404 || answer.status === 429 || answer.status >= 500) return;
-    const reason = answer.status === 409 ? 'taken-or-full' : `refused ${answer.status}`;
-    if (reason === this.refusal) return;
-    this.refusal = reason;
-    this.platform.warn(`[p2p] the hub refused to let this page into ${room}: HTTP ${answer.status}`);
-    this.opts.onRefused?.(reason);
-  }
-
+  /** One poll: the roster's links, its report, then the signals and the bus, in order. */
   private async poll(): Promise<void> {
-    if (this.secret === null) {
-      await this.enter();
-      if (this.secret === null || this.closed) return;
-    }
-    const { room, selfId, name } = this.opts;
-    const query = new URLSearchParams({
-      room,
-      peer: selfId,
-      name,
-      since: String(this.cursor),
-      busSince: String(this.busCursor),
-    });
-    const secret = this.secret;
-    let reply: PollReply | null;
-    try {
-      reply = await this.answered(async (signal) => {
-        const headers = { Authorization: `Bearer ${secret}` };
-        const response = await this.platform.fetch(`${hubPath}?${query}`, { signal, headers });
-        // The hub no longer knows this page: it enters again at the next poll.
-        if (response.status === 403 && this.secret === secret) this.secret = null;
-        return response.ok ? readPollReply(await response.json()) : null;
-      });
-    } catch {
-      return; // retried on the normal schedule
-    }
-    if (this.closed || !reply) return;
-    if (!this.heardHub) {
-      // The bus so far was relayed before this mesh existed: step over it, unheard.
-      this.heardHub = true;
-      for (const message of reply.bus) this.busCursor = Math.max(this.busCursor, message.id);
-    }
-    this.reconcile(reply.peers);
-    this.opts.onRoster(reply.peers, reply.host);
-    const rosterIds = new Set(reply.peers.map((peer) => peer.id));
-    for (const signal of reply.signals) {
+    const news = await this.hub.poll();
+    if (this.closed || !news) return;
+    this.reconcile(news.peers);
+    this.opts.onRoster(news.peers, news.host);
+    const rosterIds = new Set(news.peers.map((peer) => peer.id));
+    for (const signal of news.signals) {
       if (this.closed) return;
-      // An early poll may overlap this one and bring the same signals: each is handled once.
-      if (signal.id <= this.cursor) continue;
-      this.cursor = signal.id;
       await this.onSignal(signal.from, signal.kind, signal.payload, rosterIds);
     }
-    for (const message of reply.bus) {
+    for (const message of news.bus) {
       if (this.closed) return;
-      if (message.id <= this.busCursor) continue;
-      this.busCursor = message.id;
-      this.opts.onBus(message.from, message.payload);
+      const text = JSON.stringify(message.payload);
+      if (text !== undefined) this.opts.onBus(message.from, text);
     }
   }
 
@@ -475,13 +260,21 @@ export class PeerMesh {
       if (entry.id === selfId) continue;
       listed.add(entry.id);
       const link = this.peers.get(entry.id);
-      if (link) link.info.name = entry.name;
-      else this.connectTo(entry.id, entry.name, selfId > entry.id);
+      if (!link) {
+        this.connectTo(entry.id, entry.name, selfId > entry.id);
+        continue;
+      }
+      link.info.name = entry.name;
+      if (link.restartOnRoster) {
+        link.restartOnRoster = false;
+        if (link.pc.connectionState === 'failed') link.pc.restartIce();
+      }
     }
     for (const [id, link] of this.peers) {
       if (listed.has(id)) continue;
       this.closeLink(link);
       this.peers.delete(id);
+      this.watchReturnsUntil = this.platform.now() + returnWatchMs;
     }
     this.emitPeers();
   }
@@ -502,6 +295,7 @@ export class PeerMesh {
       recoveryAttempts: 0,
       terminal: false,
       recreatedForOffer: false,
+      restartOnRoster: false,
       queuedState: [],
       queuedReliable: [],
       pingSentAt: null,
@@ -511,7 +305,7 @@ export class PeerMesh {
 
     pc.onicecandidate = (event) => {
       if (this.closed || !event.candidate?.candidate) return; // end of candidates sends nothing
-      this.sendSignal(id, 'ice', candidatePayload(event.candidate));
+      this.hub.signal(id, 'ice', candidatePayload(event.candidate));
     };
     pc.onconnectionstatechange = () => {
       if (this.closed) return;
@@ -524,7 +318,9 @@ export class PeerMesh {
         void this.readSelectedPair(link);
       }
       this.emitPeers();
-      if (state === 'failed') pc.restartIce();
+      // A failed link restarts ICE once the next poll shows its peer still in the room: a peer
+      // that left (a closed or reloaded tab) would only be sent offers the hub cannot deliver.
+      if (state === 'failed') link.restartOnRoster = true;
       if (state === 'failed' || state === 'disconnected') this.schedulePoll(fastPollMs);
     };
     pc.onnegotiationneeded = async () => {
@@ -533,7 +329,7 @@ export class PeerMesh {
       try {
         await pc.setLocalDescription();
         const offer = pc.localDescription;
-        if (!this.closed && offer) this.sendSignal(id, 'offer', { type: offer.type, sdp: offer.sdp });
+        if (!this.closed && offer) this.hub.signal(id, 'offer', { type: offer.type, sdp: offer.sdp });
       } catch {
         // the watchdog's rebuild is the way out of a negotiation that went wrong
       } finally {
@@ -618,6 +414,11 @@ export class PeerMesh {
     };
     channel.onmessage = (event) => {
       if (this.closed || typeof event.data !== 'string') return;
+      const message = messageOf(event.data);
+      if (message !== null) {
+        this.opts.onMessage(link.info.id, message, label);
+        return;
+      }
       let frame: unknown;
       try {
         frame = JSON.parse(event.data);
@@ -637,8 +438,10 @@ export class PeerMesh {
         link.info.rttMs = Math.round(this.platform.hiResNow() - link.pingSentAt);
         link.pingSentAt = null;
         this.emitPeers();
-      } else {
-        this.opts.onMessage(link.info.id, frame['d'], label);
+      } else if (frame['t'] === 'd') {
+        // A message frame written another way than ours: its message is taken all the same.
+        const text = JSON.stringify(frame['d']);
+        if (text !== undefined) this.opts.onMessage(link.info.id, text, label);
       }
     };
   }
@@ -685,7 +488,7 @@ export class PeerMesh {
         if (this.closed || !isOffer) return;
         await link.pc.setLocalDescription();
         const answer = link.pc.localDescription;
-        if (!this.closed && answer) this.sendSignal(from, 'answer', { type: answer.type, sdp: answer.sdp });
+        if (!this.closed && answer) this.hub.signal(from, 'answer', { type: answer.type, sdp: answer.sdp });
       } else if (kind === 'ice') {
         if (!isObject(payload)) return;
         if (!link.pc.remoteDescription) {
@@ -726,61 +529,6 @@ export class PeerMesh {
     } catch (error) {
       if (!link.ignoreOffer) this.platform.warn('[p2p] addIceCandidate failed:', error);
     }
-  }
-
-  /** Posts a signal behind every earlier one to the same peer. */
-  private sendSignal(to: string, kind: string, payload: unknown): void {
-    const previous = this.signalQueues.get(to) ?? Promise.resolve();
-    this.signalQueues.set(
-      to,
-      previous.then(() => this.postSignal(to, kind, payload)),
-    );
-  }
-
-  private async postSignal(to: string, kind: string, payload: unknown): Promise<void> {
-    const { room, selfId } = this.opts;
-    const body = JSON.stringify({ op: 'signal', room, from: selfId, to, kind, payload, secret: this.secret });
-    let failure: unknown;
-    for (let attempt = 0; attempt <= signalRetryMs.length; attempt += 1) {
-      if (attempt > 0) await this.wait(signalRetryMs[attempt - 1] as number);
-      if (this.closed) return;
-      try {
-        const response = await this.answered((signal) => this.post(body, false, signal));
-        if (response.ok) return;
-        failure = new Error(`HTTP ${response.status}`);
-      } catch (error) {
-        failure = error;
-      }
-      if (this.closed) return;
-    }
-    this.platform.warn(`[p2p] signal ${kind} to ${to} failed after retries`, failure);
-  }
-
-  private post(body: string, keepalive = false, signal: AbortSignal | null = null): Promise<MeshResponse> {
-    const headers = { 'Content-Type': 'application/json' };
-    const init: RequestInit = { method: 'POST', headers, body, ...(keepalive ? { keepalive } : {}) };
-    return this.platform.fetch(hubPath, signal ? { ...init, signal } : init);
-  }
-
-  /**
-   * A hub request that fails when no answer has come within `hubAnswerMs`. A request can hang
-   * (a lost connection that no error reports): left waiting, it would stop this page's polls,
-   * or every later signal to one peer, for good.
-   */
-  private answered<T>(request: (signal: AbortSignal | null) => Promise<T>): Promise<T> {
-    const abort = typeof AbortController === 'function' ? new AbortController() : null;
-    let timer: unknown = null;
-    const late = new Promise<never>((_, fail) => {
-      timer = this.platform.setTimeout(() => {
-        abort?.abort();
-        fail(new Error('the hub did not answer'));
-      }, hubAnswerMs);
-    });
-    return Promise.race([request(abort?.signal ?? null), late]).finally(() => this.platform.clearTimeout(timer));
-  }
-
-  private wait(ms: number): Promise<void> {
-    return new Promise((done) => this.platform.setTimeout(done, ms));
   }
 
   // Keeping links alive.

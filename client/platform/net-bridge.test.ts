@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { FakeNet, type FakeChannel, type FakePeerConnection, type MeshProbe } from '../net/testing/fake-net';
+import { FakeNet, type FakeChannel, type FakePeerConnection, type MeshProbe } from '../../tests/page/fake-net';
 import { closeGraceMs, NetBridge } from './net-bridge';
 
 const room = 'bv12345';
@@ -101,11 +101,11 @@ describe('net bridge', () => {
     const { bridge, take, peers } = await linked(net, 'h1');
     const [host] = peers;
     take();
-    host?.mesh.send('heard before the close');
+    host?.mesh.send(JSON.stringify('heard before the close'));
     await net.clock.advance(0);
     bridge.run(ops(['s', 1, { t: 'bye' }], ['close', 1]));
     assert.equal(bridge.active, false);
-    host?.mesh.send('heard during the grace');
+    host?.mesh.send(JSON.stringify('heard during the grace'));
     await net.clock.advance(closeGraceMs - 1);
     assert.equal(take(), null, 'nothing of a closed session, heard before or after');
     assert.equal(net.hub.posts('leave', 'g1').length, 0, 'still up during the grace');
@@ -128,11 +128,11 @@ describe('net bridge', () => {
     const { take, peers } = await linked(net, 'h1');
     const [host] = peers;
     take();
-    host?.mesh.send('r1');
-    host?.mesh.broadcast('s1');
+    host?.mesh.send(JSON.stringify('r1'));
+    host?.mesh.broadcast(JSON.stringify('s1'));
     await net.clock.advance(10);
-    host?.mesh.send('r2');
-    host?.mesh.relay('bus1');
+    host?.mesh.send(JSON.stringify('r2'));
+    host?.mesh.relay(JSON.stringify('bus1'));
     await net.clock.advance(2000); // the bridge's mesh polls the bus every 2 s once direct
     const batch = take();
     assert.deepEqual(
@@ -182,6 +182,29 @@ describe('net bridge', () => {
     const last = take();
     assert.deepEqual(last?.direct, []);
     assert.deepEqual(last?.open, [true, true], 'a channel may still read open on a dropped connection');
+  });
+
+  test('game messages cross the page as the text they were written in, both ways', async () => {
+    const net = new FakeNet();
+    const { bridge, take, peers } = await linked(net, 'h1');
+    const [host] = peers;
+    take();
+    // Spacing, key order and brackets inside strings, as no re-encoding would keep them.
+    const state = '{"z":1, "a":"]}\\"[","n":[1,{"k":"}"}]}';
+    const reliable = '[ "s", {"b":2,"a":1} ]';
+    bridge.run(`[["b",1,${state}],["s",1,${reliable}]]`);
+    await net.clock.advance(0);
+    const toHost = (label: string): string[] => channelOf(host?.pc('g1').remotePc() as FakePeerConnection, label).sent;
+    assert.deepEqual(toHost('state').filter((f) => f.includes('"z"')), [`{"t":"d","d":${state}}`]);
+    assert.deepEqual(toHost('reliable').filter((f) => f.includes('"s"')), [`{"t":"d","d":${reliable}}`]);
+
+    const back = '{"t":"s",  "w":[{"x":-0.5e3}]}';
+    host?.mesh.broadcast(back);
+    await net.clock.advance(0);
+    assert.deepEqual(
+      take()?.ev.filter((e) => e.k === 'msg').map((e) => e.m),
+      [back],
+    );
   });
 
   test('malformed op text is ignored without throwing', async () => {

@@ -7,11 +7,16 @@
 // core sends over the channels to those and through the hub's relay to the others; each peer
 // record names the TURN server its link goes through, if any, for the connection line.
 // Each mesh has the serial number the core gave it; reports of a mesh that has been replaced
-// are dropped here, and the core drops any that slip through. A peer's message travels in the
-// batch as its own JSON text, which the core parses alone: one it cannot take (nested too deep,
-// say) is dropped by itself, never with the rest of the batch.
+// are dropped here, and the core drops any that slip through. Game messages stay text on their
+// way through the page: the core's queued ones go to the mesh as the core wrote them
+// (send-queue.ts), and a peer's message travels in the batch as its own JSON text, which the core
+// parses alone: one it cannot take (nested too deep, say) is dropped by itself, never with the
+// rest of the batch. The batch itself is joined from each report's text as it comes.
 import { browserMeshPlatform, type MeshPlatform } from '../net/mesh-platform';
-import { PeerMesh, type ChannelLabel, type PeerInfo, type RosterEntry } from '../net/peer-mesh';
+import type { RosterEntry } from '../net/hub-client';
+import type { ChannelLabel, PeerInfo } from '../net/peer-link';
+import { PeerMesh } from '../net/peer-mesh';
+import { readSendQueue } from './send-queue';
 
 /** How long a closing mesh stays up, so that its "bye" leaves on the open channels first. */
 export const closeGraceMs = 150;
@@ -19,24 +24,20 @@ export const closeGraceMs = 150;
 type Event =
   | { k: 'roster'; ids: string[]; host: string }
   | { k: 'refused'; why: string }
-  | { k: 'peers'; list: { id: string; state: string; rtt: number | null; turn: string | null }[] }
-  | { k: 'msg'; from: string; m: string; ch: ChannelLabel; at: number }
-  | { k: 'bus'; from: string; m: string; at: number };
+  | { k: 'peers'; list: { id: string; state: string; rtt: number | null; turn: string | null }[] };
 
-/** A message's JSON text, or null for what has none (a frame without its message). */
-function messageText(message: unknown): string | null {
-  try {
-    return JSON.stringify(message) ?? null;
-  } catch {
-    return null;
-  }
+/** A peer's message as a report of the batch, written around its text. */
+function messageEvent(k: 'msg' | 'bus', from: string, text: string, at: number, ch?: ChannelLabel): string {
+  const channel = ch ? `,"ch":"${ch}"` : '';
+  return `{"k":"${k}","from":${JSON.stringify(from)},"m":${JSON.stringify(text)}${channel},"at":${at}}`;
 }
 
 export class NetBridge {
   /** The session's mesh and its platform, whose timer also runs the closing grace. */
   private current: { mesh: PeerMesh; platform: MeshPlatform } | null = null;
   private serial = 0;
-  private events: Event[] = [];
+  /** The reports since the last frame, each as its JSON text. */
+  private events: string[] = [];
 
   constructor(private readonly platform: () => MeshPlatform = browserMeshPlatform) {}
 
@@ -51,7 +52,8 @@ export class NetBridge {
     if (!mesh && this.events.length === 0) return '';
     const open = mesh ? [mesh.hasOpen('state'), mesh.hasOpen('reliable')] : [false, false];
     const direct = mesh ? mesh.directPeers() : [];
-    const batch = JSON.stringify({ n: this.serial, open, direct, ev: this.events });
+    const head = JSON.stringify({ n: this.serial, open, direct });
+    const batch = `${head.slice(0, -1)},"ev":[${this.events.join(',')}]}`;
     this.events = [];
     return batch;
   }
@@ -59,31 +61,19 @@ export class NetBridge {
   /** Carries out the core's queued sends; `unloading` closes at once (the page is going). */
   run(text: string, unloading = false): void {
     if (!text) return;
-    let ops: unknown;
-    try {
-      ops = JSON.parse(text);
-    } catch {
-      return;
-    }
-    if (!Array.isArray(ops)) return;
-    for (const op of ops as unknown[]) {
-      if (!Array.isArray(op)) continue;
-      const [kind, serial, ...rest] = op as unknown[];
-      if (typeof serial !== 'number') continue;
-      if (kind === 'join') {
-        const [room, selfId, name, make] = rest;
-        if (typeof room === 'string' && typeof selfId === 'string' && typeof name === 'string') {
-          this.open(serial, room, selfId, name, make === true);
-        }
+    for (const op of readSendQueue(text)) {
+      if (op.kind === 'join') {
+        this.open(op.serial, op.room, op.selfId, op.name, op.makeRoom);
         continue;
       }
       const current = this.current;
-      if (!current || serial !== this.serial) continue;
+      if (!current || op.serial !== this.serial) continue;
       const { mesh } = current;
-      if (kind === 'b') mesh.broadcast(rest[0], Array.isArray(rest[1]) ? rest[1].filter((id) => typeof id === 'string') : undefined);
-      else if (kind === 's') mesh.send(rest[0]);
-      else if (kind === 'r') mesh.relay(rest[0], unloading);
-      else if (kind === 'close') {
+      if (op.kind === 'b') mesh.broadcast(op.message);
+      else if (op.kind === 't') mesh.broadcast(op.message, op.to);
+      else if (op.kind === 's') mesh.send(op.message);
+      else if (op.kind === 'r') mesh.relay(op.message, unloading);
+      else {
         this.current = null;
         this.events = [];
         if (unloading) mesh.close();
@@ -99,13 +89,10 @@ export class NetBridge {
     const platform = this.platform();
     const live = (): boolean => this.current?.mesh === mesh;
     const push = (event: Event): void => {
-      if (live()) this.events.push(event);
+      if (live()) this.events.push(JSON.stringify(event));
     };
-    const pushMessage = (k: 'msg' | 'bus', from: string, message: unknown, ch?: ChannelLabel): void => {
-      const m = messageText(message);
-      if (m === null) return;
-      const at = platform.hiResNow();
-      push(k === 'msg' ? { k, from, m, ch: ch ?? 'state', at } : { k, from, m, at });
+    const pushMessage = (k: 'msg' | 'bus', from: string, text: string, ch?: ChannelLabel): void => {
+      if (live()) this.events.push(messageEvent(k, from, text, platform.hiResNow(), ch));
     };
     const mesh: PeerMesh = new PeerMesh(
       {

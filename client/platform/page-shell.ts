@@ -36,6 +36,7 @@ import { NetBridge } from './net-bridge';
 import { playRumbles } from './rumble';
 import type { Progress } from './settle-count';
 import { SpriteBank } from './sprite-bank';
+import { PageRecordings } from './page-recordings';
 import { PageStorage } from './storage';
 
 const STEP = 1 / 60;
@@ -62,6 +63,7 @@ function entropySeed(): [number, number] {
 
 export class PageShell implements ShellApi {
   readonly core: CoreShell;
+  readonly recordings: PageRecordings;
   readonly audio: SoundSynth;
   readonly sprites: SpriteBank;
   private readonly ctx: CanvasRenderingContext2D;
@@ -86,11 +88,17 @@ export class PageShell implements ShellApi {
   private restLoaded = false;
   /** A start asked for while they load; the latest one runs when they have. */
   private pendingStart: (() => void) | null = null;
+  /** The display list's string table, split anew only when its version moves. */
   private strings: string[] = [];
+  private stringsVersion = -1;
+  /** The last HUD text pushed: an identical one is not handed on. */
+  private hudText = '';
+  /** The core's info record, parsed anew only when its version moves. */
+  private infoRecord: ShellInfo | null = null;
+  private infoVersion = -1;
   /** The screen of the latest HUD record, and when the title backdrop was last painted. */
   private shownScreen = '';
   private titlePaintedAt = -Infinity;
-  private joined = '';
   private textFocus = false;
   readonly designer: DesignerApi;
   private readonly sheetFilters: Array<[number, string]>;
@@ -117,6 +125,7 @@ export class PageShell implements ShellApi {
     this.clock = new FrameClock(this.loop, () => this.net.active);
     const [hi, lo] = entropySeed();
     this.core = new module.CoreShell(store, hi, lo);
+    this.recordings = new PageRecordings(this.core, storage, (run) => this.command(run));
     this.sheetFilters = JSON.parse(module.sheetFilters()) as Array<[number, string]>;
     this.devices = new DeviceCapture(this.core, pageTargets(canvas));
     this.devices.attach();
@@ -215,9 +224,14 @@ export class PageShell implements ShellApi {
     });
   }
 
+  /** Hands the HUD to the screens, unless it reads as the last one did. */
   pushHud(): void {
-    const state = JSON.parse(this.core.hudJson()) as HudState;
+    const text = this.core.hudJson();
+    if (text === this.hudText) return;
+    this.hudText = text;
+    const state = JSON.parse(text) as HudState;
     this.shownScreen = state.screen;
+    this.recordings.afterHud(state);
     this.onHud(state);
   }
 
@@ -293,9 +307,10 @@ export class PageShell implements ShellApi {
       if (hudDue || resumed) this.pushHud();
       return;
     }
-    const joined = this.core.displayStrings();
-    if (joined !== this.joined) {
-      this.joined = joined;
+    const stringsVersion = this.core.displayStringsVersion();
+    if (stringsVersion !== this.stringsVersion) {
+      this.stringsVersion = stringsVersion;
+      const joined = this.core.displayStrings();
       this.strings = joined ? joined.split('\x1f') : [];
     }
     const list = this.core.displayList();
@@ -338,9 +353,13 @@ export class PageShell implements ShellApi {
   }
 
   info(): ShellInfo {
-    const info = JSON.parse(this.core.infoJson()) as ShellInfo;
-    info.running = this.running;
-    return info;
+    const version = this.core.infoVersion();
+    if (version !== this.infoVersion || !this.infoRecord) {
+      this.infoVersion = version;
+      this.infoRecord = JSON.parse(this.core.infoJson()) as ShellInfo;
+    }
+    this.infoRecord.running = this.running;
+    return this.infoRecord;
   }
 
   unlock(): void {
@@ -457,6 +476,9 @@ export class PageShell implements ShellApi {
 
 /** The designer panel's operations on the core's editor and map library. */
 function designerApi(core: CoreShell): DesignerApi {
+  // The editor's state, parsed anew only when its version moves: the same object until then.
+  let state: DesignerState | null = null;
+  let stateVersion = -1;
   const ops: Record<DesignerOp, () => void> = {
     undo: () => core.editorUndo(),
     redo: () => core.editorRedo(),
@@ -467,7 +489,14 @@ function designerApi(core: CoreShell): DesignerApi {
     toggleWrap: () => core.editorToggleWrap(),
   };
   return {
-    state: () => JSON.parse(core.designerJson()) as DesignerState,
+    state: () => {
+      const version = core.designerVersion();
+      if (version !== stateVersion || !state) {
+        stateVersion = version;
+        state = JSON.parse(core.designerJson()) as DesignerState;
+      }
+      return state;
+    },
     arenaRect: () => JSON.parse(core.designerArenaJson()) as ReturnType<DesignerApi['arenaRect']>,
     lists: () => JSON.parse(core.designerListsJson()) as DesignerLists,
     setTool: (id) => core.editorTool(id),

@@ -17,6 +17,7 @@ import { PauseDialog, ResultsDialog } from './match-dialogs';
 import { Menu } from './menu';
 import { Options } from './options';
 import { AiPicker, GoalPicker, MapPicker } from './pickers';
+import { RecordingsLayer } from './recordings';
 import type { Screens } from './screens';
 import { KillSplash } from './splash';
 import { slotLook } from './tables';
@@ -71,6 +72,7 @@ export function App(props: { screens: Screens }): JSX.Element {
           onSkip={s.skipReplay}
         />
       ) : null}
+      <RecordingsLayer screen={screen} />
       {screen === 'playing' && touch.controls && !hud.netWatching ? <TouchControls write={(record) => s.setTouch(record)} /> : null}
       {inMatch && touch.upright && !turnHintDismissed ? <TurnHint onDismiss={() => dismissTurnHint(true)} /> : null}
 

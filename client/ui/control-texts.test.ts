@@ -1,46 +1,10 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import { defaultControls as defaults } from '../../tests/page/default-controls';
 import { howToPoints, localDuelLine, orList, padFooterLine } from './control-texts';
-import type { ControlsRecord } from './controls-table';
 import { keyLabel } from './key-names';
 import { HowToPoints, MenuItems } from './tables';
-
-/** The bindings the core reports for a save without any (its defaults). */
-const defaults = (): ControlsRecord => ({
-  keys: [
-    {
-      left: ['KeyA', 'ArrowLeft'],
-      right: ['KeyD', 'ArrowRight'],
-      up: ['KeyW', 'ArrowUp'],
-      down: ['KeyS', 'ArrowDown'],
-      jump: ['Space'],
-      shoot: ['KeyJ', 'KeyK'],
-      dodge: ['ShiftLeft', 'KeyL'],
-      drop: [],
-      cycleLeft: ['KeyQ'],
-      cycleRight: ['KeyE', 'KeyR'],
-      pause: ['Escape', 'KeyP'],
-      aimUp: [],
-    },
-    {
-      left: ['ArrowLeft'],
-      right: ['ArrowRight'],
-      up: [],
-      down: ['ArrowDown'],
-      jump: ['ArrowUp', 'Numpad0'],
-      shoot: ['Slash', 'NumpadEnter'],
-      dodge: ['ControlRight', 'Minus'],
-      drop: [],
-      cycleLeft: [],
-      cycleRight: ['ShiftRight'],
-      pause: [],
-      aimUp: [],
-    },
-  ],
-  pad: { jump: [0], shoot: [2, 7], dodge: [1], cycleLeft: [4], cycleRight: [5, 3], pause: [9] },
-  stickAims: null,
-});
 
 test('keys are named as the layout types them, else by their code', () => {
   const french = new Map([

@@ -6,6 +6,7 @@
 //
 // The packed form is a letter, then base64url: "z" for deflate-raw bytes of the compact JSON
 // text, "j" for the text's UTF-8 bytes as they are (a browser without CompressionStream).
+import { base64UrlToBytes, bytesToBase64Url, streamThrough } from '../platform/packed-bytes';
 import type { ShellApi } from '../shell-api';
 
 export const LinkKey = 'arena';
@@ -17,71 +18,25 @@ export const MaxLinkChars = 131072;
 /** The note the designer shows when a link brought no arena. */
 export const BrokenLinkNote = 'This share link holds no readable arena. Nothing changed.';
 
-const Base64Url = /^[A-Za-z0-9_-]*$/;
-
-function toBase64Url(bytes: Uint8Array): string {
-  let binary = '';
-  for (let i = 0; i < bytes.length; i += 0x8000) {
-    binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-  }
-  return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
-}
-
-function fromBase64Url(text: string): Uint8Array<ArrayBuffer> | null {
-  if (!Base64Url.test(text) || text.length % 4 === 1) return null;
-  const binary = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-  return bytes;
-}
-
-async function streamed(
-  bytes: Uint8Array<ArrayBuffer>,
-  transform: CompressionStream | DecompressionStream,
-  limit: number,
-): Promise<Uint8Array<ArrayBuffer> | null> {
-  const reader = new Blob([bytes]).stream().pipeThrough(transform).getReader();
-  const parts: Uint8Array[] = [];
-  let size = 0;
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    size += value.length;
-    if (size > limit) {
-      // A small fragment that unpacks into a flood stops here.
-      await reader.cancel();
-      return null;
-    }
-    parts.push(value);
-  }
-  const out = new Uint8Array(size);
-  let at = 0;
-  for (const part of parts) {
-    out.set(part, at);
-    at += part.length;
-  }
-  return out;
-}
-
 /** The fragment that carries an arena text: compact JSON, packed. */
 export async function packArena(arenaText: string): Promise<string> {
   const compact = new TextEncoder().encode(JSON.stringify(JSON.parse(arenaText)));
   if (typeof CompressionStream === 'function') {
-    const packed = await streamed(compact, new CompressionStream('deflate-raw'), Number.MAX_SAFE_INTEGER);
-    if (packed) return `z${toBase64Url(packed)}`;
+    const packed = await streamThrough(compact, new CompressionStream('deflate-raw'), Number.MAX_SAFE_INTEGER);
+    if (packed) return `z${bytesToBase64Url(packed)}`;
   }
-  return `j${toBase64Url(compact)}`;
+  return `j${bytesToBase64Url(compact)}`;
 }
 
 /** The arena text a fragment carries, or null when it is broken, foreign or too big. */
 export async function unpackArena(packed: string): Promise<string | null> {
   if (packed.length > MaxLinkChars) return null;
-  const bytes = fromBase64Url(packed.slice(1));
+  const bytes = base64UrlToBytes(packed.slice(1));
   if (!bytes) return null;
   let text: Uint8Array<ArrayBuffer> | null = null;
   try {
     if (packed.startsWith('z') && typeof DecompressionStream === 'function') {
-      text = await streamed(bytes, new DecompressionStream('deflate-raw'), MaxArenaBytes);
+      text = await streamThrough(bytes, new DecompressionStream('deflate-raw'), MaxArenaBytes);
     } else if (packed.startsWith('j') && bytes.length <= MaxArenaBytes) {
       text = bytes;
     }

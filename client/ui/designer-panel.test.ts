@@ -1,8 +1,18 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
+import { FakeClock } from '../../tests/page/fake-clock';
 import type { DesignerApi, DesignerState, ShellApi } from '../shell-api';
-import { CopiedFor, DesignerPanel, PasteBlockedNote, platLine, SavedFor, statusLine, type PanelDeps } from './designer-panel';
+import {
+  CopiedFor,
+  DesignerPanel,
+  PasteBlockedNote,
+  platLine,
+  RereadEvery,
+  SavedFor,
+  statusLine,
+  type PanelDeps,
+} from './designer-panel';
 
 type Call = [string, ...unknown[]];
 
@@ -35,6 +45,8 @@ function setup(
   const calls: Call[] = [];
   const state = blank();
   let maps = [{ id: 'm1', name: 'Old', updated: 1 }];
+  let lastText = '';
+  let lastRecord = structuredClone(state);
   const record =
     (name: string, then?: (...args: never[]) => unknown) =>
     (...args: unknown[]): never => {
@@ -45,7 +57,15 @@ function setup(
     get(_, key: string) {
       switch (key) {
         case 'state':
-          return () => structuredClone(state);
+          // As the page's reads of the core: the same record until something in it changes.
+          return () => {
+            const text = JSON.stringify(state);
+            if (text !== lastText) {
+              lastText = text;
+              lastRecord = structuredClone(state);
+            }
+            return lastRecord;
+          };
         case 'lists':
           return () => ({ templates: [{ id: 'crystal', name: 'Crystal Vault' }], maps: [...maps] });
         case 'setName':
@@ -93,42 +113,38 @@ function setup(
       return record(key);
     },
   });
-  const timers: Array<{ ms: number; fn: () => void }> = [];
-  let ticking: (() => void) | null = null;
+  const clock = new FakeClock();
   const written: string[] = [];
   const deps: PanelDeps = {
     writeText: options.write ?? (async (text) => void written.push(text)),
     readText: options.read ?? (async () => '{"name":"Pasted"}'),
-    later: (ms, fn) => void timers.push({ ms, fn }),
-    every: (_, fn) => {
-      ticking = fn;
-      return () => {
-        ticking = null;
-      };
+    later: (ms, fn) => void clock.setTimeout(fn, ms),
+    every: (ms, fn) => {
+      const id = clock.setInterval(fn, ms);
+      return () => clock.clear(id);
     },
   };
   let redraws = 0;
   const panel = new DesignerPanel(shell, () => void (redraws += 1), deps);
-  const settle = () => new Promise((done) => setTimeout(done, 0));
+  const settle = () => clock.advance(0);
   return {
     panel,
     state,
     calls,
-    timers,
+    clock,
     written,
     settle,
     redraws: () => redraws,
-    tick: () => ticking?.(),
-    ticking: () => ticking !== null,
     named: (name: string) => calls.filter((c) => c[0] === name),
   };
 }
 
 describe('designer panel: save, play and leave', () => {
-  test('saving stores once under the editor id, re-reads the list and shows " · saved" for 900 ms', () => {
-    const { panel, state, named, timers } = setup();
+  test('saving stores once under the editor id, re-reads the list and shows " · saved" for 900 ms', async () => {
+    const { panel, state, named, clock } = setup();
     panel.setName('  Towers  ');
     panel.save();
+    await clock.advance(SavedFor / 2);
     panel.save();
     assert.deepEqual(named('save'), [['save', '  Towers  '], ['save', '  Towers  ']]);
     assert.deepEqual(
@@ -137,25 +153,21 @@ describe('designer panel: save, play and leave', () => {
     );
     assert.equal(panel.saved, true);
     assert.equal(statusLine(panel.state(), panel.saved).endsWith(' · saved'), true);
-    const flags = timers.filter((t) => t.ms === SavedFor);
-    flags[0]?.fn(); // the first save's timer no longer clears the second save's flag
+    await clock.advance(SavedFor / 2); // the first save's time is over, not the second's
     assert.equal(panel.saved, true);
-    flags[1]?.fn();
+    await clock.advance(SavedFor / 2);
     assert.equal(panel.saved, false);
     state.dirty = true;
     assert.equal(statusLine(panel.state(), panel.saved).endsWith(' · unsaved'), true);
   });
 
   test('a save that storage refuses shows no "saved": the arena stays unsaved', () => {
-    const { panel, state, named, timers } = setup({ refuseSave: true });
+    const { panel, state, named, clock } = setup({ refuseSave: true });
     state.dirty = true;
     panel.save();
     assert.deepEqual(named('save'), [['save', 'Untitled']]);
     assert.equal(panel.saved, false);
-    assert.deepEqual(
-      timers.filter((t) => t.ms === SavedFor),
-      [],
-    );
+    assert.ok(!clock.pendingIn().includes(SavedFor), 'no " · saved" to take down');
     assert.equal(statusLine(panel.state(), panel.saved), '3 pieces · 0 hunters · wave 1 · unsaved');
     assert.deepEqual(
       panel.maps.map((m) => m.id),
@@ -186,13 +198,13 @@ describe('designer panel: save, play and leave', () => {
 
 describe('designer panel: clipboard', () => {
   test('a copy that succeeds reads "Copied" for 800 ms and notes "Copied JSON"', async () => {
-    const { panel, written, timers, state, settle } = setup();
+    const { panel, written, clock, state, settle } = setup();
     panel.copy();
     await settle();
     assert.deepEqual(written, ['{"name":"Untitled"}']);
     assert.equal(panel.copied, true);
     assert.equal(state.status, 'Copied JSON');
-    timers.find((t) => t.ms === CopiedFor)?.fn();
+    await clock.advance(CopiedFor);
     assert.equal(panel.copied, false);
   });
 
@@ -232,18 +244,31 @@ describe('designer panel: clipboard', () => {
 });
 
 describe('designer panel: re-read and inspector', () => {
-  test('every 160 ms the tool, wave, wrap and name are read again; closing stops it', () => {
-    const { panel, state, tick, ticking } = setup();
+  test('every 160 ms the tool, wave, wrap and name are read again; closing stops it', async () => {
+    const { panel, state, clock } = setup();
     state.tool = 'pit';
     state.wave = 2;
     state.name = 'Changed by undo';
     assert.equal(panel.tool, 'brick');
-    tick();
+    await clock.advance(RereadEvery);
     assert.equal(panel.tool, 'pit');
     assert.equal(panel.wave, 2);
     assert.equal(panel.nameText, 'Changed by undo');
     panel.close();
-    assert.equal(ticking(), false);
+    state.tool = 'brick';
+    await clock.advance(RereadEvery);
+    assert.equal(panel.tool, 'pit', 'no re-read after closing');
+  });
+
+  test('a re-read that finds nothing changed draws nothing again', async () => {
+    const { state, clock, redraws } = setup();
+    await clock.advance(RereadEvery);
+    const before = redraws();
+    await clock.advance(RereadEvery * 5);
+    assert.equal(redraws(), before, 'five idle re-reads');
+    state.wave = 3;
+    await clock.advance(RereadEvery);
+    assert.equal(redraws(), before + 1);
   });
 
   test('a template loads as itself: its name in the field, wrap re-read', () => {

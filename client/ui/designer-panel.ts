@@ -106,6 +106,8 @@ export class DesignerPanel {
   private copiedToken = 0;
   private noticeToken = 0;
   private closed = false;
+  /** The editor's record at the last re-read. */
+  private lastRead: DesignerState | null = null;
 
   constructor(
     private readonly shell: ShellApi,
@@ -138,12 +140,15 @@ export class DesignerPanel {
   }
 
   private reread(): void {
+    this.takeLinkNote();
+    // The editor hands back the same record while nothing changed in it: nothing to redraw.
     const state = this.editor.state();
+    if (state === this.lastRead) return;
+    this.lastRead = state;
     this.tool = state.tool;
     this.wave = state.wave;
     this.wrapY = state.wrapY;
     this.nameText = state.name;
-    this.takeLinkNote();
     this.changed();
   }
 

@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { deflateRawSync } from 'node:zlib';
 
+import { FakeClock } from '../../tests/page/fake-clock';
 import type { DesignerApi, DesignerState, ShellApi } from '../shell-api';
 import {
   BrokenLinkNote,
@@ -168,14 +169,14 @@ function setup(options: { write?: (text: string) => Promise<void> } = {}) {
     },
   });
   const shell = new Proxy({} as ShellApi, { get: (_, key) => (key === 'designer' ? designer : () => undefined) });
-  const timers: Array<{ ms: number; fn: () => void }> = [];
+  const clock = new FakeClock();
   const downloads: Array<[string, string]> = [];
   const written: string[] = [];
   let unsaved: (() => boolean) | null = null;
   const deps: PanelDeps = {
     writeText: options.write ?? (async (text) => void written.push(text)),
     readText: async () => '',
-    later: (ms, fn) => void timers.push({ ms, fn }),
+    later: (ms, fn) => void clock.setTimeout(fn, ms),
     every: () => () => undefined,
     download: (name, text) => void downloads.push([name, text]),
     guardUnsaved: (check) => {
@@ -187,18 +188,18 @@ function setup(options: { write?: (text: string) => Promise<void> } = {}) {
     panel,
     state,
     calls,
-    timers,
+    clock,
     downloads,
     written,
     unsaved: () => unsaved?.(),
-    settle: () => new Promise((done) => setTimeout(done, 0)),
+    settle: () => clock.advance(0),
     named: (name: string) => calls.filter((c) => c[0] === name),
   };
 }
 
 describe('designer panel: no work lost', () => {
-  test('a delete shows "Deleted <name> · Undo" for a few seconds; Undo puts the map back', () => {
-    const { panel, named, timers } = setup();
+  test('a delete shows "Deleted <name> · Undo" for a few seconds; Undo puts the map back', async () => {
+    const { panel, named, clock } = setup();
     panel.deleteMap('m1');
     assert.deepEqual(
       panel.maps.map((m) => m.id),
@@ -214,12 +215,11 @@ describe('designer panel: no work lost', () => {
     );
     assert.equal(panel.notice, null);
 
+    await clock.advance(NoticeFor / 2);
     panel.deleteMap('m2');
-    const gone = timers.filter((t) => t.ms === NoticeFor);
-    assert.equal(gone.length, 2);
-    gone[0]?.fn(); // the first notice's timer leaves the newer one alone
+    await clock.advance(NoticeFor / 2); // the first notice's time is over, not the newer one's
     assert.equal(noticeText(panel), 'Deleted Spire');
-    gone[1]?.fn();
+    await clock.advance(NoticeFor / 2);
     assert.equal(panel.notice, null);
   });
 

@@ -14,8 +14,8 @@ function CodeRow(props: { screens: Screens }): JSX.Element {
   return (
     <div class="lobby-code-row">
       <span class="lobby-code display">{s.hud.netCode}</span>
-      <button type="button" class="icon-button" aria-label="Copy join code" onClick={() => s.copyCode()}>
-        {s.codeCopied ? <CheckIcon /> : <CopyIcon />}
+      <button type="button" class="icon-button" aria-label="Copy join code" onClick={() => s.lobby.copyCode()}>
+        {s.lobby.codeCopied ? <CheckIcon /> : <CopyIcon />}
       </button>
     </div>
   );
@@ -24,7 +24,7 @@ function CodeRow(props: { screens: Screens }): JSX.Element {
 /** The host's card for friends on the same network: a phone scans the code and joins. */
 function Invitation(props: { screens: Screens }): JSX.Element {
   const s = props.screens;
-  const link = s.joinLink();
+  const link = s.lobby.joinLink();
   return (
     <section class="invite" aria-label="Invitation">
       <CodeRow screens={s} />
@@ -40,8 +40,8 @@ function Invitation(props: { screens: Screens }): JSX.Element {
           <wbr />
           {link.slice(link.indexOf('/?'))}
         </span>
-        <button type="button" class="icon-button" aria-label="Copy join link" onClick={() => s.copyLink()}>
-          {s.linkCopied ? <CheckIcon /> : <CopyIcon />}
+        <button type="button" class="icon-button" aria-label="Copy join link" onClick={() => s.lobby.copyLink()}>
+          {s.lobby.linkCopied ? <CheckIcon /> : <CopyIcon />}
         </button>
       </div>
     </section>
@@ -69,7 +69,7 @@ export function Lobby(props: { screens: Screens }): JSX.Element {
       </p>
       <h2 class="dialog-title">{lobbyTitle(hud)}</h2>
       {finding ? <p class="shine">Looking for a peer…</p> : null}
-      {finding && s.stillLooking ? <p class="lobby-line coral">Still looking — check the code</p> : null}
+      {finding && s.lobby.stillLooking ? <p class="lobby-line coral">Still looking — check the code</p> : null}
       {hud.netCode && hud.netRole === 'host' ? <Invitation screens={s} /> : hud.netCode ? <CodeRow screens={s} /> : null}
       {!hud.netCode && connecting ? (
         <div class="lobby-code-row">

@@ -4,6 +4,7 @@ import type { JSX } from 'preact';
 import type { HudState } from '../shell-api';
 import { resultBody } from './format';
 import type { MatchAction } from './nav';
+import { WatchAgain } from './recordings';
 import { Hint, hoverFocus } from './rows';
 import type { Screens } from './screens';
 import { SlotMark } from './shape-mark';
@@ -94,6 +95,7 @@ export function ResultsDialog(props: { screens: Screens }): JSX.Element {
         </p>
       ) : null}
       <Actions screens={props.screens} actions={props.screens.resultActions()} />
+      <WatchAgain />
       <Hint>A select · B menu</Hint>
     </>
   );

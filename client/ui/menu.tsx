@@ -19,7 +19,7 @@ export function Menu(props: { screens: Screens; active: boolean }): JSX.Element 
   const focus = s.menuIndex();
   const pads = Math.max(s.hud.pads, s.padCount);
   const after = 4 + items.length;
-  const network = s.networkAddress();
+  const network = s.host.networkAddress();
   return (
     <main class={`menu${s.ready ? ' ready' : ''}`} aria-hidden={props.active ? undefined : 'true'}>
       <div class="menu-grid">
@@ -71,7 +71,7 @@ export function Menu(props: { screens: Screens; active: boolean }): JSX.Element 
           ))}
         </nav>
         <section class="menu-extras">
-          {s.programOffered ? (
+          {s.host.programOffered ? (
             <a class="download enter" style={order(after)} href="/Belvane.exe" download="Belvane.exe">
               <DownloadIcon />
               <span class="row-text">

@@ -7,7 +7,8 @@ import { useEffect, useRef } from 'preact/hooks';
 import { GearIcon } from './icons';
 import { MutatorCatalog, type MutatorInfo } from './mutators';
 import { Hint } from './rows';
-import { ColourEntries, ControlsEntry, OptionSwitches, type Screens } from './screens';
+import { ControlsEntry, entryIndex, OptionSwitches } from './options-model';
+import type { Screens } from './screens';
 import { ShapeMark } from './shape-mark';
 import { ColourVisionChoices } from './tables';
 
@@ -38,6 +39,7 @@ function MutatorRow(props: { mutator: MutatorInfo; on: boolean; focused: boolean
 function ColourRows(props: { screens: Screens; first: number }): JSX.Element {
   const s = props.screens;
   const { first } = props;
+  const marks = entryIndex('shapeMarks');
   const hud = s.hud;
   const vision = ColourVisionChoices.find((choice) => choice.id === hud.colourVision) ?? ColourVisionChoices[0];
   return (
@@ -54,10 +56,10 @@ function ColourRows(props: { screens: Screens; first: number }): JSX.Element {
         </button>
         <button
           type="button"
-          class={`button${hud.shapeMarks ? ' on' : ''}${s.listFocus === first + 1 ? ' focused' : ''}`}
+          class={`button${hud.shapeMarks ? ' on' : ''}${s.listFocus === marks ? ' focused' : ''}`}
           data-setting="shapeMarks"
           aria-pressed={hud.shapeMarks ? 'true' : 'false'}
-          onClick={() => s.optionsEntry(first + 1)}
+          onClick={() => s.optionsEntry(marks)}
         >
           Shape marks: {hud.shapeMarks ? 'On' : 'Off'}
         </button>
@@ -76,9 +78,10 @@ function ColourRows(props: { screens: Screens; first: number }): JSX.Element {
 
 export function Options(props: { screens: Screens }): JSX.Element {
   const s = props.screens;
-  const all = MutatorCatalog.length;
-  const colours = all + OptionSwitches.length;
-  const enableAll = colours + ColourEntries;
+  const switches = entryIndex('switch');
+  const colours = entryIndex('colourVision');
+  const enableAll = entryIndex('enableAll');
+  const none = entryIndex('none');
   return (
     <>
       <p class="kicker accent with-icon">
@@ -103,12 +106,12 @@ export function Options(props: { screens: Screens }): JSX.Element {
           <button
             key={key}
             type="button"
-            class={`button${s[key] ? ' on' : ''}${s.listFocus === all + k ? ' focused' : ''}`}
+            class={`button${s.setting(key) ? ' on' : ''}${s.listFocus === switches + k ? ' focused' : ''}`}
             data-setting={key}
-            aria-pressed={s[key] ? 'true' : 'false'}
-            onClick={() => s.optionsEntry(all + k)}
+            aria-pressed={s.setting(key) ? 'true' : 'false'}
+            onClick={() => s.optionsEntry(switches + k)}
           >
-            {label}: {s[key] ? 'On' : 'Off'}
+            {label}: {s.setting(key) ? 'On' : 'Off'}
           </button>
         ))}
       </div>
@@ -123,8 +126,8 @@ export function Options(props: { screens: Screens }): JSX.Element {
         </button>
         <button
           type="button"
-          class={`button${s.listFocus === enableAll + 1 ? ' focused' : ''}`}
-          onClick={() => s.optionsEntry(enableAll + 1)}
+          class={`button${s.listFocus === none ? ' focused' : ''}`}
+          onClick={() => s.optionsEntry(none)}
         >
           None
         </button>

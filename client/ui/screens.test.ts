@@ -1,8 +1,12 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
+import { FakeClock } from '../../tests/page/fake-clock';
 import { defaultHud, type HudState, type MapChoice, type ShellApi, type ShellInfo } from '../shell-api';
-import { ControlsEntry, Screens } from './screens';
+import { MutatorCatalog } from './mutators';
+import { ControlsEntry } from './options-model';
+import { CodeCopiedFor, StillLookingAfter } from './lobby-model';
+import { Screens } from './screens';
 
 type Call = [string, ...unknown[]];
 
@@ -50,17 +54,36 @@ function setup(info: Partial<ShellInfo> = {}, hud: Partial<HudState> = {}, host:
       if (key === 'info') return () => state;
       if (key === 'mapChoices') return (mode: string) => (mode === 'ascent' ? ascentMaps : duelMaps);
       if (key === 'defaultMapId') return (mode: string) => (mode === 'ascent' ? 'tour' : 'duel');
+      // The settings and rules change in the record, as the core's do.
+      if (key === 'setSetting') {
+        return (name: string, on: boolean) => {
+          record(key)(name, on);
+          state.settings = { ...state.settings, [name]: on };
+        };
+      }
+      if (key === 'setRule') {
+        return (id: string, on: boolean) => {
+          record(key)(id, on);
+          state.rules = { ...state.rules, [id]: on };
+        };
+      }
+      if (key === 'setRulesAll') {
+        return (on: boolean) => {
+          record(key)(on);
+          state.rules = Object.fromEntries(MutatorCatalog.map((m) => [m.id, on]));
+        };
+      }
       return record(key);
     },
   });
-  const timers: Array<() => void> = [];
+  const clock = new FakeClock();
   const copies: string[] = [];
   const screens = new Screens({
     copyText: async (text) => {
       copies.push(text);
       throw new Error('denied');
     },
-    later: (_, fn) => void timers.push(fn),
+    later: (ms, fn) => void clock.setTimeout(fn, ms),
     origin: () => 'http://127.0.0.1:7847',
     lanUrls: host.lanUrls ?? (async () => ['http://172.17.0.1:7847', 'http://192.168.1.20:7847']),
     offersProgram: host.offersProgram ?? (async () => true),
@@ -69,7 +92,7 @@ function setup(info: Partial<ShellInfo> = {}, hud: Partial<HudState> = {}, host:
   screens.markReady();
   screens.setHud({ ...defaultHud(), ...hud });
   const named = (name: string) => calls.filter((call) => call[0] === name);
-  return { screens, calls, state, timers, copies, named, last: () => calls.at(-1) };
+  return { screens, calls, state, clock, copies, named, last: () => calls.at(-1) };
 }
 
 describe('main menu', () => {
@@ -298,6 +321,19 @@ describe('options', () => {
     assert.equal(Object.values(screens.rules).filter(Boolean).length, 0);
   });
 
+  test('the switches and mutators show what the core\'s record holds, whoever changed it', () => {
+    const { screens, state, named } = setup({ rules: { storm: true } }, { screen: 'options' });
+    assert.deepEqual([screens.music, screens.setting('rumble'), screens.rules['storm']], [true, true, true]);
+    // Changed behind the screens' back (another page of the same storage, a reset of the save).
+    state.settings = { ...state.settings, music: false, rumble: false };
+    state.rules = { storm: false };
+    assert.deepEqual([screens.music, screens.setting('rumble'), screens.rules['storm']], [false, false, false]);
+    screens.toggleMusic();
+    screens.optionsEntry(MutatorCatalog.findIndex((m) => m.id === 'storm'));
+    assert.deepEqual(named('setSetting'), [['setSetting', 'music', true]]);
+    assert.deepEqual(named('setRule'), [['setRule', 'storm', true]]);
+  });
+
   test('"Colour vision" steps through the palettes and round; "Shape marks" flips what the record shows', () => {
     const cases: [HudState['colourVision'], boolean, HudState['colourVision'], boolean][] = [
       ['default', false, 'redGreen', true],
@@ -409,37 +445,37 @@ describe('lobby', () => {
   });
 
   test('copying the code shows the check mark for 1.6 s even when the clipboard refuses', async () => {
-    const { screens, timers, copies } = setup({}, { screen: 'lobby', netRole: 'host', netCode: '55021' });
-    screens.copyCode();
-    await Promise.resolve();
+    const { screens, clock, copies } = setup({}, { screen: 'lobby', netRole: 'host', netCode: '55021' });
+    screens.lobby.copyCode();
+    await clock.advance(0);
     assert.deepEqual(copies, ['55021']);
-    assert.equal(screens.codeCopied, true);
-    screens.copyCode(); // a second copy restarts the time
-    timers[0]?.();
-    assert.equal(screens.codeCopied, true);
-    timers[1]?.();
-    assert.equal(screens.codeCopied, false);
+    assert.equal(screens.lobby.codeCopied, true);
+    await clock.advance(CodeCopiedFor - 600);
+    screens.lobby.copyCode(); // a second copy restarts the time
+    await clock.advance(600);
+    assert.equal(screens.lobby.codeCopied, true, "the first copy's time is over, not the second's");
+    await clock.advance(CodeCopiedFor - 600);
+    assert.equal(screens.lobby.codeCopied, false);
   });
 
-  test('a guest still finding its room after 20 s keeps its lobby and is told to check the code', () => {
-    const { screens, timers, calls } = setup({}, { screen: 'lobby', netRole: 'guest', netStatus: 'connecting', netCode: '31337' });
-    assert.equal(timers.length, 1);
-    assert.equal(screens.stillLooking, false);
-    screens.setHud({ ...screens.hud }); // the next HUD push of the same wait starts no new timer
-    assert.equal(timers.length, 1);
-    timers[0]?.();
-    assert.equal(screens.stillLooking, true);
+  test('a guest still finding its room after 20 s keeps its lobby and is told to check the code', async () => {
+    const { screens, clock, calls } = setup({}, { screen: 'lobby', netRole: 'guest', netStatus: 'connecting', netCode: '31337' });
+    await clock.advance(StillLookingAfter / 2);
+    assert.equal(screens.lobby.stillLooking, false);
+    screens.setHud({ ...screens.hud }); // the next HUD push of the same wait does not start it again
+    await clock.advance(StillLookingAfter / 2);
+    assert.equal(screens.lobby.stillLooking, true);
     assert.deepEqual(calls, [], 'nothing is cancelled');
     screens.setHud({ ...screens.hud, netStatus: 'connected' });
-    assert.equal(screens.stillLooking, false);
+    assert.equal(screens.lobby.stillLooking, false);
     // A wait that ended before its 20 s says nothing.
     screens.setHud({ ...screens.hud, netStatus: 'connecting', netCode: '40000' });
     screens.setHud({ ...screens.hud, netStatus: 'connected' });
-    timers.at(-1)?.();
-    assert.equal(screens.stillLooking, false);
+    await clock.advance(StillLookingAfter);
+    assert.equal(screens.lobby.stillLooking, false);
   });
 
-  test('only a guest still finding its room is told to check the code', () => {
+  test('only a guest still finding its room is told to check the code', async () => {
     const guest = { screen: 'lobby', netRole: 'guest', netCode: '31337' } as const;
     const cases: [string, Partial<HudState>, boolean][] = [
       ['finding', { ...guest, netStatus: 'connecting' }, true],
@@ -448,20 +484,20 @@ describe('lobby', () => {
       ['hosting', { screen: 'lobby', netRole: 'host', netStatus: 'waiting', netCode: '31337' }, false],
     ];
     for (const [label, hud, told] of cases) {
-      const { screens, timers } = setup({}, hud);
-      for (const fire of timers) fire();
-      assert.equal(screens.stillLooking, told, label);
+      const { screens, clock } = setup({}, hud);
+      await clock.advance(StillLookingAfter);
+      assert.equal(screens.lobby.stillLooking, told, label);
     }
 
     // Told already, then found: through the relay, or into a running match.
     for (const found of [{ netStatus: 'connected' }, { netWaiting: true }] as const) {
-      const { screens, timers } = setup({}, { ...guest, netStatus: 'connecting' });
-      timers[0]?.();
-      assert.equal(screens.stillLooking, true);
+      const { screens, clock } = setup({}, { ...guest, netStatus: 'connecting' });
+      await clock.advance(StillLookingAfter);
+      assert.equal(screens.lobby.stillLooking, true);
       screens.setHud({ ...screens.hud, ...found });
-      assert.equal(screens.stillLooking, false, JSON.stringify(found));
-      for (const fire of timers) fire();
-      assert.equal(screens.stillLooking, false, JSON.stringify(found));
+      assert.equal(screens.lobby.stillLooking, false, JSON.stringify(found));
+      await clock.advance(StillLookingAfter);
+      assert.equal(screens.lobby.stillLooking, false, JSON.stringify(found));
     }
   });
 
@@ -477,13 +513,13 @@ describe('lobby', () => {
       assert.deepEqual(calls, expected, search);
     }
     const { screens, copies } = setup({}, { screen: 'lobby', netRole: 'host', netCode: '55021' });
-    await screens.probeHost();
-    assert.equal(screens.joinLink(), 'http://192.168.1.20:7847/?join=55021');
-    screens.copyLink();
+    await screens.host.probe();
+    assert.equal(screens.lobby.joinLink(), 'http://192.168.1.20:7847/?join=55021');
+    screens.lobby.copyLink();
     await Promise.resolve();
     assert.deepEqual(copies, ['http://192.168.1.20:7847/?join=55021']);
-    assert.equal(screens.linkCopied, true);
-    assert.equal(screens.codeCopied, false);
+    assert.equal(screens.lobby.linkCopied, true);
+    assert.equal(screens.lobby.codeCopied, false);
   });
 });
 
@@ -497,10 +533,10 @@ describe('what the host tells the page', () => {
     ];
     for (const [what, host, address, link] of cases) {
       const { screens } = setup({}, { screen: 'lobby', netRole: 'host', netCode: '55021' }, host);
-      assert.equal(screens.networkAddress(), null, `${what}: nothing before the answer`);
-      await screens.probeHost();
-      assert.equal(screens.networkAddress(), address, what);
-      assert.equal(screens.joinLink(), link, what);
+      assert.equal(screens.host.networkAddress(), null, `${what}: nothing before the answer`);
+      await screens.host.probe();
+      assert.equal(screens.host.networkAddress(), address, what);
+      assert.equal(screens.lobby.joinLink(), link, what);
     }
   });
 
@@ -512,9 +548,9 @@ describe('what the host tells the page', () => {
     ];
     for (const [what, host, offered] of cases) {
       const { screens } = setup({}, {}, host);
-      assert.equal(screens.programOffered, true, `${what}: the first paint shows the row`);
-      await screens.probeHost();
-      assert.equal(screens.programOffered, offered, what);
+      assert.equal(screens.host.programOffered, true, `${what}: the first paint shows the row`);
+      await screens.host.probe();
+      assert.equal(screens.host.programOffered, offered, what);
     }
   });
 });

@@ -13,10 +13,12 @@ import {
 } from '../shell-api';
 import { ControlsScreen } from './controls-screen';
 import { browserPanelDeps, DesignerPanel, type PanelDeps } from './designer-panel';
-import { filterJoinCode, findingRoom } from './format';
+import { filterJoinCode } from './format';
+import { browserHostRequests, HostProbes, type HostRequests } from './host-probes';
 import { readKeyLayout, type KeyLayout } from './key-names';
-import { inviteAddress, joinLinkFor } from './invite';
+import { LobbyModel, type LobbyDeps } from './lobby-model';
 import { MutatorCatalog } from './mutators';
+import { ControlsEntry, OptionsEntries, OptionsTable } from './options-model';
 import {
   pauseActions,
   pickerFocus,
@@ -45,32 +47,7 @@ export type NavContext =
   | 'editor'
   | 'none';
 
-/** The options' switches, kept with the settings, in their order below the mutators. */
-export const OptionSwitches = [
-  ['rumble', 'Pad rumble'],
-  ['killReplay', 'Final-kill replay'],
-] as const satisfies readonly (readonly [ExtraSettingKey, string])[];
-
-/** The options' "Colour vision" choice and "Shape marks" switch, after the switches above. */
-export const ColourEntries = 2;
-
-/** Mutator rows, the switches, the colour entries, "Enable all" and "None", then "Controls". */
-export const OptionsEntries = MutatorCatalog.length + OptionSwitches.length + ColourEntries + 3;
-/** The options entry that opens Options → Controls. */
-export const ControlsEntry = OptionsEntries - 1;
-
-export const CodeCopiedFor = 1600; // ms the copy button shows its check mark
-export const StillLookingAfter = 20000; // ms a guest finds no room before the lobby says so
-
-export interface ScreensDeps {
-  copyText(text: string): Promise<void>;
-  later(ms: number, fn: () => void): void;
-  /** The page's own origin, for join links when the host lists no LAN address. */
-  origin(): string;
-  /** The host's LAN URLs ("/api/lan"); null when the page's server keeps no such list. */
-  lanUrls(): Promise<string[] | null>;
-  /** Whether "/Belvane.exe" is the Windows program rather than the page (one HEAD request). */
-  offersProgram(): Promise<boolean>;
+export interface ScreensDeps extends LobbyDeps, HostRequests {
   /** What the keyboard's writing keys type, where the browser tells (key names on screen). */
   keyLayout?(): Promise<KeyLayout | null>;
 }
@@ -80,20 +57,8 @@ const browserDeps: ScreensDeps = {
   copyText: async (text) => navigator.clipboard.writeText(text),
   later: (ms, fn) => void setTimeout(fn, ms),
   origin: () => window.location.origin,
-  lanUrls: async () => {
-    try {
-      const body: unknown = await (await fetch('/api/lan')).json();
-      const urls = (body as { urls?: unknown } | null)?.urls;
-      return Array.isArray(urls) ? urls.filter((url): url is string => typeof url === 'string') : null;
-    } catch {
-      return null; // not JSON: a server that answers every path with the page
-    }
-  },
+  ...browserHostRequests,
   keyLayout: () => readKeyLayout(),
-  offersProgram: async () => {
-    const reply = await fetch('/Belvane.exe', { method: 'HEAD' });
-    return reply.ok && !(reply.headers.get('Content-Type') ?? '').startsWith('text/html');
-  },
 };
 
 export class Screens {
@@ -109,21 +74,8 @@ export class Screens {
   chosenMap = '';
   mapRows: PickerRow[] = [];
   joinCode = '';
-  codeCopied = false;
-  linkCopied = false;
-  /** A guest has been finding the room for `StillLookingAfter`. */
-  stillLooking = false;
   padCount = 0;
-  /** The host's LAN URLs, once asked. */
-  lanUrls: string[] = [];
-  /** The download row shows until "/Belvane.exe" turns out to be the page. */
-  programOffered = true;
   difficulty = 4;
-  music = true;
-  shake = true;
-  rumble = true;
-  killReplay = true;
-  rules: Record<string, boolean> = {};
   /** The designer panel, while the screen is "editor". */
   designer: DesignerPanel | null = null;
   /** Options → Controls, and the bindings every text that names a key reads. */
@@ -136,15 +88,23 @@ export class Screens {
   private shell: ShellApi | null = null;
   private readonly listeners = new Set<() => void>();
   private readonly screenListeners = new Set<() => void>();
-  private copyToken = 0;
-  private linkToken = 0;
-  private lookingToken = 0;
-  private looking = false;
+
+  /** What the page asked the host that serves it. */
+  readonly host: HostProbes;
+  readonly lobby: LobbyModel;
 
   constructor(
     private readonly deps: ScreensDeps = browserDeps,
     private readonly panelDeps: PanelDeps = browserPanelDeps,
-  ) {}
+  ) {
+    this.host = new HostProbes(deps, () => this.changed());
+    this.lobby = new LobbyModel(
+      deps,
+      () => this.hud,
+      () => this.host.networkAddress(),
+      () => this.changed(),
+    );
+  }
 
   subscribe(listener: () => void): () => void {
     this.listeners.add(listener);
@@ -171,13 +131,7 @@ export class Screens {
   /** The shell runs: take the stored settings it reports. */
   attach(shell: ShellApi): void {
     this.shell = shell;
-    const info = shell.info();
-    this.music = info.settings.music;
-    this.shake = info.settings.shake;
-    this.rumble = info.settings.rumble ?? true;
-    this.killReplay = info.settings.killReplay ?? true;
-    this.rules = { ...info.rules };
-    this.controls.take(info);
+    this.controls.take(shell.info());
     void this.deps.keyLayout?.().then((layout) => this.controls.setLayout(layout));
     this.changed();
   }
@@ -197,7 +151,7 @@ export class Screens {
   setHud(state: HudState): void {
     const before = this.hud;
     this.hud = state;
-    this.watchConnecting(state, before);
+    this.lobby.watchConnecting(state, before);
     if (state.difficulty !== before.difficulty) this.difficulty = state.difficulty;
     if (state.screen !== before.screen) {
       this.listFocus = 0;
@@ -207,7 +161,7 @@ export class Screens {
       const shell = this.live;
       if (state.screen === 'editor' && shell) {
         // Share links go out under the address the lobby's invitations use.
-        const linkOrigin = (): string => this.networkAddress() ?? this.deps.origin();
+        const linkOrigin = (): string => this.host.networkAddress() ?? this.deps.origin();
         this.designer = new DesignerPanel(shell, () => this.changed(), this.panelDeps, linkOrigin);
       }
       // The menu's own dialogs belong to the menu screen.
@@ -225,28 +179,7 @@ export class Screens {
     this.changed();
   }
 
-  /**
-   * Asks the host, once the page shows, where the network reaches it and whether it offers the
-   * Windows program. Neither answer delays anything; a failed request changes nothing.
-   */
-  async probeHost(): Promise<void> {
-    const lan = this.deps.lanUrls().then((urls) => {
-      this.lanUrls = urls ?? [];
-      this.changed();
-    });
-    const program = this.deps.offersProgram().then((offered) => {
-      this.programOffered = offered;
-      this.changed();
-    });
-    await Promise.allSettled([lan, program]);
-  }
-
   // ---- reading ----
-
-  /** The URL that other machines of the network open to play here; null when none is known. */
-  networkAddress(): string | null {
-    return inviteAddress(this.lanUrls);
-  }
 
   /** The shell when it runs; no action is taken before. */
   private get live(): ShellApi | null {
@@ -255,6 +188,21 @@ export class Screens {
 
   info(): ShellInfo | null {
     return this.shell?.info() ?? null;
+  }
+
+  // The settings as the core keeps them: read from its record, never copied here.
+  get music(): boolean {
+    return this.info()?.settings.music ?? true;
+  }
+  get shake(): boolean {
+    return this.info()?.settings.shake ?? true;
+  }
+  /** A switch that an older record lacks reads as on. */
+  setting(key: ExtraSettingKey): boolean {
+    return this.info()?.settings[key] ?? true;
+  }
+  get rules(): Record<string, boolean> {
+    return this.info()?.rules ?? {};
   }
 
   menuItems(): MenuItem[] {
@@ -524,16 +472,14 @@ export class Screens {
     const shell = this.live;
     if (!shell) return;
     shell.unlock();
-    this.music = !this.music;
-    shell.setSetting('music', this.music);
+    shell.setSetting('music', !this.music);
     this.changed();
   }
 
   toggleShake(): void {
     const shell = this.live;
     if (!shell) return;
-    this.shake = !this.shake;
-    shell.setSetting('shake', this.shake);
+    shell.setSetting('shake', !this.shake);
     this.changed();
   }
 
@@ -541,8 +487,7 @@ export class Screens {
   toggleExtra(key: ExtraSettingKey): void {
     const shell = this.live;
     if (!shell) return;
-    this[key] = !this[key];
-    shell.setSetting(key, this[key]);
+    shell.setSetting(key, !this.setting(key));
     this.changed();
   }
 
@@ -677,34 +622,28 @@ export class Screens {
 
   // ---- options ----
 
-  /**
-   * Flips mutator i (0–19), a switch (20, 21), steps "Colour vision" (22) or flips "Shape marks"
-   * (23), or "Enable all" (24) and "None" (25); focuses the entry.
-   */
+  /** Acts on the options entry at `index` (see options-model.ts) and focuses it. */
   optionsEntry(index: number): void {
     const shell = this.live;
-    if (!shell) return;
+    const entry = OptionsTable[index];
+    if (!shell || !entry) return;
     this.listFocus = index;
-    const mutator = MutatorCatalog[index];
-    const toggle = index >= MutatorCatalog.length ? OptionSwitches[index - MutatorCatalog.length] : undefined;
-    const colours = MutatorCatalog.length + OptionSwitches.length;
-    const enableAll = colours + ColourEntries;
-    if (index === colours) return this.cycleColourVision();
-    if (index === colours + 1) return this.toggleShapeMarks();
-    if (mutator) {
-      const on = !this.rules[mutator.id];
-      this.rules = { ...this.rules, [mutator.id]: on };
-      shell.setRule(mutator.id, on);
-    } else if (toggle) {
-      this.toggleExtra(toggle[0]);
-      return;
-    } else if (index === ControlsEntry) {
-      this.controls.show();
-      return;
-    } else if (index === enableAll || index === enableAll + 1) {
-      const on = index === enableAll;
-      this.rules = Object.fromEntries(MutatorCatalog.map((m) => [m.id, on]));
-      shell.setRulesAll(on);
+    switch (entry.kind) {
+      case 'mutator':
+        shell.setRule(entry.id, !this.rules[entry.id]);
+        break;
+      case 'switch':
+        return this.toggleExtra(entry.key);
+      case 'colourVision':
+        return this.cycleColourVision();
+      case 'shapeMarks':
+        return this.toggleShapeMarks();
+      case 'enableAll':
+      case 'none':
+        shell.setRulesAll(entry.kind === 'enableAll');
+        break;
+      case 'controls':
+        return this.controls.show();
     }
     this.changed();
   }
@@ -732,41 +671,6 @@ export class Screens {
     this.live?.toMenu();
   }
 
-  copyCode(): void {
-    const code = this.hud.netCode;
-    if (!code) return;
-    // The check mark shows even when the browser refuses the write.
-    this.deps.copyText(code).catch(() => undefined);
-    const token = ++this.copyToken;
-    this.codeCopied = true;
-    this.changed();
-    this.deps.later(CodeCopiedFor, () => {
-      if (token !== this.copyToken) return;
-      this.codeCopied = false;
-      this.changed();
-    });
-  }
-
-  /** The link that opens the game straight into the lobby's room, for this host's network. */
-  joinLink(): string {
-    const code = this.hud.netCode;
-    return code ? joinLinkFor(this.networkAddress() ?? this.deps.origin(), code) : '';
-  }
-
-  copyLink(): void {
-    const link = this.joinLink();
-    if (!link) return;
-    this.deps.copyText(link).catch(() => undefined);
-    const token = ++this.linkToken;
-    this.linkCopied = true;
-    this.changed();
-    this.deps.later(CodeCopiedFor, () => {
-      if (token !== this.linkToken) return;
-      this.linkCopied = false;
-      this.changed();
-    });
-  }
-
   /** A page opened at "/?join=12345" goes straight to that room (digits as the join dialog). */
   joinFromLink(search: string): boolean {
     const code = filterJoinCode(new URLSearchParams(search).get('join') ?? '');
@@ -777,25 +681,6 @@ export class Screens {
     shell.joinOnline(code);
     this.changed();
     return true;
-  }
-
-  // A guest still finding its room after a while is told to check the code; it keeps its lobby.
-  // One that got in, directly or through the relay, or that waits for the next match has found
-  // it: the hint goes (and its timer with it).
-  private watchConnecting(state: HudState, before: HudState): void {
-    const finding = findingRoom(state);
-    const sameSession = state.netCode === before.netCode && before.screen === 'lobby';
-    if (finding && this.looking && sameSession) return;
-    this.lookingToken += 1;
-    this.looking = finding;
-    this.stillLooking = false;
-    if (!finding) return;
-    const token = this.lookingToken;
-    this.deps.later(StillLookingAfter, () => {
-      if (token !== this.lookingToken) return;
-      this.stillLooking = true;
-      this.changed();
-    });
   }
 
   // ---- match ----

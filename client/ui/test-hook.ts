@@ -4,6 +4,7 @@
 // page does not load the game at all, for tests of the screens against the fake.
 import type { DesignerApi, DesignerState, HudState, MapChoice, Mode, ShellApi, ShellInfo } from '../shell-api';
 import { firstPaintMarkup } from './mount';
+import { MutatorCatalog } from './mutators';
 import type { Screens } from './screens';
 
 export type ShellCall = [string, ...unknown[]];
@@ -127,10 +128,11 @@ function fakeShell(setup: FakeShellSetup): ShellApi {
     leaveEditor: nothing,
     playCustom: nothing,
     setDifficulty: nothing,
-    setSetting: nothing,
+    // Settings and rules change in the record, as the core's do.
+    setSetting: (key, on) => void (info.settings = { ...info.settings, [key]: on }),
     setColourVision: nothing,
-    setRule: nothing,
-    setRulesAll: nothing,
+    setRule: (id, on) => void (info.rules = { ...info.rules, [id]: on }),
+    setRulesAll: (on) => void (info.rules = Object.fromEntries(MutatorCatalog.map((m) => [m.id, on]))),
     setKillGoal: nothing,
     setAiCount: nothing,
     mapChoices: (mode) => setup.maps?.[kind(mode)] ?? [],

@@ -4,7 +4,7 @@
 // the phones a handle is taken from just outside its piece; at a low frame rate a quick drag
 // still draws from its press to its release.
 import assert from 'node:assert/strict';
-import { describe, test } from 'node:test';
+import { after, describe, test } from 'node:test';
 
 import type { Page } from 'playwright-core';
 
@@ -69,9 +69,15 @@ async function coveredPoints(page: Page): Promise<string[]> {
 }
 
 describe('the whole arena within reach', () => {
+  // One page takes every size in turn, as a window is resized or a phone turned.
+  let resized: Page | null = null;
+  after(() => resized?.context().close());
   for (const [width, height] of sizes) {
     test(`${width}×${height}: nothing covers the arena; its corners are selected by held and quick clicks`, async () => {
-      const page = await openAt(width, height);
+      resized ??= await openAt(width, height);
+      const page = resized;
+      await page.setViewportSize({ width, height });
+      await frames(page, 2);
       const arena = await arenaRect(page);
       assert.ok(arena.x >= 0 && arena.y >= 0, `the arena starts on screen (${JSON.stringify(arena)})`);
       assert.ok(arena.x + arena.w <= width + 0.5 && arena.y + arena.h <= height + 0.5, 'and ends on it');
@@ -88,7 +94,6 @@ describe('the whole arena within reach', () => {
       }
       const state = await designerState(page);
       assert.equal(state.dirty, false, 'clicks changed nothing');
-      await page.context().close();
     });
   }
 

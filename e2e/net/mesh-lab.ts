@@ -4,7 +4,8 @@
 // and can swap in a peer connection that never connects, to leave only the hub's relay.
 import type { MeshChannel, MeshPeerConnection, MeshStats } from '../../client/net/mesh-platform';
 import { browserMeshPlatform } from '../../client/net/mesh-platform';
-import { PeerMesh, type ChannelLabel, type PeerInfo } from '../../client/net/peer-mesh';
+import type { ChannelLabel, PeerInfo } from '../../client/net/peer-link';
+import { PeerMesh } from '../../client/net/peer-mesh';
 
 /** Milliseconds on a clock that all pages of the machine share. */
 const clock = (): number => performance.timeOrigin + performance.now();
@@ -142,8 +143,8 @@ window.meshLab = {
         onRoster: (peers) =>
           seen.rosters.push({ at: clock(), ids: peers.map((peer) => peer.id), links: [...made.peers.keys()] }),
         onPeersChanged: () => undefined,
-        onMessage: (from, message, channel) => seen.messages.push([from, message, channel]),
-        onBus: (from, payload) => seen.bus.push([from, payload]),
+        onMessage: (from, message, channel) => seen.messages.push([from, JSON.parse(message), channel]),
+        onBus: (from, message) => seen.bus.push([from, JSON.parse(message)]),
       },
       page,
     );
@@ -151,9 +152,9 @@ window.meshLab = {
     seen.joinedAt = clock();
     await made.join();
   },
-  broadcast: (message) => mesh?.broadcast(message),
-  send: (message) => mesh?.send(message),
-  relay: (message) => mesh?.relay(message),
+  broadcast: (message) => mesh?.broadcast(JSON.stringify(message)),
+  send: (message) => mesh?.send(JSON.stringify(message)),
+  relay: (message) => mesh?.relay(JSON.stringify(message)),
   close() {
     mesh?.close();
     return clock();

@@ -58,7 +58,13 @@ export async function openGamePage(
   const problems: string[] = [];
   page.on('pageerror', (error) => problems.push(String(error)));
   page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(message.text());
+    if (message.type() !== 'error') return;
+    const url = message.location().url;
+    // "No such peer" (or room, yet) is one of the hub's answers, not a fault: a peer may leave
+    // between the poll that listed it and a signal to it. The browser logs each such answer.
+    if (/\/api\/rtc(\?|$)/.test(url) && message.text().includes('status of 404')) return;
+    // The address says which request failed: a failed load's own text names no resource.
+    problems.push(`${message.text()} (${url})`);
   });
   if (noRtc) await page.addInitScript(stubRtc);
   if (init) await page.addInitScript(init);
@@ -194,6 +200,11 @@ export async function kills(g: GamePage): Promise<number> {
  */
 export async function fightUntilKills(pages: GamePage[], count: number): Promise<void> {
   await fightUntil(pages, async (p) => (await kills(p)) >= count);
+}
+
+/** A kill for the page's own archer, through the test hook. */
+export async function frag(g: GamePage): Promise<void> {
+  await g.page.evaluate(() => (window as unknown as { belvane: Online }).belvane.frag());
 }
 
 /** The same fight until `done` holds on every page. */

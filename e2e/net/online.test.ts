@@ -9,8 +9,8 @@ import { hostAndBrowser } from '../harness';
 import {
   afterSteps,
   dump,
-  fightUntil,
   fightUntilKills,
+  frag,
   host,
   hud,
   joinByTyping,
@@ -57,7 +57,9 @@ async function closeAll(pages: GamePage[]): Promise<void> {
 test('two pages: join by link, start, fight, pause together, rematch and leave', async () => {
   const pages = await room(1);
   const [hostPage, guest] = pages as [GamePage, GamePage];
-  assert.ok(!new URL(guest.page.url()).searchParams.has('join'), 'the link has done its work');
+  const code = (await hud(hostPage)).netCode;
+  // While it is in the room, the guest's address names it: a reload comes back in.
+  assert.equal(new URL(guest.page.url()).searchParams.get('join'), code);
   await until([hostPage], async (p) => (await hud(p)).canStart, 20_000, 'the host can start');
   await until(pages, async (p) => (await hud(p)).netDirect, 20_000, 'a direct channel');
   const lobby = await hud(hostPage);
@@ -99,8 +101,17 @@ test('two pages: join by link, start, fight, pause together, rematch and leave',
   await hostPage.page.getByRole('button', { name: 'Resume' }).click();
   await until(pages, onScreen('playing'), 10_000, 'everyone playing');
 
-  // To the end of the match (the kill goal is 5), then a rematch that starts afresh.
-  await fightUntil(pages, onScreen('results'));
+  // To the end of the match (the kill goal is 5: the first kill was fought for, the rest come from
+  // the host's test hook), then a rematch that starts afresh.
+  await until(
+    pages,
+    async (p) => {
+      if (p === hostPage && (await hud(p)).screen === 'playing') await frag(hostPage);
+      return (await hud(p)).screen === 'results';
+    },
+    10_000,
+    'the results',
+  );
   const results = await Promise.all(pages.map(hud));
   assert.equal(results[0]?.resultKey, results[1]?.resultKey);
   const winner = results[0]?.resultKey === 'p0' ? 0 : 1;
@@ -122,6 +133,7 @@ test('two pages: join by link, start, fight, pause together, rematch and leave',
   await until([hostPage], onScreen('results'), 10_000, 'the host hears of it');
   assert.equal((await hud(hostPage)).result, 'Friend left');
   assert.equal((await dump(guest)).netStatus, 'idle');
+  assert.ok(!new URL(guest.page.url()).searchParams.has('join'), 'once out of the room, a reload stays out');
   await closeAll(pages);
 });
 

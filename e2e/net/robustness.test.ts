@@ -123,12 +123,8 @@ test('a guest that reloads mid-match comes back by its link and plays the host\'
     );
     assert.equal((await hudOf(hostPage)).result, 'Friend left');
 
-    // Back by the same link, into the room the host still holds (unless the reloaded page kept
-    // the link and is on its way already).
-    if (!new URL(reloaded, origin).searchParams.has('join')) {
-      await guest.page.goto(`${origin}${joinLink(code)}`);
-      await shellRunning(guest);
-    }
+    // The reloaded page comes back by itself into the room the host still holds.
+    assert.equal(new URL(reloaded, origin).searchParams.get('join'), code);
     await allPages([hostPage, guest], 'the returning guest connected directly', async (p) => {
       const h = await hudOf(p);
       return h.netDirect && (await dumpOf(p)).peers.some((peer) => peer.state === 'connected');

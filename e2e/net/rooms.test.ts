@@ -99,9 +99,10 @@ test('a guest that reloads mid-match takes its seat back and moves again', async
     const guest = pages[2]!;
     const slot = (await dumpOf(guest)).localSlot;
     const reloadedAt = Date.now();
+    // A reload, as a player presses it: the page's address still names the room.
     const url = (await guest.page.reload())?.url() ?? '';
+    assert.equal(new URL(url, origin).searchParams.get('join'), code);
     await guest.page.waitForFunction(() => (window as unknown as { belvane?: unknown }).belvane !== undefined);
-    if (!new URL(url, origin).searchParams.has('join')) await guest.page.goto(`${origin}${joinLink(code)}`);
     await waitFor(
       'the reloaded guest back in its seat',
       async () => {

@@ -11,7 +11,7 @@ import { promisify } from 'node:util';
 
 import type { Browser } from 'playwright-core';
 
-import { launchBrowser, startHost, type Host } from '../harness';
+import { launchBrowser, logOnceItHas, startHost, type Host } from '../harness';
 import { keepConnections, selectedPairs } from './kept-connections';
 import { dump, fightUntilKills, host, hud, onScreen, openGamePage, until, type GamePage } from './online-page';
 import { startTurnServer } from './turn-server';
@@ -96,7 +96,8 @@ test('a host given the shared secret hands out time-limited credentials that the
   const turn = await startTurnServer({ secret });
   const server = await startHost(30_000, ['--ice', `turn:127.0.0.1:${turn.port}`, '--turn-secret', secret]);
   try {
-    assert.match(server.log(), /ICE servers for the pages: turn:127\.0\.0\.1:\d+ \(with time-limited credentials\)/);
+    const line = /ICE servers for the pages: turn:127\.0\.0\.1:\d+ \(with time-limited credentials\)/;
+    assert.match(await logOnceItHas(server, line), line);
     assert.ok(!server.log().includes(secret), 'the log holds no secret');
     const body = (await (await fetch(`http://127.0.0.1:${server.port}/api/ice`)).json()) as {
       iceServers: { urls: string; username: string; credential: string }[];

@@ -7,46 +7,18 @@ import { test } from 'node:test';
 
 import type { ControlsRecord } from '../../client/ui/controls-table';
 import type { ShellCall } from '../../client/ui/test-hook';
+import { defaultControls } from '../../tests/page/default-controls';
 import { hostAndBrowser } from '../harness';
 import { animationsDone, openUi, PadA, PadB, PadDown, PadRB, PadUp, tapPad, type UiPage } from './ui-page';
 
 const session = hostAndBrowser();
 
 /** A record as the core reports it: player 1 shares "Slash" with player 2. */
-const controls: ControlsRecord = {
-  keys: [
-    {
-      left: ['KeyA', 'ArrowLeft'],
-      right: ['KeyD', 'ArrowRight'],
-      up: ['KeyW', 'ArrowUp'],
-      down: ['KeyS', 'ArrowDown'],
-      jump: ['Space'],
-      shoot: ['KeyJ', 'Slash'],
-      dodge: ['ShiftLeft', 'KeyL'],
-      drop: [],
-      cycleLeft: ['KeyQ'],
-      cycleRight: ['KeyE', 'KeyR'],
-      pause: ['Escape', 'KeyP'],
-      aimUp: [],
-    },
-    {
-      left: ['ArrowLeft'],
-      right: ['ArrowRight'],
-      up: [],
-      down: ['ArrowDown'],
-      jump: ['ArrowUp', 'Numpad0'],
-      shoot: ['Slash', 'NumpadEnter'],
-      dodge: ['ControlRight', 'Minus'],
-      drop: [],
-      cycleLeft: [],
-      cycleRight: ['ShiftRight'],
-      pause: [],
-      aimUp: [],
-    },
-  ],
-  pad: { jump: [0], shoot: [2, 7], dodge: [1], cycleLeft: [4], cycleRight: [5, 3], pause: [9] },
-  stickAims: null,
-};
+const controls: ControlsRecord = (() => {
+  const record = defaultControls();
+  record.keys[0]!.shoot = ['KeyJ', 'Slash'];
+  return record;
+})();
 
 async function openControls(ui: UiPage): Promise<void> {
   await ui.fake({ info: { controls, stickAims: false } });

@@ -143,12 +143,8 @@ bool InputHub::any(std::initializer_list<std::string_view> codes, const KeySet& 
 }
 
 void InputHub::swallowButtons() {
-  for (PrevFlags* p : {&prevKey_, &prevPad_}) {
-    p->jump.fill(true);
-    p->shoot.fill(true);
-    p->dodge.fill(true);
-    p->pause.fill(true);
-  }
+  for (PrevFlags* p : {&prevKey_, &prevPad_})
+    for (HeldActions& h : *p) h.jump = h.shoot = h.dodge = h.pause = true;
   prevPadConfirm_.fill(true);
   prevPadBack_.fill(true);
   prevConfirm_ = true;
@@ -169,7 +165,8 @@ InputFrame InputHub::sample(int slot, bool twoKeyboard) {
   if (pad) {
     samplePad(*pad, s, f);
   } else {
-    prevPad_.jump[s] = prevPad_.shoot[s] = prevPad_.dodge[s] = prevPad_.pause[s] = false;
+    HeldActions& prev = prevPad_[s];
+    prev.jump = prev.shoot = prev.dodge = prev.pause = false;
     prevPadConfirm_[s] = prevPadBack_[s] = false;
   }
 
@@ -192,30 +189,19 @@ void InputHub::samplePad(const GamepadState& pad, std::size_t s, InputFrame& f) 
   f.menuY += stick.y + (pad.button(PadDown) ? 1 : 0) - (pad.button(PadUp) ? 1 : 0);
   f.drop = stick.y > StickDrop || pad.button(PadDown);
 
-  PrevFlags& prev = prevPad_;
-  const bool jump = padHeld(pad, PadAction::Jump);
-  f.jump = jump;
-  f.jumpPressed = pressedEdge(jump, prev.jump[s]);
-  f.jumpReleased = releasedEdge(jump, prev.jump[s]);
+  HeldActions& prev = prevPad_[s];
+  const HeldActions now{.jump = padHeld(pad, PadAction::Jump),
+                        .shoot = padHeld(pad, PadAction::Shoot),
+                        .dodge = padHeld(pad, PadAction::Dodge),
+                        .pause = padHeld(pad, PadAction::Pause),
+                        .cycleL = padHeld(pad, PadAction::CycleLeft),
+                        .cycleR = padHeld(pad, PadAction::CycleRight)};
+  mergeHeld(now, prev, f);
+
   const bool confirm = pad.button(PadA);
   f.confirmPressed = pressedEdge(confirm, prevPadConfirm_[s]);
-
-  const bool shoot = padHeld(pad, PadAction::Shoot);
-  f.shoot = shoot;
-  f.shootPressed = pressedEdge(shoot, prev.shoot[s]);
-
-  const bool dodge = padHeld(pad, PadAction::Dodge);
-  f.dodgePressed = pressedEdge(dodge, prev.dodge[s]);
   const bool back = pad.button(PadB);
   f.backPressed = pressedEdge(back, prevPadBack_[s]);
-
-  const bool pause = padHeld(pad, PadAction::Pause);
-  f.pausePressed = pressedEdge(pause, prev.pause[s]);
-
-  const bool cycleL = padHeld(pad, PadAction::CycleLeft);
-  const bool cycleR = padHeld(pad, PadAction::CycleRight);
-  f.cycleLeft = pressedEdge(cycleL, prev.cycleL[s]);
-  f.cycleRight = pressedEdge(cycleR, prev.cycleR[s]);
 
   const Vec2 aim = applyDeadzone(pad.axis(2), pad.axis(3), RightStickDeadzone);
   if (std::hypot(aim.x, aim.y) > RightStickAimMin) {
@@ -223,14 +209,21 @@ void InputHub::samplePad(const GamepadState& pad, std::size_t s, InputFrame& f) 
     f.aimY = std::abs(aim.y) < RightStickFlatY ? 0 : aim.y;
   }
 
-  prev.jump[s] = jump;
-  prev.shoot[s] = shoot;
-  prev.dodge[s] = dodge;
-  prev.pause[s] = pause;
-  prev.cycleL[s] = cycleL;
-  prev.cycleR[s] = cycleR;
   prevPadConfirm_[s] = confirm;
   prevPadBack_[s] = back;
+}
+
+void InputHub::mergeHeld(const HeldActions& now, HeldActions& prev, InputFrame& f) {
+  f.jump = f.jump || now.jump;
+  f.jumpPressed = f.jumpPressed || pressedEdge(now.jump, prev.jump);
+  f.jumpReleased = f.jumpReleased || releasedEdge(now.jump, prev.jump);
+  f.shoot = f.shoot || now.shoot;
+  f.shootPressed = f.shootPressed || pressedEdge(now.shoot, prev.shoot);
+  f.dodgePressed = f.dodgePressed || pressedEdge(now.dodge, prev.dodge);
+  f.pausePressed = f.pausePressed || pressedEdge(now.pause, prev.pause);
+  f.cycleLeft = f.cycleLeft || pressedEdge(now.cycleL, prev.cycleL);
+  f.cycleRight = f.cycleRight || pressedEdge(now.cycleR, prev.cycleR);
+  prev = now;
 }
 
 bool InputHub::padHeld(const GamepadState& pad, PadAction action) const {
@@ -268,33 +261,16 @@ void InputHub::sampleKeyboard(int player, bool twoKeyboard, InputFrame& f) {
   const bool main = player == 0;
   const bool mouseDown = main && (mouse_.down || latchedMouse_);
   const bool touchJump = main && (touch_.jump || latchedTouch_.jump);
-  const bool jump = key(KeyAction::Jump) || up || touchJump;
-  const bool shoot = key(KeyAction::Shoot) || mouseDown;
-  const bool dodge = key(KeyAction::Dodge);
-  // Either keyboard player may pause a local duel; the match has one pause.
-  const bool pause = key(KeyAction::Pause) ||
-                     (player == 0 && twoKeyboard && held(1, KeyAction::Pause, twoKeyboard));
-  const bool cycleL = key(KeyAction::CycleLeft);
-  const bool cycleR = key(KeyAction::CycleRight);
-
-  const auto s = std::size_t(player);
-  PrevFlags& prev = prevKey_;
-  f.jump = f.jump || jump;
-  f.jumpPressed = f.jumpPressed || pressedEdge(jump, prev.jump[s]);
-  f.jumpReleased = f.jumpReleased || releasedEdge(jump, prev.jump[s]);
-  f.shoot = f.shoot || shoot;
-  f.shootPressed = f.shootPressed || pressedEdge(shoot, prev.shoot[s]) ||
-                   (main && pressedEdge(mouseDown, prevMouse_));
-  f.dodgePressed = f.dodgePressed || pressedEdge(dodge, prev.dodge[s]);
-  f.pausePressed = f.pausePressed || pressedEdge(pause, prev.pause[s]);
-  f.cycleLeft = f.cycleLeft || pressedEdge(cycleL, prev.cycleL[s]);
-  f.cycleRight = f.cycleRight || pressedEdge(cycleR, prev.cycleR[s]);
-  prev.jump[s] = jump;
-  prev.shoot[s] = shoot;
-  prev.dodge[s] = dodge;
-  prev.pause[s] = pause;
-  prev.cycleL[s] = cycleL;
-  prev.cycleR[s] = cycleR;
+  const HeldActions now{.jump = key(KeyAction::Jump) || up || touchJump,
+                        .shoot = key(KeyAction::Shoot) || mouseDown,
+                        .dodge = key(KeyAction::Dodge),
+                        // Either keyboard player may pause a local duel; the match has one pause.
+                        .pause = key(KeyAction::Pause) || (player == 0 && twoKeyboard &&
+                                                           held(1, KeyAction::Pause, twoKeyboard)),
+                        .cycleL = key(KeyAction::CycleLeft),
+                        .cycleR = key(KeyAction::CycleRight)};
+  mergeHeld(now, prevKey_[std::size_t(player)], f);
+  f.shootPressed = f.shootPressed || (main && pressedEdge(mouseDown, prevMouse_));
 
   if (!main) {
     latchedRight_.clear();

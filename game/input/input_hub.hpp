@@ -125,9 +125,14 @@ public:
 
 private:
   // Held state of each edge-detected action at the previous sample, one entry per slot.
-  struct PrevFlags {
-    std::array<bool, InputSlots> jump{}, shoot{}, dodge{}, pause{}, cycleL{}, cycleR{};
+  // The actions whose presses (and the jump's release) count as edges, held or not.
+  struct HeldActions {
+    bool jump = false, shoot = false, dodge = false, pause = false, cycleL = false, cycleR = false;
   };
+  using PrevFlags = std::array<HeldActions, InputSlots>;
+  // One source's held actions into the frame (edges against `prev`, which becomes `now`),
+  // merged over what earlier sources put there.
+  static void mergeHeld(const HeldActions& now, HeldActions& prev, InputFrame& f);
 
   bool any(std::initializer_list<std::string_view> codes) const;
   void samplePad(const GamepadState& pad, std::size_t slot, InputFrame& f);

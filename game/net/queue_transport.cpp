@@ -57,14 +57,19 @@ void QueueTransport::push(std::string_view op, std::string_view message) {
 }
 
 void QueueTransport::broadcastTo(const std::vector<std::string>& peers, std::string_view message) {
-  push("b", message);
-  out_.pop_back();
+  // The peers ahead of the message, so that the message stays the entry's last value: the page
+  // hands it on as the text between the peers and the closing bracket.
+  if (!out_.empty()) out_ += ',';
+  out_ += R"(["t",)";
+  out_ += std::to_string(serial_);
   out_ += ",[";
   for (std::size_t i = 0; i < peers.size(); ++i) {
     if (i > 0) out_ += ',';
-    out_ += dumpJson(Json(peers[i]));
+    appendText(out_, peers[i]);
   }
-  out_ += "]]";
+  out_ += "],";
+  out_ += message;
+  out_ += ']';
 }
 
 std::string QueueTransport::drain() {

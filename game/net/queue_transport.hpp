@@ -6,8 +6,8 @@
 // still arriving after a new session began, are dropped.
 //
 // Queue entries, as one JSON array per drain: ["join", n, room, selfId, name, makeRoom],
-// ["b", n, message], ["b", n, message, [peer id, ...]] (to those peers only),
-// ["s", n, message], ["r", n, message], ["close", n].
+// ["b", n, message], ["t", n, [peer id, ...], message] (to those peers only, on their `state`
+// channels), ["s", n, message], ["r", n, message], ["close", n].
 // A report batch: {"n": serial, "open": [state, reliable], "direct": [peer id, ...],
 // "ev": [event, ...]} ("direct" lists the peers whose `state` channel is open and sound) with
 // events

@@ -26,8 +26,9 @@ bool isFloorId(std::string_view id) {
 } // namespace
 
 GameShell::GameShell(Storage& storage, RandomSource random, RandomSource simRandom)
-    : storage_(storage), random_(std::move(random)), save_(loadSave(storage)),
-      sim_(std::move(simRandom)) {
+    : storage_(storage), random_(std::move(random)), seedSource_(std::move(simRandom)),
+      save_(loadSave(storage)), sim_([this] { return matchRandom_(); }) {
+  matchRandom_.reseed(drawSeed());
   sim_.difficulty = save_.difficulty;
   sim_.best = save_.bestScore;
   sim_.colourVision = save_.colourVision;
@@ -62,13 +63,14 @@ void GameShell::onHidden() {
   // A hidden page still runs an online match: a held button or stick must not act on in it.
   input_.releaseEverything();
   persist();
-  if (sim_.screen == Screen::Playing && !net_) sim_.screen = Screen::Paused;
+  if (sim_.screen == Screen::Playing && !net_) runCommand({WorldCommand::Pause, 0, 0, 0});
 }
 
 // ---- match and screen operations
 // -----------------------------------------------------------------
 
 void GameShell::play(Mode mode, bool resume, std::optional<std::string> mapId) {
+  if (watching_) stopWatching();
   recordedResult_ = false;
   qaDist_ = 0;
   sim_.pads = input_.pads();
@@ -88,6 +90,14 @@ void GameShell::play(Mode mode, bool resume, std::optional<std::string> mapId) {
     setUpOnlineMatch(mode);
   } else {
     closeNet();
+  }
+  const std::uint64_t seed = drawSeed();
+  matchRandom_.reseed(seed);
+  sim_.difficulty = save_.difficulty;
+  if (sim_.isGuest()) {
+    recorder_.stop();
+  } else {
+    recorder_.begin(recordingSetup(sim_, mode, resume, save_, startFloor_, playMapId_, seed));
   }
   sim_.start(mode, save_.difficulty, resume, save_, startFloor_);
   save_.lastMode = std::string(modeId(mode));
@@ -125,14 +135,14 @@ void GameShell::retry() {
 void GameShell::respawnHere() {
   if (sim_.mode != Mode::Ascent) return;
   recordedResult_ = false;
-  sim_.reviveLocal();
+  runCommand({WorldCommand::Revive, 0, 0, 0});
   input_.swallowButtons();
 }
 
 void GameShell::pause() {
   if (net_ && net_->watching()) return; // a watching page steers nothing
   if (sim_.screen == Screen::Playing) {
-    sim_.screen = Screen::Paused;
+    runCommand({WorldCommand::Pause, 0, 0, 0});
     if (net_) net_->sendPause(true);
   }
   persist();
@@ -141,13 +151,18 @@ void GameShell::pause() {
 void GameShell::resume() {
   if (net_ && net_->watching()) return;
   if (sim_.screen == Screen::Paused) {
-    sim_.screen = Screen::Playing;
+    runCommand({WorldCommand::Resume, 0, 0, 0});
     if (net_) net_->sendPause(false);
   }
   input_.swallowButtons();
 }
 
 void GameShell::toMenu() {
+  if (watching_) {
+    stopWatching();
+    return;
+  }
+  recorder_.close(sim_); // a match left before its end is kept as far as it went
   persist();
   closeNet();
   sim_.screen = fromEditor_ ? Screen::Editor : Screen::Menu;
@@ -381,6 +396,10 @@ void GameShell::setRulesAll(bool on) {
 }
 
 void GameShell::persist() {
+  if (watching_) { // a recording's world is not this player's progress
+    storeSave(storage_, save_);
+    return;
+  }
   const bool inPlay = sim_.screen == Screen::Playing || sim_.screen == Screen::Paused;
   if (sim_.mode == Mode::Ascent && (inPlay || sim_.resultKey == "fell")) {
     save_.ascentFloor = sim_.floor;
@@ -419,6 +438,20 @@ FrameReport GameShell::frame(double stampMs, bool reducedMotion, double pageSeco
   if (sim_.screen == Screen::Paused && input_.sample(0, sim_.twoKeyboard).pausePressed) {
     resume();
     report.resumed = true;
+  }
+
+  if (watching_) {
+    acc_ = AccumulatorStart;
+    watching_->advance(f);
+    sim_.audio.clear(); // the match's sounds belong to when it was played
+    sim_.feel.clear();
+    if (drawn) draw(pageSeconds);
+    hudT_ += f;
+    if (hudT_ > HudPushSeconds) {
+      hudT_ = 0;
+      report.hudDue = true;
+    }
+    return report;
   }
 
   if (sim_.screen == Screen::Editor) {
@@ -474,7 +507,13 @@ void GameShell::stepOnce(bool reducedMotion) {
   mouseAim();
   const Screen before = sim_.screen;
   const std::size_t felt = sim_.feel.pending().size();
-  sim_.update(StepSeconds, &input_, input_.pads());
+  InputSource* source = &input_;
+  if (recorder_.active()) {
+    recorder_.beforeStep(sim_, &input_);
+    source = &recorder_;
+  }
+  sim_.update(StepSeconds, source, input_.pads());
+  recorder_.afterStep(sim_);
   // A guest's archer feels what the host's snapshots show (feelOwnArcher), not its own guesses.
   if (sim_.isGuest()) sim_.feel.truncate(felt);
   if (before == Screen::Playing && !sim_.isGuest()) recordState();
@@ -522,6 +561,8 @@ Actor* GameShell::localArcher() {
 
 HudState GameShell::hud() const {
   HudState h = sim_.hud();
+  // A recording shows its world, never its results screen or pause menu.
+  if (watching_) h.screen = std::string(screenId(Screen::Playing));
   h.pads = input_.pads();
   if (replay_.active()) h.finalKill = replay_.killerSlot();
   if (net_) fillNetHud(h, *net_, sim_.screen);
@@ -561,20 +602,87 @@ int GameShell::getHp() {
 }
 
 void GameShell::wound() {
-  Actor* me = localArcher();
-  if (me && !me->dead) me->hp = 1;
+  if (const Actor* me = localArcher()) runCommand({WorldCommand::Wound, me->slot, 0, 0});
 }
 
 void GameShell::die() {
   const Screen before = sim_.screen;
-  sim_.killLocal();
+  runCommand({WorldCommand::Die, 0, 0, 0});
   endedBetweenSteps(before);
 }
 
 void GameShell::frag() {
   const Screen before = sim_.screen;
-  sim_.fragFoe();
+  runCommand({WorldCommand::Frag, 0, 0, 0});
   endedBetweenSteps(before);
+}
+
+void GameShell::runCommand(const CommandRecord& c) {
+  recorder_.command(c);
+  applyWorldCommand(sim_, c);
+}
+
+std::string GameShell::lastRecording() const {
+  return recorder_.finished() ? recordingText(*recorder_.finished()) : std::string();
+}
+
+std::string GameShell::watch(std::string_view text) {
+  if (net_) return "Leave the online match first.";
+  ParsedRecording parsed = parseRecordingText(text);
+  if (!parsed.recording) return parsed.error;
+  recorder_.close(sim_);
+  replay_.stop();
+  watching_.reset();
+  watching_.emplace(std::move(*parsed.recording), sim_, matchRandom_);
+  input_.swallowButtons();
+  return {};
+}
+
+void GameShell::watchCommand(std::string_view command, double value) {
+  if (!watching_) return;
+  Watching& w = *watching_;
+  if (command == "pause")
+    w.setPaused(true);
+  else if (command == "play")
+    w.setPaused(false);
+  else if (command == "toggle")
+    w.setPaused(!w.paused());
+  else if (command == "speed")
+    w.setSpeed(value);
+  else if (command == "slower")
+    w.changeSpeed(-1);
+  else if (command == "faster")
+    w.changeSpeed(1);
+  else if (command == "seek")
+    w.seekSeconds(value);
+  else if (command == "back")
+    w.seekSeconds(w.seconds() - value);
+  else if (command == "forward")
+    w.seekSeconds(w.seconds() + value);
+}
+
+void GameShell::stopWatching() {
+  watching_.reset();
+  // The world keeps nothing of the recording that the page's save could take for its own.
+  sim_.unlocked.clear();
+  for (const std::string& kind : save_.unlocked) sim_.unlocked.push_back(internArrowKind(kind));
+  if (sim_.unlocked.empty()) sim_.unlocked.push_back(internArrowKind("bolt"));
+  sim_.score = 0;
+  sim_.floor = 1;
+  sim_.best = save_.bestScore;
+  sim_.result.clear();
+  sim_.resultKey.clear();
+  sim_.difficulty = save_.difficulty;
+  sim_.netMode = NetMode::None; // an online host's recording played as the host
+  sim_.localSlot = 0;
+  sim_.screen = fromEditor_ ? Screen::Editor : Screen::Menu;
+}
+
+std::uint64_t GameShell::drawSeed() {
+  // Two draws of 32 bits each: a double carries only 53.
+  const auto high = static_cast<std::uint64_t>(seedSource_() * 4294967296.0);
+  const auto low = static_cast<std::uint64_t>(seedSource_() * 4294967296.0);
+  return (high << 32) | low;
 }
 
 void GameShell::endedBetweenSteps(Screen before) {
@@ -586,11 +694,7 @@ void GameShell::endedBetweenSteps(Screen before) {
 }
 
 void GameShell::setPos(double x, double y) {
-  if (Actor* me = localArcher()) {
-    me->x = x;
-    me->y = y;
-    me->grounded = false;
-  }
+  if (const Actor* me = localArcher()) runCommand({WorldCommand::SetPos, me->slot, x, y});
 }
 
 std::string GameShell::dumpJson() {

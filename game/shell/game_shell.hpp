@@ -20,10 +20,13 @@
 #include "game/net/queue_transport.hpp"
 #include "game/render/designer_renderer.hpp"
 #include "game/render/display_list.hpp"
+#include "game/replay/match_recorder.hpp"
+#include "game/replay/watching.hpp"
 #include "game/shell/final_kill_replay.hpp"
 #include "game/shell/guest_feel.hpp"
 #include "game/shell/letterbox.hpp"
 #include "game/sim/match_modes.hpp"
+#include "game/sim/seeded_random.hpp"
 #include "game/sim/simulation.hpp"
 
 #include <memory>
@@ -53,7 +56,8 @@ struct FrameReport {
 
 class GameShell {
 public:
-  // `random` drives the screen shake and the Shuffle map; the simulation gets its own source.
+  // `random` drives the screen shake and the Shuffle map; `simRandom` seeds the simulation's
+  // chances, one seed per match, so that a match can be recorded and played again.
   GameShell(Storage& storage, RandomSource random, RandomSource simRandom);
 
   // ---- life -----------------------------------------------------------------------------------
@@ -178,6 +182,23 @@ public:
   const KillRing& killRing() const { return killRing_; }
   const FinalKillReplay& replay() const { return replay_; }
 
+  // ---- recordings (game/replay) ---------------------------------------------------------------
+  // The page's matches are recorded from their start (a guest's is not: it keeps the host's).
+  const MatchRecorder& recorder() const { return recorder_; }
+  // The page's latest finished match as recording text ("" before any).
+  std::string lastRecording() const;
+  // Watches a recording (text form) in this page's world: "" when it plays, else why it was
+  // refused (and nothing changed). Not during an online match.
+  std::string watch(std::string_view text);
+  // "pause", "play", "toggle", "speed" (to `value`), "slower", "faster", "seek" (to `value`
+  // seconds), "back" and "forward" (by `value` seconds); ignored when nothing is watched.
+  void watchCommand(std::string_view command, double value);
+  // Leaves the recording for the menu; the page's save never took anything from it.
+  void stopWatching();
+  bool watching() const { return watching_.has_value(); }
+  // The playback's state for the page's bar ("" when nothing is watched).
+  std::string watchJson() const { return watching_ ? watching_->json() : std::string(); }
+
   // ---- parts ----------------------------------------------------------------------------------
   Simulation& sim() { return sim_; }
   InputHub& input() { return input_; }
@@ -204,6 +225,8 @@ private:
 
   Storage& storage_;
   RandomSource random_;
+  RandomSource seedSource_;  // one seed per match
+  SeededRandom matchRandom_; // the simulation's chances, reseeded at every match
   SaveData save_;
   Simulation sim_;
   InputHub input_;
@@ -240,6 +263,12 @@ private:
   long long recordingMatch_ = -1; // `sim_.starts` of the match the ring holds
   long long replayedMatch_ = -1;  // `sim_.starts` of the match whose results were looked at
   bool recordedThisFrame_ = false;
+  // Draws the seed of the next match's chances.
+  std::uint64_t drawSeed();
+  // A command that changes the world between steps: recorded, then carried out.
+  void runCommand(const CommandRecord& c);
+  MatchRecorder recorder_;
+  std::optional<Watching> watching_;
   // A guest: its pad feels what the newest snapshot shows of its own archer.
   void feelOwnArcher();
   GuestFeel guestFeel_;

@@ -34,12 +34,7 @@ void Simulation::dropArcher(int slot) {
     p.dead = true;
     return;
   }
-  if (crown.holder == p.id) {
-    crown.holder = -1;
-    crown.x = p.x;
-    crown.y = p.y;
-    crown.hold = 0;
-  }
+  crown.dropIfHeldBy(p.id, p.x, p.y);
   p.dead = true;
   p.spawnT = 0;
   p.hasGold = false;

@@ -14,6 +14,15 @@ struct Crown {
   int holder = -1;        // id of the archer holding it, -1 none
   double hold = 0;        // s held by the current holder
   bool alive = false;     // in play
+
+  // An archer who falls or leaves drops the crown where it stood, and the count starts again.
+  void dropIfHeldBy(int id, double atX, double atY) {
+    if (holder != id) return;
+    holder = -1;
+    x = atX;
+    y = atY;
+    hold = 0;
+  }
 };
 
 struct Trail {

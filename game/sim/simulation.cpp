@@ -442,12 +442,7 @@ void Simulation::onPlayerDown(Actor& archer, Actor* killer) {
   audio.play(SoundEffect::KillCall);
   feel.raise(archer.slot, Feel::Death);
   if (rules.streak && archer.streak >= 4) explodeAt(archer.cx(), archer.cy(), 72, archer.id);
-  if (crown.holder == archer.id) {
-    crown.holder = -1;
-    crown.x = archer.x;
-    crown.y = archer.y;
-    crown.hold = 0;
-  }
+  crown.dropIfHeldBy(archer.id, archer.x, archer.y);
   archer.hasGold = false;
   archer.streak = 0;
   archer.stocks -= 1;

@@ -172,6 +172,11 @@ public:
 
   // ---- helpers ----------------------------------------------------------------------------
   int nextId() { return ++idSeq_; }
+  // The last id handed out; a recorded match starts from the one its page had reached.
+  int idSeq() const { return idSeq_; }
+  void setIdSeq(int last) { idSeq_ = last; }
+  // Swaps the source of chance (a recorded match draws from a generator of its own seed).
+  void setRandom(RandomSource random) { random_ = std::move(random); }
   double random() { return random_(); }
   // The archer whose id is given, or nullptr (arrow owners, crown holders).
   Actor* playerById(int id);

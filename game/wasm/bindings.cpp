@@ -14,9 +14,11 @@
 #include "game/sim/seeded_random.hpp"
 #include "game/wasm/page_storage.hpp"
 
+#include <algorithm>
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,23 @@ std::uint64_t seedOf(double hi, double lo) {
 }
 
 std::string bindOutcomeJson(const BindOutcome& out);
+
+// A text the page reads again only when it changed: each check compares the current text with
+// the last one and counts a change, so the page keeps its parsed copy while the number stands.
+class TextVersion {
+public:
+  int check(std::string text) {
+    if (text != last_) {
+      last_ = std::move(text);
+      version_ += 1;
+    }
+    return version_;
+  }
+
+private:
+  std::string last_;
+  int version_ = 0;
+};
 
 // The shell with its storage and random sources, shaped for JavaScript.
 class CoreShell {
@@ -68,6 +87,16 @@ public:
     return val(emscripten::typed_memory_view(ops.size(), ops.data()));
   }
   std::string displayStrings() const { return shell_.displayList().joinedStrings(); }
+  // Counts the frames whose string table differs from the frame before; the page splits the
+  // table anew only when this moves.
+  int displayStringsVersion() {
+    const std::span<const std::string> now = shell_.displayList().strings();
+    if (!std::equal(now.begin(), now.end(), lastStrings_.begin(), lastStrings_.end())) {
+      lastStrings_.assign(now.begin(), now.end());
+      stringsVersion_ += 1;
+    }
+    return stringsVersion_;
+  }
   int commandCount() const { return shell_.displayList().commandCount(); }
   // Pending sound events as "effect[:kind]" joined by spaces, drained.
   std::string drainSounds() {
@@ -93,6 +122,12 @@ public:
   std::string hudJson() const { return shell_.hudJson(); }
   // Any confirm, back, click or touch while the deciding kill plays again.
   void skipReplay() { shell_.skipReplay(); }
+
+  // Recorded matches: the latest finished one as text, watching one, and its controls.
+  std::string lastRecording() const { return shell_.lastRecording(); }
+  std::string watch(std::string text) { return shell_.watch(text); }
+  void watchCommand(std::string command, double value) { shell_.watchCommand(command, value); }
+  std::string watchJson() const { return shell_.watchJson(); }
 
   // Operations of the screens.
   void play(std::string mode, bool resume, std::string mapId) {
@@ -139,6 +174,8 @@ public:
   void setStickAims(bool on) { shell_.setStickAims(on); }
   void setTouchScreen(bool on) { shell_.input().setTouchScreen(on); }
   std::string infoJson() const;
+  // Moves whenever `infoJson` would read differently.
+  int infoVersion() { return infoVersion_.check(infoJson()); }
   std::string mapChoicesJson(std::string mode);
 
   // The designer: the shell's entries, then the panel's operations on the editor.
@@ -149,6 +186,8 @@ public:
   }
   void setTextFocus(bool focused) { shell_.setTextFocus(focused); }
   std::string designerJson() const { return belvane::designerJson(shell_.editor()); }
+  // Moves whenever `designerJson` would read differently.
+  int designerVersion() { return designerVersion_.check(designerJson()); }
   std::string designerArenaJson() const { return belvane::designerArenaJson(shell_.editor()); }
   std::string designerListsJson() { return belvane::designerListsJson(shell_.storage()); }
   void editorTool(std::string id) { shell_.editor().setTool(id); }
@@ -245,6 +284,10 @@ private:
   GameShell shell_;
   std::vector<double> scratch_;
   std::optional<BinnedMap> binned_;
+  std::vector<std::string> lastStrings_; // the string table of the last version
+  int stringsVersion_ = 0;
+  TextVersion infoVersion_;
+  TextVersion designerVersion_;
 };
 
 // {"kind": "ignored" | "bound" | "swapped", "swappedAction": index or -1, "taken": flag}
@@ -313,10 +356,15 @@ EMSCRIPTEN_BINDINGS(belvane_core) {
       .function("frame", &CoreShell::frame)
       .function("displayList", &CoreShell::displayList)
       .function("displayStrings", &CoreShell::displayStrings)
+      .function("displayStringsVersion", &CoreShell::displayStringsVersion)
       .function("commandCount", &CoreShell::commandCount)
       .function("drainSounds", &CoreShell::drainSounds)
       .function("drainRumble", &CoreShell::drainRumble)
       .function("skipReplay", &CoreShell::skipReplay)
+      .function("lastRecording", &CoreShell::lastRecording)
+      .function("watch", &CoreShell::watch)
+      .function("watchCommand", &CoreShell::watchCommand)
+      .function("watchJson", &CoreShell::watchJson)
       .function("hudJson", &CoreShell::hudJson)
       .function("play", &CoreShell::play)
       .function("retry", &CoreShell::retry)
@@ -346,12 +394,14 @@ EMSCRIPTEN_BINDINGS(belvane_core) {
       .function("setStickAims", &CoreShell::setStickAims)
       .function("setTouchScreen", &CoreShell::setTouchScreen)
       .function("infoJson", &CoreShell::infoJson)
+      .function("infoVersion", &CoreShell::infoVersion)
       .function("mapChoicesJson", &CoreShell::mapChoicesJson)
       .function("openEditor", &CoreShell::openEditor)
       .function("leaveEditor", &CoreShell::leaveEditor)
       .function("playCustom", &CoreShell::playCustom)
       .function("setTextFocus", &CoreShell::setTextFocus)
       .function("designerJson", &CoreShell::designerJson)
+      .function("designerVersion", &CoreShell::designerVersion)
       .function("designerArenaJson", &CoreShell::designerArenaJson)
       .function("designerListsJson", &CoreShell::designerListsJson)
       .function("editorTool", &CoreShell::editorTool)

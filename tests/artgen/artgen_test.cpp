@@ -167,8 +167,8 @@ protected:
     }
   }
 
-  static inline const fs::path first_ = fs::path(ARTGEN_TEST_OUT) / "a";
-  static inline const fs::path second_ = fs::path(ARTGEN_TEST_OUT) / "b";
+  static inline const fs::path first_ = fs::path(ARTGEN_FIRST);
+  static inline const fs::path second_ = fs::path(ARTGEN_SECOND);
   static inline bool failedRun_ = false;
 };
 
@@ -284,11 +284,16 @@ TEST_F(ArtgenOutput, KillSampleIsMonoPcmAtTheServedSize) {
 }
 
 TEST_F(ArtgenOutput, TwoRunsWriteIdenticalBytes) {
-  std::map<std::string, std::string> a, b;
-  for (const auto& e : fs::recursive_directory_iterator(first_))
-    if (e.is_regular_file()) a[fs::relative(e.path(), first_).string()] = readFile(e.path());
-  for (const auto& e : fs::recursive_directory_iterator(second_))
-    if (e.is_regular_file()) b[fs::relative(e.path(), second_).string()] = readFile(e.path());
+  // What a run drew, by path; the build's mark that it drew the web root's folder is not art.
+  const auto drawn = [](const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+      const std::string name = fs::relative(e.path(), dir).string();
+      if (e.is_regular_file() && name != ".stamp") files[name] = readFile(e.path());
+    }
+    return files;
+  };
+  const std::map<std::string, std::string> a = drawn(first_), b = drawn(second_);
   ASSERT_EQ(a.size(), b.size());
   // 16 sheets, 7 maps, favicon, og, banner, kill sample, icon, css, 4 svgs, 2 guide pictures,
   // and the hidden contact sheet.

@@ -7,6 +7,7 @@
 #include "host/lan.hpp"
 #include "host/web_root.hpp"
 #include "host_process.hpp"
+#include "own_host_test.hpp"
 #include "wine.hpp"
 
 #include <atomic>
@@ -276,24 +277,14 @@ INSTANTIATE_TEST_SUITE_P(Hosts, HostBinary,
                          [](const auto& instance) { return std::string(instance.param.name); });
 
 // Checks that only the Linux host takes: limits, load and process hygiene.
-class LinuxHostBinary : public ::testing::Test {
+class LinuxHostBinary : public OwnHostTest {
 protected:
   // Arguments besides the port, for a test's own limits.
   virtual std::vector<std::string> extraArgs() const { return {}; }
 
   void SetUp() override {
-    writeScript(dir_.path / "xdg-open", kOpener);
-    HostCommand command{{BELVANE_BINARY}, {"BELVANE_TEST_MARK=" + (dir_.path / "opened").string()}};
-    for (const std::string& arg : extraArgs()) command.argv.push_back(arg);
-    StartedHost started = startHost(onAnyPort(command), dir_.path);
-    ASSERT_NE(started.port, 0) << "the host did not start: " << started.line << started.log;
-    host_ = std::move(started.process);
-    port_ = started.port;
+    startOwnHost(extraArgs(), kOpener, {"BELVANE_TEST_MARK=" + (dir_.path / "opened").string()});
   }
-
-  TempDir dir_;
-  std::unique_ptr<HostProcess> host_;
-  unsigned short port_ = 0;
 };
 
 // The children of pid, each as its pid and state letter ("1234 S", "1235 Z").

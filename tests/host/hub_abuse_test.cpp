@@ -2,7 +2,7 @@
 // rooms and large posts and given back once they expire, connections that never finish their
 // request, and a flood from one address. Each test prints its figures on lines that start with
 // "FIGURE"; the checks are of what happened, never of how fast.
-#include "host_process.hpp"
+#include "own_host_test.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -20,8 +20,6 @@ namespace {
 
 using namespace belvane::test;
 using Clock = std::chrono::steady_clock;
-
-const std::string kOpener = "#!/bin/sh\nexit 0\n";
 
 // Resident memory of a process, in KiB.
 long rssKib(pid_t pid) {
@@ -43,22 +41,13 @@ double percentile(std::vector<double> values, double p) {
   return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
 }
 
-class HubAbuse : public ::testing::Test {
+class HubAbuse : public OwnHostTest {
 protected:
   void start(const std::vector<std::string>& limits) {
-    writeScript(dir_.path / "xdg-open", kOpener);
-    HostCommand command{{BELVANE_BINARY}, {}};
-    for (const std::string& limit : limits)
-      command.argv.insert(command.argv.end(), {"--limit", limit});
-    StartedHost started = startHost(onAnyPort(command), dir_.path);
-    ASSERT_NE(started.port, 0) << "the host did not start: " << started.line << started.log;
-    host_ = std::move(started.process);
-    port_ = started.port;
+    std::vector<std::string> args;
+    for (const std::string& limit : limits) args.insert(args.end(), {"--limit", limit});
+    startOwnHost(args);
   }
-
-  TempDir dir_;
-  std::unique_ptr<HostProcess> host_;
-  unsigned short port_ = 0;
 };
 
 // As many rooms as the hub holds, each with its mailboxes and bus as full as they go; then

@@ -1,13 +1,18 @@
 // belvane-sim: plays whole matches headlessly with AI archers in every slot and prints a JSON
 // summary (results, ticks, ticks per second). Wires the options to the match runner only.
 #include "game/model/rules.hpp"
+#include "game/replay/match_recording.hpp"
+#include "game/replay/recording_player.hpp"
+#include "game/replay/state_hash.hpp"
 #include "tools/sim/cpu_clock.hpp"
 #include "tools/sim/match_runner.hpp"
 #include "tools/sim/summary_json.hpp"
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +39,10 @@ constexpr std::string_view Usage =
     "                    switch mutators on: one id, a comma list, or all (repeatable)\n"
     "  --revive          the climb: revive a fallen archer in place and climb on\n"
     "  --quiet           print the totals only\n"
+    "  --record FILE     write a recording of the first match (its pilots then keep their\n"
+    "                    chances apart from the world's)\n"
+    "  --play FILE       play a recording (text or binary) and print its result and state;\n"
+    "                    exit status 1 when the playback ends other than recorded\n"
     "The summary's top level carries ticks, seconds and ticksPerSecond of the whole run beside\n"
     "the totals.\n";
 
@@ -70,6 +79,49 @@ int fail(const std::string& message) {
   return 2;
 }
 
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  out = text.str();
+  return true;
+}
+
+// Plays a recording file and prints how it ended against how it was recorded.
+int playRecording(const std::string& path) {
+  std::string data;
+  if (!readFile(path, data)) {
+    std::cerr << "belvane-sim: cannot read " << path << "\n";
+    return 2;
+  }
+  const belvane::ParsedRecording parsed = data.rfind("BVRC", 0) == 0
+                                              ? belvane::parseRecording(data)
+                                              : belvane::parseRecordingText(data);
+  if (!parsed.recording) {
+    std::cerr << "belvane-sim: " << path << ": " << parsed.error << "\n";
+    return 2;
+  }
+  const belvane::MatchRecording& r = *parsed.recording;
+  belvane::PlaybackWorld world(r);
+  world.playToEnd();
+  const belvane::Simulation& sim = world.sim();
+  const std::string resultKey = sim.screen == belvane::Screen::Results ? sim.resultKey : "";
+  const std::uint64_t state = belvane::worldHash(sim);
+  const bool same = resultKey == r.resultKey && state == r.stateHash;
+  nlohmann::ordered_json j;
+  j["mode"] = std::string(belvane::modeId(r.mode));
+  j["map"] = r.mapId;
+  j["steps"] = world.player().at();
+  j["resultKey"] = resultKey;
+  j["result"] = sim.screen == belvane::Screen::Results ? sim.result : "";
+  j["state"] = belvane::hashText(state);
+  j["recorded"] = {{"resultKey", r.resultKey}, {"state", belvane::hashText(r.stateHash)}};
+  j["same"] = same;
+  std::cout << j.dump(2) << "\n";
+  return same ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +129,7 @@ int main(int argc, char** argv) {
   bool quiet = false;
   bool fightersGiven = false;
   bool aiGiven = false;
+  std::string recordPath;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help" || arg == "-h") {
@@ -94,7 +147,10 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc) return fail("missing value for " + std::string(arg));
     const std::string_view value = argv[++i];
     long long n = 0;
-    if (arg == "--mode") {
+    if (arg == "--play") return playRecording(std::string(value));
+    if (arg == "--record") {
+      recordPath = std::string(value);
+    } else if (arg == "--mode") {
       const auto mode = belvane::parseMode(value);
       if (!mode) return fail("unknown mode " + std::string(value));
       options.mode = *mode;
@@ -139,19 +195,33 @@ int main(int argc, char** argv) {
   } else if (aiGiven && options.aiCount > 2) {
     return fail("--ai 3 needs --mode duel-ai");
   }
+  // The game offers at most two rivals; the runner's third is placed outside a match's start.
+  if (!recordPath.empty() && options.mode == belvane::Mode::DuelAi && options.aiCount > 2)
+    return fail("--record plays at most two rivals");
 
   // The matches alone are timed; their summary is written afterwards.
   std::vector<belvane::MatchSummary> matches;
   matches.reserve(static_cast<std::size_t>(options.matches));
   const auto t0 = std::chrono::steady_clock::now();
   const double c0 = belvane::processCpuSeconds();
+  belvane::MatchRecorder recorder;
   for (int m = 0; m < options.matches; ++m) {
-    matches.push_back(belvane::runMatch(options, belvane::matchSeed(options, m)));
+    const bool record = m == 0 && !recordPath.empty();
+    matches.push_back(belvane::runMatch(options, belvane::matchSeed(options, m), {},
+                                        record ? &recorder : nullptr));
   }
   belvane::RunTimes times;
   times.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   // Processor time as well: on a shared machine it is the steadier figure.
   times.cpuSeconds = belvane::processCpuSeconds() - c0;
   std::cout << belvane::summaryJson(options, matches, quiet, times).dump(2) << "\n";
+  if (!recordPath.empty()) {
+    std::ofstream out(recordPath, std::ios::binary);
+    if (recorder.finished()) out << belvane::recordingText(*recorder.finished()) << "\n";
+    if (!out) {
+      std::cerr << "belvane-sim: cannot write " << recordPath << "\n";
+      return 2;
+    }
+  }
   return 0;
 }

@@ -3,11 +3,12 @@
 #include "game/model/map_ids.hpp"
 #include "game/model/memory_storage.hpp"
 #include "game/model/save_data.hpp"
+#include "game/replay/state_hash.hpp"
 #include "game/sim/seeded_random.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstring>
 
 namespace belvane {
 
@@ -22,6 +23,13 @@ class AiPilots final : public InputSource {
 public:
   explicit AiPilots(Simulation& sim) : sim_(sim) {}
 
+  // The pilots leave the world untouched: their chances come from `own` and their shot timers
+  // are their own, so a recording of their inputs plays the same match again.
+  void keepApart(std::uint64_t seed) {
+    apart_ = true;
+    own_.reseed(seed ^ 0x5bd1e9955bd1e995ull);
+  }
+
   // The world as the players see it for the coming tick: where every archer stood at the end of
   // the last one, and the arrows then in flight. The simulation steps archers in slot order and
   // samples each pilot just before its archer's step, so without this a later slot would aim at
@@ -33,7 +41,24 @@ public:
     arrowsSeen_ = sim_.arrows.size(); // shots of this tick are appended after these
   }
 
-  InputFrame sample(int slot, bool) override {
+  InputFrame sample(int slot, bool twoKeyboard) override {
+    if (!apart_ || slot < 0 || slot >= static_cast<int>(sim_.players.size()))
+      return decide(slot, twoKeyboard);
+    Actor& p = sim_.players[static_cast<std::size_t>(slot)];
+    const double aiT = p.aiT;
+    p.aiT = timers_[static_cast<std::size_t>(slot)];
+    sim_.setRandom([this] { return own_(); });
+    const InputFrame f = decide(slot, twoKeyboard);
+    sim_.setRandom(world_);
+    timers_[static_cast<std::size_t>(slot)] = p.aiT;
+    p.aiT = aiT;
+    return f;
+  }
+
+  void setWorldRandom(RandomSource world) { world_ = std::move(world); }
+
+private:
+  InputFrame decide(int slot, bool) {
     if (slot < 0 || slot >= static_cast<int>(sim_.players.size())) return {};
     Actor& p = sim_.players[static_cast<std::size_t>(slot)];
     if (sim_.mode == Mode::Ascent) {
@@ -53,7 +78,6 @@ public:
     return sim_.aiPlayer(p, Tick);
   }
 
-private:
   const Actor* liveKing() const {
     for (const Actor& e : sim_.enemies) {
       if (e.king && !e.dead) return &e;
@@ -146,43 +170,13 @@ private:
   }
 
   Simulation& sim_;
+  bool apart_ = false;
+  SeededRandom own_;
+  RandomSource world_;
+  std::array<double, 4> timers_{};
   std::vector<Seen> seen_;
   std::size_t arrowsSeen_ = 0;
 };
-
-// FNV-1a over the bits of the numbers that a diverging step changes first.
-class StateHash {
-public:
-  void add(std::uint64_t bits) {
-    for (int i = 0; i < 8; ++i) {
-      value_ = (value_ ^ ((bits >> (8 * i)) & 0xff)) * 0x100000001b3ull;
-    }
-  }
-  void add(double v) {
-    std::uint64_t bits = 0; // std::bit_cast is missing from Emscripten's library
-    std::memcpy(&bits, &v, sizeof bits);
-    add(bits);
-  }
-  void addBody(double x, double y, double vx, double vy) {
-    add(x);
-    add(y);
-    add(vx);
-    add(vy);
-  }
-  std::uint64_t value() const { return value_; }
-
-private:
-  std::uint64_t value_ = 0xcbf29ce484222325ull;
-};
-
-std::uint64_t worldHash(const Simulation& sim) {
-  StateHash h;
-  for (const Actor& a : sim.players) h.addBody(a.x, a.y, a.vx, a.vy);
-  for (const Actor& a : sim.enemies) h.addBody(a.x, a.y, a.vx, a.vy);
-  for (const Arrow& a : sim.arrows) h.addBody(a.x, a.y, a.vx, a.vy);
-  h.add(static_cast<std::uint64_t>(sim.score));
-  return h.value();
-}
 
 } // namespace
 
@@ -190,10 +184,16 @@ std::uint64_t matchSeed(const RunOptions& options, int index) {
   return options.seed + static_cast<std::uint64_t>(index);
 }
 
-MatchSummary runMatch(const RunOptions& options, std::uint64_t seed, const TickObserver& observer) {
+MatchSummary runMatch(const RunOptions& options, std::uint64_t seed, const TickObserver& observer,
+                      MatchRecorder* recorder) {
   SeededRandom generator(seed);
-  Simulation sim([&generator] { return generator(); });
+  const RandomSource world = [&generator] { return generator(); };
+  Simulation sim(world);
   AiPilots pilots(sim);
+  if (recorder) {
+    pilots.keepApart(seed);
+    pilots.setWorldRandom(world);
+  }
 
   sim.rules = options.rules;
   sim.killGoal = options.killGoal;
@@ -213,7 +213,12 @@ MatchSummary runMatch(const RunOptions& options, std::uint64_t seed, const TickO
   sim.pads = pads;
 
   SaveData save = defaultSave();
-  sim.start(options.mode, std::clamp(options.difficulty, 1, 10), false, save, options.floor);
+  sim.difficulty = std::clamp(options.difficulty, 1, 10);
+  if (recorder) {
+    recorder->begin(
+        recordingSetup(sim, options.mode, false, save, options.floor, options.map, seed));
+  }
+  sim.start(options.mode, sim.difficulty, false, save, options.floor);
   if (options.mode == Mode::DuelAi && options.aiCount > 2) {
     // More rivals than the game offers: place them on the same arena as it would.
     sim.fighterCount = std::min(4, options.aiCount + 1);
@@ -223,7 +228,15 @@ MatchSummary runMatch(const RunOptions& options, std::uint64_t seed, const TickO
   MatchSummary out;
   out.seed = seed;
   long tick = 0;
-  while (tick < options.maxTicks && sim.screen == Screen::Playing) {
+  while (tick < options.maxTicks) {
+    // A revive comes before the next tick, so a match that falls on its last tick ends fallen.
+    if (options.revive && sim.screen == Screen::Results && sim.resultKey == "fell") {
+      const CommandRecord revive{WorldCommand::Revive, 0, 0, 0};
+      if (recorder) recorder->command(revive);
+      applyWorldCommand(sim, revive);
+      ++out.revives;
+    }
+    if (sim.screen != Screen::Playing) break;
     pilots.beginTick();
     if (sim.netMode == NetMode::Host) {
       for (std::size_t s = 0; s < sim.players.size() && s < sim.netInputs.size(); ++s) {
@@ -231,16 +244,19 @@ MatchSummary runMatch(const RunOptions& options, std::uint64_t seed, const TickO
         sim.netInputs[s] = pilots.sample(static_cast<int>(s), false);
       }
     }
-    sim.update(Tick, &pilots, pads);
+    InputSource* source = &pilots;
+    if (recorder) {
+      recorder->beforeStep(sim, &pilots);
+      source = recorder;
+    }
+    sim.update(Tick, source, pads);
+    if (recorder) recorder->afterStep(sim);
     sim.audio.clear();
     ++tick;
     if (observer) observer(sim, tick);
-    if (options.revive && sim.screen == Screen::Results && sim.resultKey == "fell") {
-      sim.reviveLocal();
-      ++out.revives;
-    }
   }
 
+  if (recorder) recorder->close(sim);
   out.finished = sim.screen == Screen::Results;
   out.resultKey = sim.resultKey;
   out.result = sim.result;

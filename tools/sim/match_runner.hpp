@@ -10,6 +10,7 @@
 // a player decides on the last frame shown, a pilot sees the world as the tick began, not as the
 // archers stepped before its own have already changed it.
 #include "game/model/rules.hpp"
+#include "game/replay/match_recorder.hpp"
 #include "game/sim/match_modes.hpp"
 #include "game/sim/simulation.hpp"
 
@@ -64,9 +65,11 @@ struct MatchSummary {
 // Called after every tick with the world as it stands (soak checks, statistics).
 using TickObserver = std::function<void(const Simulation&, long tick)>;
 
-// One match from a fresh simulation seeded with `seed`.
+// One match from a fresh simulation seeded with `seed`. With a recorder the match is recorded,
+// and its pilots then take their chances from a generator of their own and keep their own
+// timers, so that the world holds only what the recorded inputs make again.
 MatchSummary runMatch(const RunOptions& options, std::uint64_t seed,
-                      const TickObserver& observer = {});
+                      const TickObserver& observer = {}, MatchRecorder* recorder = nullptr);
 
 // Seeds of the matches of a run: the first is options.seed, then one per match after it.
 std::uint64_t matchSeed(const RunOptions& options, int index);

@@ -1,8 +1,8 @@
 #include "tools/sim/summary_json.hpp"
 
 #include "game/model/rules.hpp"
+#include "game/replay/state_hash.hpp"
 
-#include <cstdio>
 #include <map>
 #include <string>
 
@@ -34,9 +34,7 @@ nlohmann::ordered_json matchJson(const MatchSummary& s) {
   }
   j["fighters"] = fighters;
   // As text: JSON readers keep integers exact only up to 2^53.
-  char state[17];
-  std::snprintf(state, sizeof state, "%016llx", static_cast<unsigned long long>(s.stateHash));
-  j["state"] = state;
+  j["state"] = hashText(s.stateHash);
   return j;
 }
 

@@ -1,10 +1,11 @@
-// A stand-in for everything the peer mesh touches, for its unit tests under node: a virtual clock
-// with timers, an in-memory hub that answers "/api/rtc" like the host's (a page enters a room
-// with "join" and proves itself with the secret it got on every later request), and peer connections
-// whose descriptions, candidates and data channels behave like a browser's on a perfect network.
-// Two fake connections that hold each other's descriptions in the stable state connect at once
-// (unless `rtc.autoConnect` is off) and pair their channels; `send` delivers to the other side.
-// Every asynchronous step is a promise job, so `clock.advance` runs a whole exchange to rest.
+// A stand-in for everything the peer mesh touches, for its unit tests under node: the shared fake
+// clock (fake-clock.ts) for its timers, an in-memory hub that answers "/api/rtc" like the host's
+// (a page enters a room with "join" and proves itself with the secret it got on every later
+// request), and peer connections whose descriptions, candidates and data channels behave like a
+// browser's on a perfect network. Two fake connections that hold each other's descriptions in the
+// stable state connect at once (unless `rtc.autoConnect` is off) and pair their channels; `send`
+// delivers to the other side. Every asynchronous step is a promise job, so `clock.advance` runs a
+// whole exchange to rest.
 import type {
   MeshCandidate,
   MeshChannel,
@@ -12,57 +13,12 @@ import type {
   MeshPlatform,
   MeshResponse,
   MeshStats,
-} from '../mesh-platform';
-import { PeerMesh, type ChannelLabel, type PeerInfo, type RosterEntry } from '../peer-mesh';
+} from '../../client/net/mesh-platform';
+import type { RosterEntry } from '../../client/net/hub-client';
+import type { ChannelLabel, PeerInfo } from '../../client/net/peer-link';
+import { PeerMesh } from '../../client/net/peer-mesh';
 
-/** Lets every pending promise job run. */
-export const settle = (): Promise<void> => new Promise((done) => setImmediate(done));
-
-interface Timer {
-  id: number;
-  at: number;
-  every: number | null;
-  run: () => void;
-}
-
-export class FakeClock {
-  now = 1_000_000;
-  private timers: Timer[] = [];
-  private nextId = 1;
-
-  setTimeout(run: () => void, ms: number): number {
-    const timer = { id: this.nextId++, at: this.now + Math.max(0, ms), every: null, run };
-    this.timers.push(timer);
-    return timer.id;
-  }
-
-  setInterval(run: () => void, ms: number): number {
-    const timer = { id: this.nextId++, at: this.now + ms, every: ms, run };
-    this.timers.push(timer);
-    return timer.id;
-  }
-
-  clear(id: unknown): void {
-    this.timers = this.timers.filter((timer) => timer.id !== id);
-  }
-
-  /** Moves time forward by `ms`, running every timer that falls due, in order, each to rest. */
-  async advance(ms: number): Promise<void> {
-    const end = this.now + ms;
-    await settle();
-    for (;;) {
-      const due = this.timers.filter((timer) => timer.at <= end).sort((a, b) => a.at - b.at || a.id - b.id)[0];
-      if (!due) break;
-      this.now = due.at;
-      if (due.every === null) this.clear(due.id);
-      else due.at += due.every;
-      due.run();
-      await settle();
-    }
-    this.now = end;
-    await settle();
-  }
-}
+import { FakeClock } from './fake-clock';
 
 export interface HubRequest {
   at: number;
@@ -222,6 +178,7 @@ export class FakeHub {
     const self = op === 'leave' ? text('peer') : text('from');
     if (!this.proves(text('room'), self, body['secret'])) return [403, { error: 'not in room' }];
     if (op === 'signal') {
+      if (!this.rooms.get(text('room'))?.members.has(text('to'))) return [404, { error: 'no such peer' }];
       this.addSignal(text('room'), self, text('to'), text('kind'), body['payload'] ?? null);
     } else if (op === 'bus') {
       this.bus.push({ room: text('room'), id: ++this.nextBus, from: self, payload: body['payload'] ?? null });
@@ -548,8 +505,9 @@ export class FakeNet {
         },
         onRefused: (reason) => refusals.push(reason),
         onPeersChanged: (peers) => reports.push(peers),
-        onMessage: (from, message, channel) => messages.push([from, message, channel]),
-        onBus: (from, payload) => bus.push([from, payload]),
+        // Each message is recorded as the value its text holds.
+        onMessage: (from, message, channel) => messages.push([from, JSON.parse(message), channel]),
+        onBus: (from, message) => bus.push([from, JSON.parse(message)]),
       },
       platform,
     );
