@@ -338,9 +338,9 @@ export async function freeKeyboard(g: GamePage): Promise<void> {
 }
 
 /**
- * `taps` Space taps on `tapper`, from its archer (`slot`) standing idle: three to a landing, as
- * the archer has three jumps before it touches the ground again, and each waits until the jump it
- * asks for has started (or the wait is over). Returns how many jumps `counter`'s world started.
+ * `taps` Space taps on `tapper` while its archer (`slot`) stands idle; each waits until the
+ * archer stands on every view again. Returns how many jumps `counter`'s world started for it.
+ * (Taps in the air would be fewer waits, but three jumps upward may land the archer on a ledge.)
  */
 export async function countJumps(
   tapper: GamePage,
@@ -354,7 +354,7 @@ export async function countJumps(
   const floorY = await standing(views, slot);
   const start = await jumpsOf(counter, slot);
   for (let i = 0; i < taps; i++) {
-    if (i % 3 === 0) await standing(views, slot, floorY);
+    await standing(views, slot, floorY);
     const before = await jumpsOf(counter, slot);
     await tapSpace(tapper, kind);
     // A press that arrives starts its jump within a few steps (and the link's delay); one that
