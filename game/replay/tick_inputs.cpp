@@ -1,5 +1,8 @@
 #include "game/replay/tick_inputs.hpp"
 
+#include "game/sim/arrow.hpp"
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -14,7 +17,8 @@ constexpr double MaxCommandCoordinate = 1e6; // units
 constexpr std::uint8_t CommandsBit = 1 << 4;
 constexpr unsigned FlagsField = 1 << 0;
 constexpr unsigned CatchUpField = 1 << 6;
-constexpr unsigned KnownFields = 0x7f;
+constexpr unsigned ViewLagField = 1 << 7; // an online input's view lag, in ticks
+constexpr unsigned KnownFields = 0xff;
 constexpr unsigned WaitsFlag = 1 << 12;
 constexpr unsigned CatchUpFlag = 1 << 13;
 constexpr unsigned KnownFlags = 0x3fff;
@@ -59,9 +63,14 @@ void putDouble(std::string& out, double v) {
   out.append(bytes, sizeof bytes);
 }
 
+std::uint64_t viewLagOf(const InputFrame& f) {
+  return static_cast<std::uint64_t>(std::clamp(f.viewLag, 0, MaxRewindTicks));
+}
+
 void putFullFrame(std::string& out, const InputFrame& f) {
   putVarint(out, frameFlags(f));
   for (double InputFrame::*axis : FrameAxes) putSigned(out, axisSteps(f.*axis));
+  putVarint(out, viewLagOf(f));
 }
 
 // A bounded reader over the stream's bytes; every read says whether it had the bytes.
@@ -110,6 +119,12 @@ struct Bytes {
     for (double InputFrame::*a : FrameAxes) {
       if (!axisMove(f.*a)) return false; // from the neutral frame
     }
+    return lag(f.viewLag);
+  }
+  bool lag(int& out) {
+    std::uint64_t v = 0;
+    if (!varint(v) || v > static_cast<std::uint64_t>(MaxRewindTicks)) return false;
+    out = static_cast<int>(v);
     return true;
   }
 };
@@ -129,6 +144,7 @@ double canonicalAxis(double v) {
 
 InputFrame canonicalFrame(InputFrame f) {
   for (double InputFrame::*axis : FrameAxes) f.*axis = canonicalAxis(f.*axis);
+  f.viewLag = std::clamp(f.viewLag, 0, MaxRewindTicks); // as the world takes it
   return f;
 }
 
@@ -166,6 +182,7 @@ void StepWriter::write(long step, const StepInputs& inputs) {
       if (axisSteps(now.frame.*FrameAxes[a]) != axisSteps(was.frame.*FrameAxes[a]))
         fields |= 1u << (a + 1);
     }
+    if (now.frame.viewLag != was.frame.viewLag) fields |= ViewLagField;
     if (now.catchUp && !(now.catchUp == was.catchUp)) fields |= CatchUpField;
     putVarint(bytes_, fields);
     if (fields & FlagsField) putVarint(bytes_, flags);
@@ -174,6 +191,7 @@ void StepWriter::write(long step, const StepInputs& inputs) {
       if (fields & (1u << (a + 1)))
         putSigned(bytes_, axisSteps(now.frame.*FrameAxes[a]) - axisSteps(was.frame.*FrameAxes[a]));
     }
+    if (fields & ViewLagField) putVarint(bytes_, viewLagOf(now.frame));
     if (fields & CatchUpField) putFullFrame(bytes_, *now.catchUp);
   }
   last_ = inputs.slots;
@@ -236,6 +254,8 @@ bool StepReader::readBlock(std::string* error) {
       if ((fields & (1u << (a + 1))) && !in.axisMove(slot.frame.*FrameAxes[a]))
         return fail(error, "the inputs hold an axis out of range");
     }
+    if ((fields & ViewLagField) && !in.lag(slot.frame.viewLag))
+      return fail(error, "the inputs hold a bad change");
     if (fields & CatchUpField) {
       if (!slot.catchUp) return fail(error, "the inputs hold a bad change");
       InputFrame f;

@@ -62,7 +62,8 @@ struct StepInputs {
 
 // An axis as it is stored and read back.
 double canonicalAxis(double v);
-// A frame whose axes are canonical.
+// A frame as it is stored and read back: its axes canonical, its view lag within what the world
+// takes.
 InputFrame canonicalFrame(InputFrame f);
 
 // Appends steps to a stream, each stored as its change from the step before.

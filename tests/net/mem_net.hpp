@@ -358,7 +358,9 @@ private:
         b.inRoom = false;
         continue;
       }
-      const Json& message = op[2];
+      // A targeted state send names its peers ahead of its message: ["t", n, [peers], message].
+      const bool targeted = kind == "t";
+      const Json& message = targeted ? op[3] : op[2];
       if (kind == "r") {
         relaySent += 1;
         if (const Json* t = jsonMember(message, "t"); t && *t == "s") snapsRelayed += 1;
@@ -368,9 +370,9 @@ private:
       for (Browser* o : roomOf(b)) {
         if (o == &b) continue;
         if (b.closing && kind != "r") continue;
-        if (kind == "b") {
+        if (kind == "b" || targeted) {
           if (!connected(b, *o)) continue;
-          if (op.size() > 3 && std::find(op[3].begin(), op[3].end(), Json(o->id)) == op[3].end()) {
+          if (targeted && std::find(op[2].begin(), op[2].end(), Json(o->id)) == op[2].end()) {
             continue;
           }
           stateSent += 1;

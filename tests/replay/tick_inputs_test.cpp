@@ -30,7 +30,13 @@ TEST(StepStream, ReadsBackEveryStepAsWritten) {
           canonicalFrame(frame((phase % 3) - 1.0, (i + slot) % 50 == 0, i % (7 + slot) == 0,
                                0.7071 * (phase % 2), -0.3333 * static_cast<double>(slot)));
       s.slots[slot].waits = slot == 2 && i % 90 < 3;
-      if (slot == 1 && i % 64 < 2) s.slots[slot].catchUp = canonicalFrame(frame(0.25, true, true));
+      // An online guest's view lag changes on its own, the other fields standing still.
+      if (slot == 3) s.slots[slot].frame.viewLag = static_cast<int>(i / 11 % 10);
+      if (slot == 1 && i % 64 < 2) {
+        InputFrame early = canonicalFrame(frame(0.25, true, true));
+        early.viewLag = 4;
+        s.slots[slot].catchUp = early;
+      }
     }
     if (i == 5) s.commands.push_back({WorldCommand::Frag, 0, 0, 0});
     if (i == 200) {
