@@ -91,8 +91,9 @@ export class PageShell implements ShellApi {
   /** The display list's string table, split anew only when its version moves. */
   private strings: string[] = [];
   private stringsVersion = -1;
-  /** The last HUD text pushed: an identical one is not handed on. */
+  /** The last HUD text and watch state pushed: identical ones are not handed on. */
   private hudText = '';
+  private watchText = '';
   /** The core's info record, parsed anew only when its version moves. */
   private infoRecord: ShellInfo | null = null;
   private infoVersion = -1;
@@ -227,8 +228,12 @@ export class PageShell implements ShellApi {
   /** Hands the HUD to the screens, unless it reads as the last one did. */
   pushHud(): void {
     const text = this.core.hudJson();
-    if (text === this.hudText) return;
+    // The playback bar reads the watch state when the screens render: a change of that alone (a
+    // pause, the match played to its end, a new speed) is news to them as well.
+    const watch = this.core.watchJson();
+    if (text === this.hudText && watch === this.watchText) return;
     this.hudText = text;
+    this.watchText = watch;
     const state = JSON.parse(text) as HudState;
     this.shownScreen = state.screen;
     this.recordings.afterHud(state);

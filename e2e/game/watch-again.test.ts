@@ -102,6 +102,9 @@ test('Watch again plays the match, seeks, and its share link opens it on another
     return (count * 1000) / (performance.now() - t0);
   });
   console.log(`figure: frames shown per second at 4x ${fps.toFixed(1)}`);
+  // Played to its end, the playback stops there by itself, and its bar says so at once.
+  await page.waitForFunction(() => window.belvane!.test.shell().recordings!.state()?.paused === true);
+  await page.locator('.watch-bar button', { hasText: 'Play' }).waitFor({ timeout: 1000 });
 
   await page.getByRole('button', { name: 'Share' }).click();
   const link = await page.locator('.share-link').inputValue();
