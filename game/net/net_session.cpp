@@ -128,6 +128,14 @@ void NetSession::watch(double nowMs, bool inPlay) {
   inPlay_ = inPlay;
   if (!started || status == "idle") return;
   if (isHost() && members_.releaseExpired(nowMs)) sendReliable(seatsMessage("hello"));
+  // A guest speaks for its seat again every second until the host holds it: a word can reach the
+  // host before it counts a seat as away, or go missing while a new link opens, and the host's
+  // seat messages that prompt one come only when the seats change.
+  if (!isHost() && nowMs - lastSeatCheckAt_ >= SeatWordGapMs) {
+    lastSeatCheckAt_ = nowMs;
+    speakForSeat();
+    if (status == "failed") return; // a full room, closed
+  }
   if (nowMs - lastStateAt_ >= KeepAliveMs) sendState(R"({"t":"k"})");
   if (!inPlay) return;
   for (const std::string& id : watched()) {

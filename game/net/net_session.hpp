@@ -271,16 +271,17 @@ private:
   std::vector<std::string> silent_;                     // peers counted gone for their silence
   std::string hostId_;                                  // guest: the room's maker, from the hub
   MatchMembership members_;
-  Storage* keyStore_ = nullptr;   // guest: keeps the secrets of its seats
-  double lastSeatWordAt_ = -1e18; // guest: ms of its last "seat" or "back"
-  bool startWasGo_ = true;        // host: the running match began with "go" (else "rematch")
-  bool lostHostQuietly_ = false;  // guest: its match ended when its host went quiet
-  bool inPlay_ = false;           // the owner's match is playing or paused
-  bool announced_ = false;        // host: a match start has been announced
-  long long matchTick_ = -1;      // guest: the tick of the last start it followed
-  long long newestSnapTick_ = -1; // guest: the highest snapshot tick received
-  double lastStateAt_ = -1e18;    // ms of the last state message sent
-  long long reliableSeq_ = 0;     // number of the last reliable message sent ("q")
+  Storage* keyStore_ = nullptr;    // guest: keeps the secrets of its seats
+  double lastSeatWordAt_ = -1e18;  // guest: ms of its last "seat" or "back"
+  double lastSeatCheckAt_ = -1e18; // guest: ms it last asked itself whether to speak for a seat
+  bool startWasGo_ = true;         // host: the running match began with "go" (else "rematch")
+  bool lostHostQuietly_ = false;   // guest: its match ended when its host went quiet
+  bool inPlay_ = false;            // the owner's match is playing or paused
+  bool announced_ = false;         // host: a match start has been announced
+  long long matchTick_ = -1;       // guest: the tick of the last start it followed
+  long long newestSnapTick_ = -1;  // guest: the highest snapshot tick received
+  double lastStateAt_ = -1e18;     // ms of the last state message sent
+  long long reliableSeq_ = 0;      // number of the last reliable message sent ("q")
   // The numbers of each sender's reliable messages handled lately.
   std::vector<std::pair<std::string, std::deque<double>>> reliableSeen_;
 };
